@@ -1,0 +1,44 @@
+# Shared build settings and the helpers every folder uses.
+
+set(ORBALO_WARNINGS -Wall -Wextra)
+if(ORBALO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(fmt REQUIRED)
+
+set(ORBALO_GAME_LIBRARIES "" CACHE INTERNAL "")
+
+# orbalo_folder_library(NAME [DEPS target...] [EXCLUDE subfolder...])
+# One static library per game folder, from every .cpp below the folder except the excluded
+# subfolders (which build their own targets).
+function(orbalo_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(orbalo_${name} STATIC ${sources})
+  target_include_directories(orbalo_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(orbalo_${name} PRIVATE ${ORBALO_WARNINGS})
+  target_link_libraries(orbalo_${name} PUBLIC orbalo_engine ${ARG_DEPS})
+  set(ORBALO_GAME_LIBRARIES ${ORBALO_GAME_LIBRARIES} orbalo_${name} CACHE INTERNAL "")
+endfunction()
+
+# orbalo_test_binary(NAME SOURCES... LIBS ...)
+function(orbalo_test_binary name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORBALO_WARNINGS})
+  target_link_libraries(${name} PRIVATE orbalo_test_support ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+// One switch that brings the whole runtime back to a fresh start. Every piece of class-wide
+// state (one-instance services, the scheduler, class-wide fields of components, caches)
+// registers a reset hook, so test fixtures never leak into each other.
+#include <functional>
+
+namespace engine {
+
+class Runtime {
+public:
+    // Order: hooks with a lower order run first (the scene is torn down at -100, before the
+    // services it holds are forgotten at 0). Hooks of equal order run in registration order.
+    static void OnReset(std::function<void()> hook, int order = 0);
+    static void Reset();
+};
+
+// Registers a hook at static-initialisation time:
+//   static engine::ResetHook reset([] { instance = nullptr; });
+struct ResetHook {
+    explicit ResetHook(std::function<void()> hook, int order = 0) { Runtime::OnReset(std::move(hook), order); }
+};
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the whole test suite: once in the release build, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+start=$(date +%s)
+bash scripts/setup.sh release asan
+JOBS="${ORBALO_JOBS:-$(nproc)}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+echo "== tests (release)"
+ctest --test-dir build/release --output-on-failure -j "$JOBS"
+echo "== tests (address and undefined-behaviour sanitizers)"
+ctest --test-dir build/asan --output-on-failure -j "$JOBS"
+echo "== all tests passed in $(( $(date +%s) - start )) s"

@@ -1,0 +1,31 @@
+#include "tests/support/FreshRuntime.h"
+
+#include <random>
+
+#include "engine/Paths.h"
+#include "engine/Runtime.h"
+
+namespace testsupport {
+namespace fs = std::filesystem;
+
+fs::path MakeTempDir(const std::string& prefix) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    for (;;) {
+        fs::path dir = fs::temp_directory_path() / (prefix + "-" + std::to_string(rng()));
+        if (fs::create_directories(dir)) return dir;
+    }
+}
+
+void FreshRuntime::SetUp() {
+    engine::Runtime::Reset();
+    dataDir = MakeTempDir("orbalo-test");
+    engine::Paths::SetDataDir(dataDir);
+}
+
+void FreshRuntime::TearDown() {
+    engine::Runtime::Reset();
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+}
+
+} // namespace testsupport
