@@ -1,0 +1,103 @@
+#include "assets/XReader.h"
+
+#include <charconv>
+
+#include "engine/Log.h"
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// from_chars takes no leading '+', which hand-written tables do contain.
+std::string_view NumberBody(std::string_view text) {
+    text = XReader::Trim(text);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    return text;
+}
+
+} // namespace
+
+std::string_view XReader::Trim(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> XReader::Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == separator) {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+std::optional<int32_t> XReader::ParseInt(std::string_view text) {
+    std::string_view body = NumberBody(text);
+    if (body.empty()) return std::nullopt;
+    int32_t value = 0;
+    auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (error != std::errc() || end != body.data() + body.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<float> XReader::ParseFloat(std::string_view text) {
+    std::string_view body = NumberBody(text);
+    if (body.empty()) return std::nullopt;
+    float value = 0;
+    auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (error != std::errc() || end != body.data() + body.size()) return std::nullopt;
+    return value;
+}
+
+int32_t XReader::IntOrWarn(std::string_view text) {
+    if (auto value = ParseInt(text)) return *value;
+    engine::Log::Warning("Parse int fail: val " + std::string(text));
+    return 0;
+}
+
+float XReader::FloatOrWarn(std::string_view text) {
+    if (auto value = ParseFloat(text)) return *value;
+    engine::Log::Warning("Parse float fail: val " + std::string(text));
+    return 0;
+}
+
+glm::vec3 XReader::Vector3OrZero(std::string_view text) {
+    std::vector<std::string_view> parts = Split(text, ',');
+    if (parts.size() != 3) return glm::vec3(0);
+    return {ParseFloat(parts[0]).value_or(0), ParseFloat(parts[1]).value_or(0),
+            ParseFloat(parts[2]).value_or(0)};
+}
+
+std::vector<XReader::KeyValue> XReader::GetHorizontalData(std::string_view text, char delimiter) {
+    std::vector<KeyValue> pairs;
+    std::string key, value;
+    bool inKey = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool last = i + 1 == text.size();
+        if (!last && c == delimiter) {
+            inKey = false;
+            continue;
+        }
+        if (!last && c != '\n') {
+            (inKey ? key : value) += c;
+            continue;
+        }
+        // The closing character always lands in the value; a line feed or carriage return is
+        // trimmed away below, so a final line break adds no pair.
+        if (last) value += c;
+        pairs.emplace_back(std::string(Trim(key)), std::string(Trim(value)));
+        key.clear();
+        value.clear();
+        inKey = true;
+    }
+    return pairs;
+}

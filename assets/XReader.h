@@ -1,0 +1,86 @@
+#pragma once
+// Readers of the configuration layer's plain-text forms: single configuration values, the
+// key/value configuration text and (further below) tab-separated tables with a header row.
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// Member names of an enumeration, so that configuration text and table cells can name a member.
+// Specialise it next to the enumeration:
+//   template <> struct EnumNames<GameState> {
+//       static constexpr std::array members{std::pair{std::string_view{"Home"}, GameState::Home}, ...};
+//   };
+// An enumeration without names cannot be set from text.
+template <class E> struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::members;
+};
+
+class XReader {
+public:
+    // One key and its value from a line of configuration text.
+    using KeyValue = std::pair<std::string, std::string>;
+
+    // The configuration value parser: converts one configuration value to T. No result means
+    // the text cannot become a T (the caller logs that); a text that is a T but malformed (an
+    // integer or float that does not parse) logs "Parse int fail: val ..." / "Parse float fail:
+    // val ..." and yields 0, so remote configuration overwrites the value rather than keeping
+    // a stale one.
+    template <class T> static std::optional<T> GetValue(std::string_view text);
+
+    // Splits configuration text into (key, value) pairs, one per line, in text order. The key
+    // is what stands before the first delimiter; the rest, with later delimiters dropped, is
+    // the value. Both are trimmed.
+    static std::vector<KeyValue> GetHorizontalData(std::string_view text, char delimiter);
+
+    // Number forms shared by the readers. Surrounding white space and a leading sign are
+    // allowed; anything else that is not part of the number makes the parse fail.
+    static std::optional<int32_t> ParseInt(std::string_view text);
+    static std::optional<float> ParseFloat(std::string_view text);
+    static std::string_view Trim(std::string_view text);
+    static std::vector<std::string_view> Split(std::string_view text, char separator);
+
+    template <NamedEnum E> static std::optional<E> ParseEnum(std::string_view text) {
+        for (const auto& [name, member] : EnumNames<E>::members)
+            if (name == text) return member;
+        return std::nullopt;
+    }
+
+private:
+    static int32_t IntOrWarn(std::string_view text);
+    static float FloatOrWarn(std::string_view text);
+    static glm::vec3 Vector3OrZero(std::string_view text);
+};
+
+template <class T> std::optional<T> XReader::GetValue(std::string_view text) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        return std::string(text);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        // Switches travel as a single "1" or "0"; an empty text reads as off.
+        if (text.empty()) return false;
+        if (text.size() != 1) return std::nullopt;
+        return text == "1";
+    } else {
+        if (text.empty()) return std::nullopt;
+        if constexpr (std::is_same_v<T, int32_t>) {
+            return IntOrWarn(text);
+        } else if constexpr (std::is_same_v<T, float>) {
+            return FloatOrWarn(text);
+        } else if constexpr (std::is_same_v<T, glm::vec3>) {
+            return Vector3OrZero(text);
+        } else if constexpr (NamedEnum<T>) {
+            return ParseEnum<T>(text);
+        } else {
+            return std::nullopt;
+        }
+    }
+}
