@@ -1,0 +1,48 @@
+#pragma once
+// One GET transfer of the engine's HTTP client: its progress, result and body. Created by
+// Http::Get and advanced by Http::Update once per frame; reading it never blocks.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class HttpRequest {
+public:
+    explicit HttpRequest(std::string url);
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    const std::string& url() const { return requestUrl; }
+    bool done() const { return finished; }
+    // 0 to 1: the share of the announced body that has arrived (0 until a length is known,
+    // 1 once done).
+    float progress() const;
+    std::size_t downloadedBytes() const { return body.size(); }
+    // Empty while running and on success. Set for a network failure (no connection, time-out,
+    // a transfer cut short) and for an answer with an HTTP status of 400 or more.
+    const std::string& error() const { return errorText; }
+    bool isNetworkError() const { return finished && networkError; }
+    bool isHttpError() const { return finished && !networkError && status >= 400; }
+    // HTTP status of the answer (0 before headers arrive and for file:// addresses).
+    long responseCode() const { return status; }
+    // The body received so far; complete once done() is true.
+    const std::string& bytes() const { return body; }
+    std::string_view text() const { return body; }
+    // Drops the transfer; it ends as a network error "aborted".
+    void Abort();
+
+private:
+    friend class Http;
+    std::string requestUrl;
+    std::string body;
+    std::string errorText;
+    long status = 0;
+    long long expectedBytes = -1;
+    bool finished = false;
+    bool networkError = false;
+    void* handle = nullptr; // the curl easy handle while the transfer runs
+};
+
+} // namespace engine

@@ -1,0 +1,13 @@
+#include "engine/net/WebLoader.h"
+
+#include "engine/net/Http.h"
+
+namespace engine {
+
+WebLoader::WebLoader(const std::string& url) : request(Http::Get(url)) {}
+
+// A loader that is dropped is abandoned, not cancelled: its transfer runs to its end in the
+// client, like the loaders the game used to have.
+WebLoader::~WebLoader() = default;
+
+} // namespace engine
