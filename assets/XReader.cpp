@@ -59,8 +59,12 @@ std::optional<float> XReader::ParseFloat(std::string_view text) {
 
 int32_t XReader::IntOrWarn(std::string_view text) {
     if (auto value = ParseInt(text)) return *value;
-    engine::Log::Warning("Parse int fail: val " + std::string(text));
+    WarnIntCell(text);
     return 0;
+}
+
+void XReader::WarnIntCell(std::string_view cell) {
+    engine::Log::Warning("Parse int fail: val " + std::string(cell));
 }
 
 float XReader::FloatOrWarn(std::string_view text) {

@@ -49,6 +49,13 @@ public:
     static std::string_view Trim(std::string_view text);
     static std::vector<std::string_view> Split(std::string_view text, char separator);
 
+    // The table reader (defined in assets/XReaderTable.h). Load reads a table with a header row
+    // of field names into one record per line; no list for an empty text. LoadVerticleData
+    // reads one record from lines of field name, separator and value.
+    template <class T> static std::optional<std::vector<T>> Load(std::string_view text, char separator);
+    template <class T> static T LoadVerticleData(std::string_view text, char separator);
+    template <class F> static void ParseField(F& field, std::string_view cell);
+
     template <NamedEnum E> static std::optional<E> ParseEnum(std::string_view text) {
         for (const auto& [name, member] : EnumNames<E>::members)
             if (name == text) return member;
@@ -59,6 +66,7 @@ private:
     static int32_t IntOrWarn(std::string_view text);
     static float FloatOrWarn(std::string_view text);
     static glm::vec3 Vector3OrZero(std::string_view text);
+    static void WarnIntCell(std::string_view cell);
 };
 
 template <class T> std::optional<T> XReader::GetValue(std::string_view text) {
