@@ -1,16 +1,105 @@
 #pragma once
 // The game's binding of the native music library (playback with speed control, seeking,
-// position, beat detection).
+// position, beat detection). All of its state is class-wide: the library plays one file at a
+// time, and this class remembers what it last sent so that it never repeats itself.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/Runtime.h"
 
 class SP {
 public:
     // Result of beat detection.
     struct BeatInfo {
-        int32_t bpm = 0;        // beats per minute
-        float duration = 0;     // milliseconds
-        float firstBeat = 0;    // seconds; always 0
+        int32_t bpm = 0;     // beats per minute
+        float duration = 0;  // milliseconds
+        float firstBeat = 0; // seconds; always 0
         NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(BeatInfo, bpm, duration, firstBeat)
     };
+
+    // The library's entry points, one pointer each. The game calls the library only through
+    // this table, so a test can put a recording stand-in in its place (UseLibrary).
+    struct Library {
+        void (*SetLogFunc)(void (*)(const char*));
+        void (*VerboseLog)();
+        void (*Init2)(int32_t sampleRate, int32_t framesPerBuffer);
+        void (*OpenFile)(const char* path);
+        int32_t (*IsFileOpenOK)();
+        int32_t (*IsOpenFileError)();
+        void (*Play)();
+        void (*Pause)();
+        void (*SetPlayPause)(int32_t play);
+        void (*Seek)(float seconds);
+        float (*GetPlayingPosition)();
+        float (*GetDuration)();
+        int32_t (*IsPlaying)();
+        void (*SetVolume)(float volume);
+        void (*SetPlayingSpeed)(float speed);
+        void (*SetPreservePitch)(int32_t preserve);
+        const char* (*DetectBeat)(const char* path);
+        void (*OnBackground)();
+        void (*OnForeground)();
+    };
+    static Library NativeLibrary();                 // the real entry points of nativecpp
+    static void UseLibrary(const Library& library); // until the next runtime reset
+
+    static constexpr const char* DLLName = "nativecpp";
+    static constexpr float PP_INTERVAL = 0.1f; // longest age of the cached position, real seconds
+
+    static inline int32_t sampleRate = 44100;
+    static inline int32_t bufferSize = 512;
+
+    // Once at start: log callback and verbose logging when asked, the device query, Init2.
+    static void Init(bool verboseLog);
+    // Reads the output device's sample rate and frames per buffer into sampleRate/bufferSize.
+    static void QueryDevice();
+
+    // Opens a local file; does nothing for an empty path, the file already open, or a path that
+    // names no file.
+    static void OpenAudio(const std::string& path, std::optional<float> setSpeed = std::nullopt,
+                          std::optional<bool> setPreservePitch = std::nullopt);
+    static void CloseAudio() {} // a new OpenAudio replaces the file; nothing closes one
+
+    static float duration();
+    static float volume() { return _volume; }
+    static void volume(float value);
+    static float playingSpeed() { return _speed; }
+    static void playingSpeed(float value);
+    static bool preservePitch() { return _preservePitch; }
+    static void preservePitch(bool value);
+    // Cached: asks the library at most every PP_INTERVAL of real time.
+    static float playingPosition();
+    // Clamped to 0..duration; readings within the next PP_INTERVAL return the target.
+    static void playingPosition(float seconds);
+    // Always asks the library (confirming a seek).
+    static float nativePlayingPosition();
+    static bool isPlaying();
+    static bool isAudioError();
+    static bool isReadyToPlay();
+    static const std::string& mp3Path() { return _mp3Path; }
+
+    static void Play();
+    static void Pause();
+    static void SetPlayPause(bool play);
+
+    // The pause hook: the app went to the background (true) or came back (false).
+    static void OnApplicationPause(bool paused);
+
+    // Blocks while the library detects the tempo; nothing when detection fails.
+    static std::optional<BeatInfo> GetBeatInfo(const std::string& path);
+
+private:
+    static const Library& Lib();
+    static void LogLine(const char* line);
+
+    static inline std::string _mp3Path;
+    static inline float _duration = 0;
+    static inline float _volume = 1.0f;
+    static inline float _speed = 1.0f;
+    static inline bool _preservePitch = false;
+    static inline float _playingPosition = 0;
+    static inline float _ppTimeStamp = 0;
+    static engine::ResetHook resetHook; // back to a fresh start; the library stays initialised
 };
