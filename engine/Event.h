@@ -1,0 +1,127 @@
+#pragma once
+// Multicast callback list. Members compare by identity: an object and its member function, a
+// plain function, or an explicit key for a lambda. Adding does not deduplicate (a member added
+// twice is called twice), so callers that must be members once remove, then add. Invoking goes
+// over a snapshot: members that leave or join during a call take effect from the next call.
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Identity of a lambda member: its owner and, when one owner adds several lambdas to the same
+// list, a tag telling them apart.
+struct EventKey {
+    EventKey(const void* owner, std::uintptr_t tag = 0) : owner(owner), tag(tag) {}
+    const void* owner;
+    std::uintptr_t tag;
+};
+
+template <class... Args> class Event {
+public:
+    Event() = default;
+    // A list belongs to its owner: copying an owner does not copy its subscribers.
+    Event(const Event&) : Event() {}
+    Event& operator=(const Event&) { return *this; }
+
+    template <class T> void Add(T* object, void (T::*method)(Args...)) {
+        Append(MethodKey(object, method), [object, method](Args... args) { (object->*method)(args...); });
+    }
+    template <class T> void Add(const T* object, void (T::*method)(Args...) const) {
+        Append(MethodKey(object, method), [object, method](Args... args) { (object->*method)(args...); });
+    }
+    void Add(void (*function)(Args...)) { Append(FunctionKey(function), function); }
+    template <class F>
+    requires std::is_invocable_v<F&, Args...> &&
+        (!std::is_member_function_pointer_v<std::decay_t<F>>)void Add(EventKey key, F&& callable) {
+        Append(LambdaKey(key), std::function<void(Args...)>(std::forward<F>(callable)));
+    }
+
+    // Each Remove takes out the most recently added matching member, if any.
+    template <class T> void Remove(T* object, void (T::*method)(Args...)) {
+        RemoveKey(MethodKey(object, method));
+    }
+    template <class T> void Remove(const T* object, void (T::*method)(Args...) const) {
+        RemoveKey(MethodKey(object, method));
+    }
+    void Remove(void (*function)(Args...)) { RemoveKey(FunctionKey(function)); }
+    void Remove(EventKey key) { RemoveKey(LambdaKey(key)); }
+    // Takes out every member that belongs to this object, whatever way it was added.
+    void RemoveAll(const void* owner) {
+        Mutate([owner](List& list) {
+            std::erase_if(list, [owner](const Member& m) { return m.key.owner == owner; });
+        });
+    }
+    void Clear() { members.reset(); }
+
+    void Invoke(Args... args) const {
+        std::shared_ptr<const List> snapshot = members;
+        if (!snapshot) return;
+        for (const Member& m : *snapshot)
+            m.call(args...);
+    }
+    int Count() const { return members ? static_cast<int>(members->size()) : 0; }
+
+private:
+    struct Key {
+        const void* owner = nullptr;
+        const std::type_info* kind = nullptr;
+        unsigned char bytes[2 * sizeof(void*)] = {};
+        bool operator==(const Key& o) const {
+            return owner == o.owner && *kind == *o.kind && std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
+        }
+    };
+    struct Member {
+        Key key;
+        std::function<void(Args...)> call;
+    };
+    using List = std::vector<Member>;
+
+    template <class M> static Key MethodKey(const void* object, M method) {
+        static_assert(sizeof(M) <= sizeof(Key::bytes));
+        Key key{object, &typeid(M)};
+        std::memcpy(key.bytes, &method, sizeof method);
+        return key;
+    }
+    static Key FunctionKey(void (*function)(Args...)) {
+        Key key{nullptr, &typeid(function)};
+        std::memcpy(key.bytes, &function, sizeof function);
+        return key;
+    }
+    static Key LambdaKey(EventKey k) {
+        Key key{k.owner, &typeid(EventKey)};
+        std::memcpy(key.bytes, &k.tag, sizeof k.tag);
+        return key;
+    }
+
+    // Copy on write: a running Invoke keeps its snapshot while the list changes underneath.
+    template <class F> void Mutate(F&& change) {
+        if (!members)
+            members = std::make_shared<List>();
+        else if (members.use_count() > 1)
+            members = std::make_shared<List>(*members);
+        change(*members);
+    }
+    void Append(Key key, std::function<void(Args...)> call) {
+        Mutate([&](List& list) { list.push_back(Member{key, std::move(call)}); });
+    }
+    void RemoveKey(const Key& key) {
+        if (!members) return;
+        for (auto it = members->rbegin(); it != members->rend(); ++it) {
+            if (it->key == key) {
+                std::size_t at = static_cast<std::size_t>(std::distance(it, members->rend()) - 1);
+                Mutate([at](List& list) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(at)); });
+                return;
+            }
+        }
+    }
+
+    std::shared_ptr<List> members;
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to its parent, and
+// the world placement they add up to. The hierarchy itself lives on GameObject; a Transform
+// reads its parent through its object.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner; }
+    Transform* parent() const;
+    int childCount() const;
+    Transform& GetChild(int index) const;
+    // A descendant by a path of names ("Panel/Button"), or null.
+    Transform* Find(std::string_view path) const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    const glm::vec3& localPosition() const { return localPos; }
+    void localPosition(const glm::vec3& value) { localPos = value; }
+    const glm::quat& localRotation() const { return localRot; }
+    void localRotation(const glm::quat& value) { localRot = glm::normalize(value); }
+    const glm::vec3& localScale() const { return localScl; }
+    void localScale(const glm::vec3& value) { localScl = value; }
+    // Euler angles in degrees (x, then y, then z).
+    glm::vec3 localEulerAngles() const;
+    void localEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    void position(const glm::vec3& world);
+    glm::quat rotation() const;
+    void rotation(const glm::quat& world);
+    glm::vec3 eulerAngles() const;
+    void eulerAngles(const glm::vec3& degrees);
+    // World scale, exact while no parent is both rotated and scaled unevenly.
+    glm::vec3 lossyScale() const;
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+    glm::vec3 forward() const; // +z
+    glm::vec3 right() const;   // +x
+    glm::vec3 up() const;      // +y
+
+    void Translate(const glm::vec3& worldOffset) { position(position() + worldOffset); }
+    void SetPositionAndRotation(const glm::vec3& world, const glm::quat& worldRotation);
+
+private:
+    friend class GameObject;
+    glm::mat4 LocalMatrix() const;
+    GameObject* owner;
+    glm::vec3 localPos{0.0f};
+    glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScl{1.0f};
+};
+
+} // namespace engine
