@@ -425,7 +425,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parentObj) return;
     for (GameObject* p = parent; p; p = p->parentObj) {
         if (p == this) {
-            Log::Warning("Cannot put " + nameValue + " under its own child " + parent->nameValue);
+            Log::Warning("Cannot put " + nameValue + " under " + parent->nameValue + ": " +
+                         parent->nameValue + " is inside " + nameValue);
             return;
         }
     }
