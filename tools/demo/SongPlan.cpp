@@ -1,0 +1,59 @@
+#include "tools/demo/SongPlan.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+SongSection ParseSection(const std::string& text) {
+    // "verse:8" -> eight bars of verse
+    size_t colon = text.find(':');
+    if (colon == std::string::npos) throw std::runtime_error("section without bar count: " + text);
+    SongSection section{text.substr(0, colon), std::stoi(text.substr(colon + 1))};
+    if (section.bars < 1) throw std::runtime_error("section without bars: " + text);
+    return section;
+}
+
+} // namespace
+
+DemoPlan DemoPlan::Read(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    nlohmann::json root = nlohmann::json::parse(in);
+    DemoPlan plan;
+    plan.ticksPerBeat = root.value("ticksPerBeat", 480);
+    plan.contentPath = root.at("contentPath").get<std::string>();
+    plan.defaults = root.value("catalogDefaults", nlohmann::json::object());
+    plan.localSongRow = root.at("localSongRow");
+    const nlohmann::json& scales = root.at("scales");
+    for (const nlohmann::json& item : root.at("songs")) {
+        SongPlan song;
+        song.id = item.at("id").get<int>();
+        song.assetId = item.at("assetId").get<std::string>();
+        song.title = item.at("title").get<std::string>();
+        song.author = item.at("author").get<std::string>();
+        song.seed = item.at("seed").get<uint64_t>();
+        song.bpm = item.at("bpm").get<int>();
+        song.key = item.at("key").get<int>();
+        song.scale = scales.at(item.at("scale").get<std::string>()).get<std::vector<int>>();
+        if (song.scale.size() != 7) throw std::runtime_error(song.assetId + ": a scale has seven steps");
+        const nlohmann::json& programs = item.at("programs");
+        song.leadProgram = programs.at("lead").get<int>();
+        song.chordProgram = programs.at("chords").get<int>();
+        song.bassProgram = programs.at("bass").get<int>();
+        song.arpProgram = programs.at("arp").get<int>();
+        song.progressions = item.at("progressions").get<std::map<std::string, std::vector<int>>>();
+        for (const nlohmann::json& section : item.at("form"))
+            song.form.push_back(ParseSection(section.get<std::string>()));
+        for (const SongSection& section : song.form)
+            if (!song.progressions.contains(section.kind) || song.progressions[section.kind].empty())
+                throw std::runtime_error(song.assetId + ": no progression for " + section.kind);
+        song.flyingRuns = item.value("flyingRuns", false);
+        song.minDistance = item.value("minDistance", 0.3);
+        song.songVersion = item.value("songVersion", 1);
+        song.binVersion = item.value("binVersion", 1);
+        song.catalog = item.value("catalog", nlohmann::json::object());
+        plan.songs.push_back(std::move(song));
+    }
+    return plan;
+}
