@@ -1,17 +1,52 @@
-// The game's entry point: parses the command line and runs frames.
+// The game's entry point: reads the command line, prepares the player's data folder and the
+// shared assets, and runs frames.
 #include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <fmt/format.h>
 
+#include "app/GameLoop.h"
+#include "assets/AssetRegistry.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Prefs.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Orbalo"};
     std::string dataDir;
-    bool headless = false;
-    cli.add_option("--data-dir", dataDir, "Folder for the player's files");
-    cli.add_flag("--headless", headless, "Run without a window");
+    GameLoopOptions options;
+    bool realClock = false;
+    long frames = 0;
+    double seconds = 0;
+    cli.add_option("--data-dir", dataDir, "Folder for the player's files (default: $XDG_DATA_HOME/orbalo)");
+    cli.add_flag("--headless", options.headless, "Run without a window (on the simulated clock unless --real-clock)");
+    cli.add_flag("--real-clock", realClock, "Headless: pace frames on the real clock");
+    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")->check(CLI::PositiveNumber);
+    cli.add_option("--step", options.step, "Seconds per frame (default 1/60)")->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
+    if (frames > 0) options.frames = frames;
+    if (seconds > 0) options.seconds = seconds;
+
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
-    engine::Log::Info("Orbalo starting");
+    if (!options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        engine::Log::Info("No display found: running headless");
+        options.headless = true;
+    }
+    options.simulatedClock = options.headless && !realClock;
+
+    engine::Log::Info(fmt::format("Orbalo starting; player data in {}", engine::Paths::DataDir().string()));
+    // Opening the preferences early reports a damaged store or an unwritable data folder at
+    // once; the game then goes on with defaults.
+    engine::Prefs::HasKey("FirstGameImpression");
+    AssetRegistry::Load();
+
+    engine::HeadlessInput headlessInput;
+    if (options.headless) engine::Input::SetSource(&headlessInput);
+
+    GameLoop loop(options);
+    long ran = loop.Run();
+    engine::Prefs::Save();
+    engine::Log::Info(fmt::format("Orbalo stopped after {} frames", ran));
     return 0;
 }

@@ -1,6 +1,11 @@
 # Shared build settings and the helpers every folder uses.
 
 set(ORBALO_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports std::string concatenation inside libstdc++ as overlapping copies at -O2
+  # (a known false positive, fixed in GCC 13).
+  list(APPEND ORBALO_WARNINGS -Wno-restrict)
+endif()
 if(ORBALO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

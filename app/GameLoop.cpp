@@ -1,0 +1,43 @@
+#include "app/GameLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+
+namespace {
+std::atomic<bool> stopRequested{false};
+void OnSignal(int) { stopRequested = true; }
+} // namespace
+
+GameLoop::GameLoop(GameLoopOptions opts) : options(opts) {}
+
+long GameLoop::Run() {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (options.simulatedClock) engine::Time::UseSimulatedClock(options.step);
+    else engine::Time::UseRealClock();
+
+    using Clock = std::chrono::steady_clock;
+    const auto frameBudget = std::chrono::duration<double>(options.step);
+    auto nextFrame = Clock::now();
+    long frames = 0;
+    while (!stopRequested && !engine::Engine::quitRequested() && !engine::Input::quitRequested()) {
+        if (options.frames && frames >= *options.frames) break;
+        if (options.seconds && engine::Time::realtimeSinceStartupAsDouble() >= *options.seconds) break;
+        engine::Engine::Step();
+        ++frames;
+        if (!options.simulatedClock) {
+            // Pace real-clock frames; a late frame does not make the next ones rush.
+            nextFrame += std::chrono::duration_cast<Clock::duration>(frameBudget);
+            auto now = Clock::now();
+            if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+            else nextFrame = now;
+        }
+    }
+    return frames;
+}
