@@ -30,6 +30,40 @@ Kind Sniff(const unsigned char* head, size_t size, const std::filesystem::path& 
     return Kind::Unknown;
 }
 
+// Frames that a RIFF WAV file's data chunk says it holds, -1 when it does not say. libsndfile
+// quietly plays a cut-off WAV as a shorter one; the header is how a cut is noticed.
+int64_t DeclaredWavFrames(const std::filesystem::path& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    auto le32 = [](const unsigned char* p) {
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    };
+    unsigned char head[12];
+    int64_t frames = -1;
+    unsigned blockAlign = 0;
+    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+        unsigned char chunk[8];
+        for (int i = 0; i < 64 && std::fread(chunk, 1, 8, f) == 8; ++i) {
+            uint32_t size = le32(chunk + 4);
+            if (std::memcmp(chunk, "fmt ", 4) == 0) {
+                unsigned char fmt[16];
+                if (size < 16 || std::fread(fmt, 1, 16, f) != 16) break;
+                blockAlign = static_cast<unsigned>(fmt[12]) | static_cast<unsigned>(fmt[13]) << 8;
+                size -= 16;
+            } else if (std::memcmp(chunk, "data", 4) == 0) {
+                // 0 and 0xFFFFFFFF mark a file written as a stream, with no length known.
+                if (blockAlign > 0 && size != 0 && size != 0xFFFFFFFFu) frames = size / blockAlign;
+                break;
+            }
+            if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) break;
+        }
+    }
+    std::fclose(f);
+    return frames;
+}
+
 void InitMpg123Once() {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
@@ -59,6 +93,8 @@ AudioDecoder::~AudioDecoder() = default;
 
 bool AudioDecoder::Open(const std::filesystem::path& path, bool mixToMono) {
     impl = std::make_unique<Impl>();
+    announcedFrames = -1;
+    announcedExact = false;
     impl->mixToMono = mixToMono;
     error.clear();
     unsigned char head[16] = {};
@@ -86,6 +122,9 @@ bool AudioDecoder::Open(const std::filesystem::path& path, bool mixToMono) {
         impl->fileChannels = info.channels;
         sampleRate = info.samplerate;
         announcedFrames = info.frames;
+        announcedExact = true;
+        if (int64_t declared = DeclaredWavFrames(path); declared > announcedFrames)
+            announcedFrames = declared;
     } else if (impl->kind == Kind::Mpeg) {
         InitMpg123Once();
         int err = MPG123_OK;
@@ -117,6 +156,11 @@ bool AudioDecoder::Open(const std::filesystem::path& path, bool mixToMono) {
         sampleRate = static_cast<int>(rate);
         off_t length = mpg123_length(impl->mpeg);
         announcedFrames = length > 0 ? static_cast<int64_t>(length) : -1;
+        long delay = -1;
+        double unused = 0;
+        announcedExact = announcedFrames > 0 &&
+                         mpg123_getstate(impl->mpeg, MPG123_ENC_DELAY, &delay, &unused) == MPG123_OK &&
+                         delay >= 0;
     } else {
         error = "not an audio file";
         return false;

@@ -23,6 +23,9 @@ public:
     int Channels() const { return channels; }
     // Length announced by the file's header, -1 when the format does not tell it up front.
     int64_t AnnouncedFrames() const { return announcedFrames; }
+    // True when AnnouncedFrames() is the real length (a WAV/FLAC header, an MP3 with an encoder
+    // tag) rather than a guess from the file size, so a shorter decode means a cut-off file.
+    bool AnnouncedExact() const { return announcedExact; }
     // Reads up to `frames` frames into `out` (frames * Channels() floats). Returns the frames
     // read, 0 at the end of the file, -1 on a decoding error (Error() says which).
     int64_t Read(float* out, int64_t frames);
@@ -34,6 +37,7 @@ private:
     int sampleRate = 0;
     int channels = 0;
     int64_t announcedFrames = -1;
+    bool announcedExact = false;
     std::string error;
 };
 

@@ -1,0 +1,455 @@
+#include "audio/native/NativePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <soundtouch/SoundTouch.h>
+
+#include "audio/native/NativeLog.h"
+#include "engine/Runtime.h"
+#include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioDevice.h"
+
+namespace {
+
+// Short WSOLA sequences keep onsets close to where they belong, which matters more to a rhythm
+// game than the last bit of smoothness on sustained notes.
+constexpr int kSequenceMs = 20;
+constexpr int kSeekWindowMs = 10;
+constexpr int kOverlapMs = 5;
+// Mean onset delay per unit of tempo above 1 with the settings above (file seconds).
+constexpr double kStretchDelayPerTempo = 0.0084;
+constexpr int kFeedFrames = 1024;
+
+// After the device has closed (order -50) no callback can reach the player any more.
+engine::ResetHook reset([] { NativePlayer::Instance().Shutdown(); }, -40);
+
+int16_t ToPcm(float s) {
+    return static_cast<int16_t>(std::lrint(std::clamp(s, -1.f, 1.f) * 32767.f));
+}
+
+} // namespace
+
+NativePlayer& NativePlayer::Instance() {
+    static NativePlayer player;
+    return player;
+}
+
+double NativePlayer::StretchDelaySeconds(double tempo) {
+    return tempo > 1.0 ? kStretchDelayPerTempo * (tempo - 1.0) : 0.0;
+}
+
+// ---- main thread ---------------------------------------------------------------------------
+
+void NativePlayer::Init(int sampleRate, int framesPerBuffer) {
+    std::lock_guard lock(mutex);
+    if (initialised) return;
+    if (!engine::AudioDevice::IsOpen() && !engine::AudioDevice::Open(sampleRate, framesPerBuffer))
+        NativeLog::Warning("nativecpp: no audio output, playback stays silent");
+    deviceRate = engine::AudioDevice::SampleRate();
+    generatorId =
+        engine::AudioDevice::AddGenerator([this](const engine::AudioBlock& block) { Render(block); });
+    stopping = false;
+    streamer = std::thread([this] { StreamLoop(); });
+    initialised = true;
+    NativeLog::Info("nativecpp: output " + std::to_string(deviceRate.load()) + " Hz");
+}
+
+void NativePlayer::Open(const std::string& path) {
+    std::lock_guard lock(mutex);
+    std::erase_if(loaders, [](Loader& loader) {
+        if (!loader.done->load()) return false;
+        loader.thread.join();
+        return true;
+    });
+    uint64_t request = ++openRequest;
+    openOk = false;
+    openError = false;
+    loading = true;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    loaders.push_back({std::thread([this, request, path, done] {
+                           Load(request, path);
+                           done->store(true);
+                       }),
+                       done});
+}
+
+void NativePlayer::Load(uint64_t request, std::string path) {
+    auto fail = [&](const std::string& reason) {
+        std::lock_guard lock(mutex);
+        if (request != openRequest) return;
+        loading = false;
+        openError = true;
+        NativeLog::Warning("nativecpp: cannot open " + (path.empty() ? std::string("(no path)") : path) +
+                           ": " + reason);
+    };
+    if (path.empty()) return fail("empty path");
+    NativeLog::Info("nativecpp: opening " + path);
+    engine::AudioDecoder decoder;
+    if (!decoder.Open(path)) return fail(decoder.Error());
+    auto loaded = std::make_shared<Song>();
+    loaded->path = path;
+    loaded->sampleRate = decoder.SampleRate();
+    const int channels = decoder.Channels();
+    if (decoder.AnnouncedFrames() > 0)
+        loaded->pcm.reserve(static_cast<size_t>(decoder.AnnouncedFrames()) * 2);
+    std::vector<float> block(4096 * static_cast<size_t>(channels));
+    for (;;) {
+        if (request != openRequest) return; // a newer file was asked for
+        int64_t got = decoder.Read(block.data(), 4096);
+        if (got < 0) return fail("damaged audio data (" + decoder.Error() + ")");
+        if (got == 0) break;
+        for (int64_t f = 0; f < got; ++f) {
+            float left = block[f * channels];
+            float right = channels > 1 ? block[f * channels + 1] : left;
+            loaded->pcm.push_back(ToPcm(left));
+            loaded->pcm.push_back(ToPcm(right));
+        }
+    }
+    loaded->frames = static_cast<int64_t>(loaded->pcm.size() / 2);
+    if (loaded->frames == 0) return fail("no audio in the file");
+    // A header that promises more than the file holds means the download was cut short.
+    if (decoder.AnnouncedExact() && loaded->frames + 4608 < decoder.AnnouncedFrames())
+        return fail("the file is truncated");
+
+    std::lock_guard lock(mutex);
+    if (request != openRequest) return;
+    song = std::move(loaded);
+    songRate = song->sampleRate;
+    songFrames = song->frames;
+    playing = false;
+    pausedByBackground = false;
+    SeekFrames(0);
+    loading = false;
+    openOk = true;
+    NativeLog::Info("nativecpp: opened " + path + ", " + std::to_string(song->frames) + " frames at " +
+                    std::to_string(song->sampleRate) + " Hz");
+}
+
+void NativePlayer::SeekFrames(double frame) {
+    seekFrame = frame;
+    seekPending = true;
+    targetFrame.store(frame);
+    generation.fetch_add(1, std::memory_order_acq_rel);
+    ++requestTicket;
+    wake.notify_all();
+}
+
+void NativePlayer::Play() {
+    std::lock_guard lock(mutex);
+    if (!song) return;
+    // A song that played to its end starts over.
+    if (endedGeneration.load() == generation.load()) SeekFrames(0);
+    playing = true;
+    pausedByBackground = false;
+}
+
+void NativePlayer::Pause() {
+    std::lock_guard lock(mutex);
+    playing = false;
+    pausedByBackground = false;
+}
+
+void NativePlayer::Resume() {
+    Play();
+}
+
+void NativePlayer::Seek(double seconds) {
+    std::lock_guard lock(mutex);
+    if (!song) return;
+    double frame =
+        std::clamp(seconds, 0.0, static_cast<double>(song->frames) / song->sampleRate) * song->sampleRate;
+    SeekFrames(frame);
+    NativeLog::Info("nativecpp: seek " + std::to_string(seconds));
+}
+
+double NativePlayer::Position() const {
+    const int64_t frames = songFrames.load();
+    if (frames <= 0) return 0;
+    const uint32_t current = generation.load(std::memory_order_acquire);
+    const double heard = engine::AudioDevice::HeardFrame();
+    const uint64_t count = historyCount.load(std::memory_order_acquire);
+    double position = targetFrame.load();
+    for (uint64_t i = count; i-- > 0 && count - i < kHistory - 64;) {
+        const HistoryEntry& e = history[i % kHistory];
+        const double at = static_cast<double>(e.deviceFrame.load(std::memory_order_relaxed));
+        if (at > heard) continue;
+        // The newest stretch that the device has reached; older songs or seeks count as not yet heard.
+        if (e.generation.load(std::memory_order_relaxed) == current)
+            position = e.sourceFrame.load(std::memory_order_relaxed) +
+                       (heard - at) * e.slope.load(std::memory_order_relaxed);
+        break;
+    }
+    return std::clamp(position, 0.0, static_cast<double>(frames)) / songRate.load();
+}
+
+double NativePlayer::Duration() const {
+    if (loading.load() || songFrames.load() <= 0) return 0;
+    return static_cast<double>(songFrames.load()) / songRate.load();
+}
+
+bool NativePlayer::Playing() const {
+    return songFrames.load() > 0 && playing.load() && endedGeneration.load() != generation.load();
+}
+
+void NativePlayer::SetVolume(float value) {
+    volume = std::clamp(value, 0.f, 1.f);
+}
+
+void NativePlayer::SetSpeed(float value) {
+    std::lock_guard lock(mutex);
+    speed = std::clamp(std::isfinite(value) ? value : 1.f, 1.f, 4.f);
+    ++requestTicket;
+    wake.notify_all();
+}
+
+void NativePlayer::SetPreservePitch(bool preserve) {
+    std::lock_guard lock(mutex);
+    preservePitch = preserve;
+    ++requestTicket;
+    wake.notify_all();
+}
+
+void NativePlayer::OnBackground() {
+    std::lock_guard lock(mutex);
+    if (playing.load() && !pausedByBackground) {
+        playing = false;
+        pausedByBackground = true;
+    }
+}
+
+void NativePlayer::OnForeground() {
+    std::lock_guard lock(mutex);
+    if (pausedByBackground) playing = true;
+    pausedByBackground = false;
+}
+
+bool NativePlayer::WaitUntilBuffered(std::chrono::milliseconds timeout) const {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        bool settled = !loading.load() && appliedTicket.load() == requestTicket.load();
+        bool full = ring.Size() == 16 || endPushedGeneration.load() == generation.load();
+        if (settled && (full || songFrames.load() == 0)) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+void NativePlayer::Shutdown() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        ++openRequest; // loaders give up
+        wake.notify_all();
+    }
+    if (streamer.joinable()) streamer.join();
+    for (Loader& loader : loaders)
+        loader.thread.join();
+    loaders.clear();
+    if (generatorId >= 0 && engine::AudioDevice::IsOpen()) {
+        engine::AudioDevice::RemoveGenerator(generatorId);
+        // Let a running device take the removal before the ring is emptied under it.
+        if (!engine::AudioDevice::IsManual()) {
+            uint64_t from = engine::AudioDevice::DeliveredFrames();
+            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while (engine::AudioDevice::DeliveredFrames() < from + 3 * engine::AudioDevice::BufferSize() &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::lock_guard lock(mutex);
+    generatorId = -1;
+    song.reset();
+    while (ring.Peek())
+        ring.Drop();
+    historyCount = 0;
+    seekPending = false;
+    seekFrame = 0;
+    initialised = false;
+    stopping = false;
+    pausedByBackground = false;
+    generation.fetch_add(1);
+    playing = false;
+    endedGeneration = 0;
+    volume = 1.f;
+    speed = 1.f;
+    preservePitch = false;
+    songRate = 44100;
+    songFrames = 0;
+    targetFrame = 0;
+    loading = false;
+    openOk = false;
+    openError = false;
+    blockOffset = 0;
+    heldFrame = 0;
+    seenGeneration = 0;
+    lastSource = lastSlope = -1;
+}
+
+// ---- stream thread -------------------------------------------------------------------------
+
+void NativePlayer::StreamLoop() {
+    soundtouch::SoundTouch stretcher;
+    stretcher.setChannels(2);
+    stretcher.setSetting(SETTING_SEQUENCE_MS, kSequenceMs);
+    stretcher.setSetting(SETTING_SEEKWINDOW_MS, kSeekWindowMs);
+    stretcher.setSetting(SETTING_OVERLAP_MS, kOverlapMs);
+    std::shared_ptr<const Song> current;
+    uint32_t gen = 0;
+    double origin = 0, slope = 1, delayFrames = 0;
+    int64_t produced = 0, feedAt = 0;
+    bool flushed = false, ended = false;
+    float appliedSpeed = -1;
+    bool appliedPreserve = false;
+    std::vector<float> feed(kFeedFrames * 2);
+
+    auto restart = [&](double at, float newSpeed, bool preserve) {
+        stretcher.clear();
+        const double rateFactor = static_cast<double>(current->sampleRate) / deviceRate.load();
+        const double tempo = preserve ? newSpeed : 1.0;
+        const double rate = preserve ? rateFactor : newSpeed * rateFactor;
+        stretcher.setSampleRate(static_cast<uint>(current->sampleRate));
+        stretcher.setTempo(tempo);
+        stretcher.setRate(rate);
+        slope = tempo * rate;
+        delayFrames = StretchDelaySeconds(tempo) * current->sampleRate;
+        origin = at;
+        produced = 0;
+        feedAt = static_cast<int64_t>(std::llround(at));
+        flushed = false;
+        ended = false;
+        appliedSpeed = newSpeed;
+        appliedPreserve = preserve;
+    };
+
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (stopping) return;
+            const uint64_t ticket = requestTicket.load();
+            if (seekPending || song != current) {
+                current = song;
+                gen = generation.load();
+                seekPending = false;
+                if (current) restart(seekFrame, speed.load(), preservePitch.load());
+            } else if (current && (speed.load() != appliedSpeed || preservePitch.load() != appliedPreserve)) {
+                // Start the stretcher afresh from the exact point reached, so every block keeps a
+                // true position; the blocks already queued play out at the old speed.
+                restart(ended ? static_cast<double>(current->frames) : origin + produced * slope,
+                        speed.load(), preservePitch.load());
+            }
+            appliedTicket = ticket;
+            if (!current || ended || ring.Size() == 16) {
+                wake.wait_for(lock, std::chrono::milliseconds(2));
+                continue;
+            }
+        }
+        while (stretcher.numSamples() < static_cast<uint>(kBlockFrames) && !flushed) {
+            const int64_t n = std::min<int64_t>(kFeedFrames, current->frames - feedAt);
+            if (n <= 0) {
+                stretcher.flush();
+                flushed = true;
+                break;
+            }
+            const int16_t* pcm = current->pcm.data() + feedAt * 2;
+            for (int64_t i = 0; i < n * 2; ++i)
+                feed[i] = pcm[i] * (1.f / 32768.f);
+            stretcher.putSamples(feed.data(), static_cast<uint>(n));
+            feedAt += n;
+        }
+        Block* block = ring.Reserve();
+        const int got = static_cast<int>(stretcher.receiveSamples(block->samples.data(), kBlockFrames));
+        const double raw = origin + produced * slope;
+        produced += got;
+        block->generation = gen;
+        block->slope = slope;
+        block->sourceFrame = std::max(0.0, raw - delayFrames);
+        block->end = false;
+        block->frames = got;
+        // Past the file's end only the stretcher's flush padding is left.
+        const double remaining = (static_cast<double>(current->frames) - raw) / slope;
+        if (remaining < got) block->frames = std::max(0, static_cast<int>(remaining));
+        if (block->frames == 0 && (flushed || got == 0)) {
+            block->end = true;
+            ended = true;
+            endPushedGeneration = gen;
+        } else if (block->frames == 0) {
+            continue;
+        }
+        ring.Commit();
+    }
+}
+
+// ---- audio callback ------------------------------------------------------------------------
+
+void NativePlayer::Record(uint64_t deviceFrame, double sourceFrame, double slope, uint32_t gen) {
+    // Only breaks in the mapping are written, so a long pause or a steady song costs nothing.
+    const double expected = lastSource + static_cast<double>(deviceFrame - lastFrame) * lastSlope;
+    if (gen == lastGeneration && slope == lastSlope && std::abs(expected - sourceFrame) < 0.5) return;
+    const uint64_t count = historyCount.load(std::memory_order_relaxed);
+    HistoryEntry& e = history[count % kHistory];
+    e.deviceFrame.store(deviceFrame, std::memory_order_relaxed);
+    e.sourceFrame.store(sourceFrame, std::memory_order_relaxed);
+    e.slope.store(slope, std::memory_order_relaxed);
+    e.generation.store(gen, std::memory_order_relaxed);
+    historyCount.store(count + 1, std::memory_order_release);
+    lastFrame = deviceFrame;
+    lastSource = sourceFrame;
+    lastSlope = slope;
+    lastGeneration = gen;
+}
+
+void NativePlayer::Render(const engine::AudioBlock& out) {
+    const uint32_t gen = generation.load(std::memory_order_acquire);
+    if (gen != seenGeneration) {
+        seenGeneration = gen;
+        blockOffset = 0;
+        heldFrame = targetFrame.load();
+    }
+    const bool play = playing.load() && endedGeneration.load() != gen;
+    const float gain = volume.load(std::memory_order_relaxed);
+    int done = 0;
+    while (done < out.frames) {
+        const uint64_t at = out.firstFrame + done;
+        if (!play) {
+            Record(at, heldFrame, 0, gen);
+            return;
+        }
+        const Block* block = ring.Peek();
+        while (block && block->generation != gen) {
+            ring.Drop();
+            blockOffset = 0;
+            block = ring.Peek();
+        }
+        if (!block) { // the stream thread is behind (just after a seek): silence, position held
+            Record(at, heldFrame, 0, gen);
+            return;
+        }
+        if (block->end) {
+            heldFrame = static_cast<double>(songFrames.load());
+            endedGeneration.store(gen);
+            Record(at, heldFrame, 0, gen);
+            ring.Drop();
+            return;
+        }
+        const int n = std::min(block->frames - blockOffset, out.frames - done);
+        const double source = block->sourceFrame + blockOffset * block->slope;
+        Record(at, source, block->slope, gen);
+        const float* in = block->samples.data() + blockOffset * 2;
+        float* dst = out.samples + static_cast<size_t>(done) * out.channels;
+        for (int f = 0; f < n; ++f) {
+            if (out.channels == 1) {
+                dst[f] += gain * 0.5f * (in[f * 2] + in[f * 2 + 1]);
+            } else {
+                dst[f * out.channels] += gain * in[f * 2];
+                dst[f * out.channels + 1] += gain * in[f * 2 + 1];
+            }
+        }
+        blockOffset += n;
+        done += n;
+        heldFrame = source + n * block->slope;
+        if (blockOffset == block->frames) {
+            ring.Drop();
+            blockOffset = 0;
+        }
+    }
+}

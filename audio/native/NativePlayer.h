@@ -1,0 +1,131 @@
+#pragma once
+// The playback engine behind the music library's entry points: one song decoded in memory, a
+// stream thread that time-stretches it ahead into a small lock-free ring, and a generator on
+// the engine's mixer that plays the ring and records which file position each delivered device
+// frame carries. The position is read back through the device clock, so it describes the sound
+// being heard, not what was decoded or stretched ahead.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioBlock.h"
+#include "engine/audio/SpscQueue.h"
+
+class NativePlayer {
+public:
+    static NativePlayer& Instance();
+
+    void Init(int sampleRate, int framesPerBuffer);
+    void Open(const std::string& path);
+    bool OpenOk() const { return openOk.load(); }
+    bool OpenError() const { return openError.load(); }
+
+    void Play();
+    void Pause();
+    void Resume();
+    void Seek(double seconds);
+    double Position() const;
+    double Duration() const;
+    bool Playing() const;
+    void SetVolume(float volume);
+    void SetSpeed(float speed);
+    void SetPreservePitch(bool preserve);
+    void OnBackground();
+    void OnForeground();
+
+    // Waits until the stream thread has filled the ring (or reached the end) for what was last
+    // asked. For tests and headless runs that render the device by hand. False on time-out.
+    bool WaitUntilBuffered(std::chrono::milliseconds timeout) const;
+    // Stops the threads and forgets the song and every setting.
+    void Shutdown();
+
+    // How far the stretcher moves onsets later at a tempo, in file seconds (measured on click
+    // tracks with the sequence settings below); the reported position takes it off.
+    static double StretchDelaySeconds(double tempo);
+
+private:
+    struct Song {
+        std::string path;
+        std::vector<int16_t> pcm; // stereo, interleaved
+        int sampleRate = 44100;
+        int64_t frames = 0;
+    };
+    static constexpr int kBlockFrames = 256;
+    struct Block {
+        uint32_t generation = 0;
+        bool end = false;
+        int frames = 0;
+        double sourceFrame = 0; // file frame heard at the block's first frame
+        double slope = 0;       // file frames per device frame
+        std::array<float, kBlockFrames * 2> samples{};
+    };
+    struct HistoryEntry {
+        std::atomic<uint64_t> deviceFrame{0};
+        std::atomic<double> sourceFrame{0};
+        std::atomic<double> slope{0};
+        std::atomic<uint32_t> generation{0};
+    };
+    static constexpr size_t kHistory = 1024;
+
+    NativePlayer() = default;
+    void StartThreads();
+    void StreamLoop();
+    void Load(uint64_t request, std::string path);
+    void Render(const engine::AudioBlock& block);
+    void Record(uint64_t deviceFrame, double sourceFrame, double slope, uint32_t generation);
+    void SeekFrames(double frame); // caller holds `mutex`
+
+    // Main thread and loader/stream threads, under `mutex`.
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::shared_ptr<const Song> song;
+    struct Loader {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Loader> loaders;
+    std::thread streamer;
+    bool stopping = false;
+    bool seekPending = false;
+    double seekFrame = 0;
+    uint64_t openRequest = 0;
+    bool initialised = false;
+    int generatorId = -1;
+    bool pausedByBackground = false;
+
+    // Read by the callback.
+    std::atomic<uint32_t> generation{1};
+    std::atomic<bool> playing{false};
+    std::atomic<uint32_t> endedGeneration{0};
+    std::atomic<float> volume{1.f};
+    std::atomic<float> speed{1.f};
+    std::atomic<bool> preservePitch{false};
+    std::atomic<double> songRate{44100};
+    std::atomic<int64_t> songFrames{0};
+    std::atomic<bool> loading{false};
+    std::atomic<bool> openOk{false};
+    std::atomic<bool> openError{false};
+    std::atomic<double> targetFrame{0};     // where a seek or a new song starts
+    std::atomic<uint64_t> requestTicket{0}; // bumped by every change the stream thread must see
+    std::atomic<uint64_t> appliedTicket{0}; // the last ticket the stream thread has acted on
+    std::atomic<uint32_t> endPushedGeneration{0};
+    std::atomic<int> deviceRate{44100};
+    engine::SpscQueue<Block, 16> ring;
+    std::array<HistoryEntry, kHistory> history;
+    std::atomic<uint64_t> historyCount{0};
+
+    // Callback-only.
+    int blockOffset = 0;
+    double heldFrame = 0; // file frame that plays next
+    uint32_t seenGeneration = 0;
+    uint64_t lastFrame = 0;
+    double lastSource = -1, lastSlope = -1;
+    uint32_t lastGeneration = 0;
+};
