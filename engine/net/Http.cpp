@@ -160,7 +160,8 @@ void Http::Update() {
 }
 
 size_t Http::Receive(char* data, size_t size, size_t count, void* user) {
-    static_cast<HttpRequest*>(user)->body.append(data, size * count);
+    auto& body = static_cast<HttpRequest*>(user)->body;
+    body.insert(body.end(), data, data + size * count);
     return size * count;
 }
 

@@ -2,9 +2,11 @@
 // One GET transfer of the engine's HTTP client: its progress, result and body. Created by
 // Http::Get and advanced by Http::Update once per frame; reading it never blocks.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -28,15 +30,17 @@ public:
     // HTTP status of the answer (0 before headers arrive and for file:// addresses).
     long responseCode() const { return status; }
     // The body received so far; complete once done() is true.
-    const std::string& bytes() const { return body; }
-    std::string_view text() const { return body; }
+    const std::vector<std::uint8_t>& bytes() const { return body; }
+    std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
+    // Hands the finished body over without a copy; the request keeps an empty body.
+    std::vector<std::uint8_t> TakeBytes() { return std::move(body); }
     // Drops the transfer; it ends as a network error "aborted".
     void Abort();
 
 private:
     friend class Http;
     std::string requestUrl;
-    std::string body;
+    std::vector<std::uint8_t> body;
     std::string errorText;
     long status = 0;
     long long expectedBytes = -1;

@@ -22,7 +22,8 @@ public:
     float progress() const { return request->progress(); }
     // Empty unless the transfer failed.
     const std::string& error() const { return request->error(); }
-    const std::string& bytes() const { return request->bytes(); }
+    const std::vector<std::uint8_t>& bytes() const { return request->bytes(); }
+    std::vector<std::uint8_t> TakeBytes() { return request->TakeBytes(); }
     std::string_view text() const { return request->text(); }
     // Stops the transfer now instead of letting it run to its end.
     void Dispose() { request->Abort(); }

@@ -1,0 +1,245 @@
+#include "delivery/Ruvo_Web.h"
+
+#include <filesystem>
+
+#include "assets/AssetRegistry.h"
+#include "assets/ListStringAsset.h"
+#include "assets/StringAsset.h"
+#include "delivery/Ruvo_Encrypt.h"
+#include "delivery/Ruvo_Path.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/Runtime.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/net/Http.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+Ruvo_Web* instance = nullptr;
+
+// A request made before the instance exists waits here; the queue outlives scene loads.
+std::deque<std::shared_ptr<LoaderInfo>>& Queue() {
+    static std::deque<std::shared_ptr<LoaderInfo>> queue;
+    return queue;
+}
+
+static engine::ResetHook reset([] {
+    instance = nullptr;
+    Queue().clear();
+});
+
+fs::path StoreFolder() {
+    return engine::Paths::DataDir() / Ruvo_Web::CONFIG_PATH;
+}
+
+fs::path StorePath(std::string_view name) {
+    return StoreFolder() /
+           (std::string(name) + Ruvo_Web::VERSION_DELIMITER + std::to_string(Ruvo_Web::DATA_VERSION));
+}
+
+fs::path OlderFormPath(std::string_view name) {
+    return StoreFolder() / std::string(name);
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+// Well-formed UTF-8 only: a stored text that is not was damaged on disk.
+bool IsUtf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        auto lead = static_cast<unsigned char>(bytes[i]);
+        size_t extra = lead < 0x80           ? 0
+                       : (lead >> 5) == 0x6  ? 1
+                       : (lead >> 4) == 0xE  ? 2
+                       : (lead >> 3) == 0x1E ? 3
+                                             : 4;
+        if (extra == 4 || (extra == 1 && lead < 0xC2)) return false;
+        if (extra > 0 && i + extra >= bytes.size()) return false;
+        unsigned code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (size_t k = 1; k <= extra; ++k) {
+            auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past the last plane are not text.
+        if (extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return false;
+        if (extra == 3 && (code < 0x10000 || code > 0x10FFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Reads an older-form file, turns it into the present form and returns its text.
+std::optional<std::string> ConvertOlderForm(std::string_view name) {
+    std::optional<std::string> stored = engine::Files::ReadAll(OlderFormPath(name));
+    std::optional<std::string> passPhrase = engine::Settings::Get("config.passphrase");
+    std::optional<std::string> plain;
+    if (stored && passPhrase) plain = Ruvo_Encrypt::DecryptOld(*stored, *passPhrase);
+    if (!plain || !IsUtf8(*plain)) {
+        engine::Log::Warning("Cannot convert the older config file: " + std::string(name));
+        return std::nullopt;
+    }
+    std::string scrambled = *plain;
+    Ruvo_Encrypt::Crypt(scrambled, name);
+    // The older file stays; a failed write only means the conversion runs again next time.
+    engine::Files::WriteAtomic(StorePath(name), scrambled);
+    return plain;
+}
+
+} // namespace
+
+Ruvo_Web* Ruvo_Web::Instance() {
+    return instance;
+}
+
+std::deque<std::shared_ptr<LoaderInfo>>& Ruvo_Web::LoadQueue() {
+    return Queue();
+}
+
+void Ruvo_Web::Awake() {
+    if (instance != nullptr && instance != this) {
+        Component::Destroy(this);
+        return;
+    }
+    instance = this;
+    engine::GameObject::DontDestroyOnLoad(&gameObject());
+    // The scene may hand its own; otherwise the catalogue's.
+    if (urlSuffixSources == nullptr)
+        urlSuffixSources = AssetRegistry::Get<ListStringAsset>("web.url.suffix.sources");
+    if (urlSuffixTarget == nullptr)
+        urlSuffixTarget = AssetRegistry::Get<StringAsset>("web.url.suffix.target");
+    ContinueQueue();
+}
+
+void Ruvo_Web::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Ruvo_Web::Request(std::shared_ptr<LoaderInfo> info) {
+    if (!info) return;
+    if (instance == nullptr || !Queue().empty()) {
+        Queue().push_back(std::move(info));
+        return;
+    }
+    instance->StartTask(instance->RequestTask(std::move(info)));
+}
+
+void Ruvo_Web::ContinueQueue() {
+    if (instance == nullptr || Queue().empty()) return;
+    std::shared_ptr<LoaderInfo> next = std::move(Queue().front());
+    Queue().pop_front();
+    instance->StartTask(instance->RequestTask(std::move(next)));
+}
+
+engine::Task Ruvo_Web::RequestTask(std::shared_ptr<LoaderInfo> info) {
+    co_await Fetch(info, true);
+    ContinueQueue();
+}
+
+// One attempt at the address. A time-out or an HTTP error is tried once more against the
+// fallback address; the retry is final, so a fallback that itself matches a prefix cannot loop.
+engine::Task Ruvo_Web::Fetch(std::shared_ptr<LoaderInfo> info, bool mayRetry) {
+    if (info->url.empty()) {
+        Answer(*info);
+        co_return;
+    }
+    std::shared_ptr<engine::HttpRequest> request = engine::Http::Get(info->url);
+    float remaining = info->timeOut;
+    bool timedOut = false;
+    while (!request->done()) {
+        remaining -= engine::Time::deltaTime();
+        if (remaining <= 0) {
+            timedOut = true;
+            break;
+        }
+        co_await engine::WaitEndOfFrame();
+    }
+
+    if (mayRetry && (timedOut || request->isHttpError())) {
+        if (std::optional<std::string> prefix = CheckNeedReplaceSuffix(urlSuffixSources, info->url)) {
+            engine::Log::Info("retry_web_request_with_s3 " + info->url);
+            info->url =
+                ReplaceAll(info->url, *prefix, urlSuffixTarget ? urlSuffixTarget->Value() : std::string());
+            co_await Fetch(info, false);
+            co_return;
+        }
+    }
+    if (timedOut || !request->error().empty()) {
+        Answer(*info);
+        co_return;
+    }
+    std::string text(request->text());
+    if (info->saveCache && !info->cachePath.empty()) SaveConfig(text, info->cachePath);
+    if (info->onComplete) info->onComplete(text);
+}
+
+// The network gave nothing usable: the stored copy answers, else the caller hears the error.
+void Ruvo_Web::Answer(const LoaderInfo& info) {
+    std::string text;
+    if (!info.cachePath.empty() && readFromCache(info, text)) {
+        if (info.onComplete) info.onComplete(text);
+    } else if (info.onError) {
+        info.onError();
+    }
+}
+
+bool Ruvo_Web::SaveConfig(std::string_view json, std::string_view fileName) {
+    if (!Ruvo_Path::IsSafeFileName(fileName)) return false;
+    std::string bytes(json);
+    Ruvo_Encrypt::Crypt(bytes, fileName);
+    return engine::Files::WriteAtomic(StorePath(fileName), bytes);
+}
+
+bool Ruvo_Web::CheckHaveConfig(std::string_view fileName) {
+    return !fileName.empty() && Ruvo_Path::IsSafeFileName(fileName) && Exists(OlderFormPath(fileName));
+}
+
+bool Ruvo_Web::readFromCache(std::string_view fileName, std::string& text) {
+    text.clear();
+    if (fileName.empty() || !Ruvo_Path::IsSafeFileName(fileName)) return false;
+    fs::path path = StorePath(fileName);
+    if (!Exists(path)) {
+        if (!Exists(OlderFormPath(fileName))) return false;
+        std::optional<std::string> converted = ConvertOlderForm(fileName);
+        if (!converted) return false;
+        text = std::move(*converted);
+        return true;
+    }
+    std::optional<std::string> stored = engine::Files::ReadAll(path);
+    if (stored) Ruvo_Encrypt::Crypt(*stored, fileName);
+    if (!stored || !IsUtf8(*stored)) {
+        engine::Log::Warning("Damaged config file: " + std::string(fileName));
+        return false;
+    }
+    text = std::move(*stored);
+    return true;
+}
+
+std::optional<std::string> Ruvo_Web::CheckNeedReplaceSuffix(const std::vector<std::string>* prefixes,
+                                                            std::string_view url) {
+    if (prefixes == nullptr || url.empty()) return std::nullopt;
+    // An empty entry (a list read from a blank text) would match every address; it names no
+    // fallback.
+    for (const std::string& prefix : *prefixes)
+        if (!prefix.empty() && url.starts_with(prefix)) return prefix;
+    return std::nullopt;
+}
+
+std::optional<std::string> Ruvo_Web::CheckNeedReplaceSuffix(ListStringAsset* prefixes, std::string_view url) {
+    if (prefixes == nullptr) return std::nullopt;
+    return CheckNeedReplaceSuffix(&prefixes->Value(), url);
+}
+
+std::string Ruvo_Web::ReplaceAll(std::string url, std::string_view prefix, std::string_view target) {
+    if (prefix.empty()) return url;
+    for (size_t at = url.find(prefix); at != std::string::npos; at = url.find(prefix, at + target.size()))
+        url.replace(at, prefix.size(), target);
+    return url;
+}

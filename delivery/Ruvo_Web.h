@@ -1,0 +1,64 @@
+#pragma once
+// The web loader for small texts (configuration tables, A/B data, the catalog): each request
+// runs as a task across frames, retries once against a fallback address, and falls back to the
+// last good copy kept in the configuration store, which also holds the player's saved assets.
+// One instance for the whole run; requests made before it exists wait in LoadQueue.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "delivery/LoaderInfo.h"
+#include "engine/Component.h"
+#include "engine/Task.h"
+
+class ListStringAsset;
+class StringAsset;
+
+class Ruvo_Web : public engine::Component {
+public:
+    static constexpr const char* CONFIG_PATH = "config";
+    static constexpr int DATA_VERSION = 1;
+    static constexpr const char* VERSION_DELIMITER = "_";
+
+    // Address beginnings that have a fallback, and the text that replaces them (from the asset
+    // catalogue when the scene leaves them unset).
+    ListStringAsset* urlSuffixSources = nullptr;
+    StringAsset* urlSuffixTarget = nullptr;
+
+    static Ruvo_Web* Instance();
+    static std::deque<std::shared_ptr<LoaderInfo>>& LoadQueue();
+
+    // Starts the request now, or queues it when the instance is missing or others wait.
+    static void Request(std::shared_ptr<LoaderInfo> info);
+
+    // The configuration store: `config/<fileName>_1` in the data folder, scrambled with the name
+    // and written atomically. False (with a warning) when the name or the write is refused.
+    static bool SaveConfig(std::string_view json, std::string_view fileName);
+    // Whether the older-form file `config/<fileName>` exists.
+    static bool CheckHaveConfig(std::string_view fileName);
+    // The stored text, converting an older-form file on first read. A missing or damaged copy
+    // gives false and an empty text.
+    static bool readFromCache(std::string_view fileName, std::string& text);
+    static bool readFromCache(const LoaderInfo& info, std::string& text) {
+        return readFromCache(info.cachePath, text);
+    }
+
+    // The first prefix `url` starts with, or nothing.
+    static std::optional<std::string> CheckNeedReplaceSuffix(const std::vector<std::string>* prefixes,
+                                                             std::string_view url);
+    static std::optional<std::string> CheckNeedReplaceSuffix(ListStringAsset* prefixes, std::string_view url);
+    // Every occurrence of `prefix` in `url` replaced by `target`.
+    static std::string ReplaceAll(std::string url, std::string_view prefix, std::string_view target);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Task RequestTask(std::shared_ptr<LoaderInfo> info);
+    engine::Task Fetch(std::shared_ptr<LoaderInfo> info, bool mayRetry);
+    static void Answer(const LoaderInfo& info);
+    static void ContinueQueue();
+};
