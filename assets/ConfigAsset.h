@@ -1,0 +1,80 @@
+#pragma once
+// The list of assets that remote configuration may set, and the reader that applies a
+// configuration text to them: one "key TAB value" line per asset, the key being the asset's
+// variable name (ball.speed -> ballSpeed), optionally prefixed by a country code ("vn-ballSpeed").
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/AssetKinds.h"
+#include "assets/AssetT.h"
+
+// A configuration text or asset list that cannot be used as a whole (duplicate keys or names).
+// Nothing has been applied when it is thrown.
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ConfigAsset : public AssetT<std::vector<Asset*>> {
+public:
+    using ConfigData = std::unordered_map<std::string, std::string>;
+    using Asset::getAssetVariableName;
+    using AssetT::AssetT;
+
+    // Applies a configuration text to the listed assets, each value through the asset's own
+    // FromString. Throws ConfigError, before changing anything, when two lines have the same key
+    // or a name has two values for one country. Keys of no listed asset are ignored.
+    void FromCSV(std::string_view text) override;
+
+    // Variable name to listed asset, built on first use and kept for the run. Throws
+    // ConfigError when two listed assets share a variable name.
+    const std::unordered_map<std::string, Asset*>& DictConfig();
+
+    static std::string getAssetVariableName(const Asset& asset);
+
+    // Resolves country prefixes: for each name, the value for `country`, else the one for
+    // "default"; a name with neither is reported and left out. Throws ConfigError when a name
+    // has two values for the same country ("x" and "default-x").
+    static ConfigData PreProcessCountryData(const ConfigData& data, std::string_view country);
+    // Splits a key into its country ("default" when unprefixed) and its name.
+    static std::pair<std::string_view, std::string_view> SplitCountry(std::string_view key);
+
+    // Reads the lines of a configuration text into a key/value map; throws ConfigError for a
+    // repeated key.
+    static ConfigData ReadLines(std::string_view text);
+
+    void DebugAllName();
+    // Authoring aid: removes the first empty or repeated entry of the list (one per call).
+    void PolishAssets();
+
+    // Where the device country comes from. The device layer installs its locale lookup; without
+    // a source every key resolves as "default". Wiring, not state: it stays across resets.
+    static void SetCountrySource(std::function<std::string()> source);
+    static std::string DeviceCountry();
+
+    // Catalogue entry: "value" is the list of asset names.
+    void LoadAuthoring(const nlohmann::json& entry) override;
+    std::string ToJson() override;
+
+protected:
+    std::vector<Asset*> ReadJsonText(std::string_view text) override;
+
+private:
+    const std::unordered_map<std::string, Asset*>& ApplyMap();
+
+    std::unordered_map<std::string, Asset*> _dictConfig;
+    bool dictBuilt = false;
+    // FromCSV's own map (first asset of a name wins), rebuilt when the list changes.
+    std::unordered_map<std::string, Asset*> applyMap;
+    std::vector<Asset*> applyMapSource;
+    bool applyMapBuilt = false;
+};
+ORBALO_ASSET_KIND(ConfigAsset)
+
+// Asset lists in catalogue entries and JSON forms: arrays of asset names.
+std::vector<Asset*> ReadAssetNames(const nlohmann::json& names);
+nlohmann::json AssetNames(const std::vector<Asset*>& assets);
