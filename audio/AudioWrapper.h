@@ -5,6 +5,7 @@
 // source with a clip. Gameplay never talks to a back end directly.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,12 @@ public:
 
     static AudioWrapper* Instance() { return instance; }
 
+    AudioWrapper();
+    ~AudioWrapper() override;
+
     // Wired by the scene.
     IntAsset* musicImpactOption = nullptr;
-    engine::AudioSource* mp3Source = nullptr; // the engine back end
+    engine::AudioSource* mp3Source = nullptr; // the engine back end; made at Awake when none is given
     bool verboseLog = false;                  // asks the native library for verbose logging
     BoolAsset* _useNativeAudio = nullptr;
 
@@ -81,6 +85,7 @@ private:
     Backend Active() const;
     bool MidiChosen() const;
 
+    std::unique_ptr<engine::AudioSource> ownSource;
     static inline AudioWrapper* instance = nullptr;
     static engine::ResetHook resetHook;
 };

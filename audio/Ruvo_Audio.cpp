@@ -1,0 +1,143 @@
+#include "audio/Ruvo_Audio.h"
+
+#include <random>
+
+#include "engine/Log.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+
+engine::ResetHook Ruvo_Audio::resetHook([] { _api = nullptr; });
+
+Ruvo_Audio::Ruvo_Audio() = default;
+Ruvo_Audio::~Ruvo_Audio() = default;
+
+namespace {
+
+constexpr const char* kNotInited = "Ruvo_Audio not yet inited!";
+
+std::string GroupMessage(const std::string& group, const std::string& text) {
+    return "AudioGroup ~ " + group + " " + text;
+}
+
+} // namespace
+
+bool Ruvo_Audio::AudioGroup::PlayClip(const Clip& clip) {
+    if (!source) {
+        engine::Log::Warning(GroupMessage(id, ".PlayClip() > error - AudioSource is null!"));
+        return false;
+    }
+    if (!clip) {
+        engine::Log::Warning(GroupMessage(id, ".PlayClip() > error - clip is null!"));
+        return false;
+    }
+    if (loop) {
+        source->Stop();
+        source->clip(clip);
+        source->loop(true);
+        source->Play();
+    } else {
+        source->PlayOneShot(clip);
+    }
+    return true;
+}
+
+void Ruvo_Audio::AudioGroup::InitMap() {
+    if (mapInited) return;
+    mapInited = true;
+    for (const Audio& audio : list) {
+        // The first clip of an id wins; a later duplicate is reported and skipped.
+        if (!map.emplace(audio.id, audio.clip).second)
+            engine::Log::Warning(
+                GroupMessage(id, ".InitMap() > error - duplicated Audio id <" + audio.id + ">"));
+    }
+}
+
+Ruvo_Audio::Clip Ruvo_Audio::AudioGroup::GetClip(const std::string& clipId, bool dontWarnIfNotFound) {
+    InitMap();
+    if (auto found = map.find(clipId); found != map.end()) return found->second;
+    if (!dontWarnIfNotFound)
+        engine::Log::Warning(GroupMessage(id, ".Play() > error - Audio id <" + clipId + "> not found!"));
+    return nullptr;
+}
+
+bool Ruvo_Audio::AudioGroup::Play(const std::string& clipId) {
+    const Clip clip = GetClip(clipId, true);
+    return clip && PlayClip(clip);
+}
+
+bool Ruvo_Audio::AudioGroup::TryPlay(const std::string& clipId) {
+    const Clip clip = GetClip(clipId, false);
+    return clip && PlayClip(clip);
+}
+
+void Ruvo_Audio::AudioGroup::PlayRandom() {
+    if (list.empty()) return;
+    static std::mt19937 random{std::random_device{}()};
+    const int draw = std::uniform_int_distribution<int>(0, 9999)(random);
+    PlayClip(list[static_cast<size_t>(draw) % list.size()].clip);
+}
+
+void Ruvo_Audio::Awake() {
+    if (_api && _api != this) {
+        engine::Component::Destroy(this);
+        return;
+    }
+    _api = this;
+    if (!fx.source) {
+        ownFxSource = std::make_unique<engine::AudioSource>();
+        fx.source = ownFxSource.get();
+    }
+    if (!music.source) {
+        ownMusicSource = std::make_unique<engine::AudioSource>();
+        music.source = ownMusicSource.get();
+    }
+    for (AudioGroup* group : {&fx, &music}) {
+        group->source->volume(group->volume);
+    }
+}
+
+void Ruvo_Audio::Start() {
+    if (_api == this) music.PlayRandom();
+}
+
+void Ruvo_Audio::OnDestroy() {
+    if (_api == this) _api = nullptr;
+}
+
+void Ruvo_Audio::PlayFX(const Clip& clip) {
+    if (!_api) {
+        engine::Log::Warning(kNotInited);
+        return;
+    }
+    _api->fx.PlayClip(clip);
+}
+
+void Ruvo_Audio::PlayMusic(const Clip& clip) {
+    if (!_api) {
+        engine::Log::Warning(kNotInited);
+        return;
+    }
+    _api->music.PlayClip(clip);
+}
+
+void Ruvo_Audio::StopMusic() {
+    if (!_api) {
+        engine::Log::Warning(kNotInited);
+        return;
+    }
+    if (_api->music.source) _api->music.source->Stop();
+}
+
+void Ruvo_Audio::Play(const std::string& id) {
+    if (!_api) {
+        engine::Log::Warning(kNotInited);
+        return;
+    }
+    for (AudioGroup* group : {&_api->fx, &_api->music}) {
+        if (const Clip clip = group->GetClip(id, false)) {
+            group->PlayClip(clip);
+            return;
+        }
+    }
+    engine::Log::Warning("No FX or Music with id <" + id + "> ");
+}
