@@ -13,26 +13,32 @@ namespace {
 constexpr unsigned kWindow = 1024;
 constexpr unsigned kHop = 512;
 
-// Period of the beat grid: the median gap gives each beat its number on the grid, and a
-// least-squares line through (number, time) gives the period to well under a millisecond.
-double FitPeriod(const std::vector<double>& beats) {
-    std::vector<double> gaps;
-    for (size_t i = 1; i < beats.size(); ++i)
-        gaps.push_back(beats[i] - beats[i - 1]);
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    const double median = gaps[gaps.size() / 2];
-    if (median <= 0) return 0;
-    double sk = 0, st = 0, skk = 0, skt = 0;
-    const double n = static_cast<double>(beats.size());
-    for (double t : beats) {
-        double k = std::round((t - beats.front()) / median);
-        sk += k;
-        st += t;
-        skk += k * k;
-        skt += k * t;
+// The tracker's tempo is good to a few beats per minute; the onsets pin it down. Over the whole
+// file, onsets that fall on a beat grid of the right period add up in phase, so the period with
+// the strongest phase coherence near the tracker's guess is the tempo. Eighth and sixteenth
+// notes cancel out on the beat itself (half of them fall between beats), so their grids count too.
+double RefineBpm(double coarse, const std::vector<double>& onsets) {
+    if (coarse <= 0 || onsets.size() < 8) return coarse;
+    constexpr double kTwoPi = 6.283185307179586;
+    double best = coarse, bestScore = -1;
+    for (double bpm = coarse * 0.95; bpm <= coarse * 1.05; bpm += 0.01) {
+        double score = 0;
+        for (int subdivision : {1, 2, 4}) {
+            const double cyclesPerSecond = subdivision * bpm / 60.0;
+            double re = 0, im = 0;
+            for (double t : onsets) {
+                const double phase = kTwoPi * cyclesPerSecond * t;
+                re += std::cos(phase);
+                im += std::sin(phase);
+            }
+            score += re * re + im * im;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = bpm;
+        }
     }
-    const double denominator = n * skk - sk * sk;
-    return denominator > 0 ? (n * skt - sk * st) / denominator : median;
+    return best;
 }
 
 } // namespace
@@ -60,9 +66,13 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
     result.sampleRate = decoder.SampleRate();
     std::unique_ptr<aubio_tempo_t, void (*)(aubio_tempo_t*)> tempo(
         new_aubio_tempo("default", kWindow, kHop, static_cast<uint_t>(result.sampleRate)), del_aubio_tempo);
+    std::unique_ptr<aubio_onset_t, void (*)(aubio_onset_t*)> onset(
+        new_aubio_onset("default", kWindow, kHop, static_cast<uint_t>(result.sampleRate)), del_aubio_onset);
     std::unique_ptr<fvec_t, void (*)(fvec_t*)> hop(new_fvec(kHop), del_fvec);
     std::unique_ptr<fvec_t, void (*)(fvec_t*)> beat(new_fvec(1), del_fvec);
-    if (!tempo || !hop || !beat) {
+    std::unique_ptr<fvec_t, void (*)(fvec_t*)> hit(new_fvec(1), del_fvec);
+    std::vector<double> onsets;
+    if (!tempo || !onset || !hop || !beat || !hit) {
         error = "beat tracker unavailable";
         return false;
     }
@@ -78,15 +88,16 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
         frames += got;
         aubio_tempo_do(tempo.get(), hop.get(), beat.get());
         if (beat->data[0] != 0) result.beats.push_back(aubio_tempo_get_last_s(tempo.get()));
+        aubio_onset_do(onset.get(), hop.get(), hit.get());
+        if (hit->data[0] != 0) onsets.push_back(aubio_onset_get_last_s(onset.get()));
     }
     if (frames == 0) {
         error = "no audio in the file";
         return false;
     }
     result.durationMs = std::llround(frames * 1000.0 / result.sampleRate);
-    double period = result.beats.size() >= 4 ? FitPeriod(result.beats) : 0;
-    result.rawBpm = period > 0 ? 60.0 / period : aubio_tempo_get_bpm(tempo.get());
-    result.bpm = static_cast<int>(std::lround(Fold(result.rawBpm)));
+    result.rawBpm = aubio_tempo_get_bpm(tempo.get());
+    result.bpm = static_cast<int>(std::lround(RefineBpm(Fold(result.rawBpm), onsets)));
     if (result.bpm <= 0) {
         error = "no beat found";
         return false;
@@ -102,11 +113,12 @@ std::string BeatDetector::Detect(const std::string& path) {
                            ": " + error);
         return "error|" + error;
     }
-    char firstBeat[32];
-    std::snprintf(firstBeat, sizeof firstBeat, "%.3f", result.beats.empty() ? 0.0 : result.beats.front());
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "%.3f|%.2f", result.beats.empty() ? 0.0 : result.beats.front(),
+                  result.rawBpm);
     std::string answer = "beat|" + std::to_string(result.sampleRate) + "|" +
                          std::to_string(result.durationMs) + "|" + std::to_string(result.beats.size()) + "|" +
-                         std::to_string(result.bpm) + "|" + firstBeat;
+                         std::to_string(result.bpm) + "|" + tail;
     NativeLog::Info("nativecpp: " + answer);
     return answer;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Finds the tempo and the length of a music file for the game's own-song import: aubio's beat
-// tracker over the whole file, then a straight-line fit through the beats it found so that the
-// tempo does not depend on the tracker's frame grid.
+// tracker gives a first tempo, aubio's onsets over the whole file make it exact.
 #include <string>
 #include <vector>
 
@@ -10,12 +9,13 @@ public:
     struct Result {
         int sampleRate = 0;
         long long durationMs = 0;
-        std::vector<double> beats; // seconds
+        std::vector<double> beats; // seconds, as the tracker placed them
         int bpm = 0;               // folded into the usual range of songs
-        double rawBpm = 0;         // before folding
+        double rawBpm = 0;         // the tracker's own tempo, before folding and refining
     };
 
-    // The library's text answer: "beat|rate|duration ms|beats|bpm|first beat s" or "error|why".
+    // The library's text answer, "beat|rate|duration ms|beats|bpm|first beat s|tracker bpm", or
+    // "error|why".
     static std::string Detect(const std::string& path);
     // False (with `error` set) when the file cannot be read.
     static bool Analyse(const std::string& path, Result& result, std::string& error);

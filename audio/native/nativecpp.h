@@ -23,7 +23,8 @@
 //   SetPreservePitch(keep)  main thread; non-zero keeps the pitch when the speed changes
 //   DetectBeat(path)        main thread, blocks until done; returns text owned by the library,
 //                           valid until the next call: "error|<reason>" on failure, otherwise
-//                           "beat|<sample rate>|<duration ms>|<beats found>|<bpm>|<first beat s>"
+//                           "beat|<sample rate>|<duration ms>|<beats found>|<bpm>|<first beat s>|
+//                           <the beat tracker's own bpm before folding and refining>"
 //   OnBackground(), OnForeground()  main thread; the app lost / regained the foreground
 // The audio itself is rendered on the engine's audio callback and prepared on the stream thread.
 #include <stdint.h>
