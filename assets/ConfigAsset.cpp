@@ -11,7 +11,11 @@ namespace {
 constexpr std::string_view defaultCountry = "default";
 
 std::mutex countrySourceMutex;
-std::function<std::string()> countrySource;
+// Built on first use: the device layer may install its source during static initialisation.
+std::function<std::string()>& CountrySource() {
+    static std::function<std::string()> source;
+    return source;
+}
 
 } // namespace
 
@@ -49,14 +53,14 @@ std::vector<Asset*> ConfigAsset::ReadJsonText(std::string_view text) {
 
 void ConfigAsset::SetCountrySource(std::function<std::string()> source) {
     std::lock_guard lock(countrySourceMutex);
-    countrySource = std::move(source);
+    CountrySource() = std::move(source);
 }
 
 std::string ConfigAsset::DeviceCountry() {
     std::function<std::string()> source;
     {
         std::lock_guard lock(countrySourceMutex);
-        source = countrySource;
+        source = CountrySource();
     }
     return source ? source() : std::string(defaultCountry);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "assets/ConfigAsset.h"
 #include "engine/Runtime.h"
 
 namespace {
@@ -55,4 +56,12 @@ std::string DetectCountry::GetPhoneCountry() {
 std::string DetectCountry::Country() {
     std::lock_guard lock(countryMutex);
     return country;
+}
+
+bool DetectCountry::Install() {
+    ConfigAsset::SetCountrySource([] {
+        std::string code = GetPhoneCountry();
+        return code.empty() ? std::string(DEFAULT_COUNTRY) : code;
+    });
+    return true;
 }

@@ -17,4 +17,10 @@ public:
     // The country part of a locale name (language[_territory][.codeset][@modifier]), lower case;
     // empty when the name has none or it is not a country code.
     static std::string CountryOfLocale(std::string_view locale);
+
+    // Makes remote configuration pick values for this device's country.
+    static bool Install();
 };
+
+// Every program that includes this header resolves country-specific configuration by the locale.
+inline const bool detectCountryInstalled = DetectCountry::Install();

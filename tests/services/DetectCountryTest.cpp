@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "assets/ConfigAsset.h"
 #include "engine/Runtime.h"
 #include "tests/support/FreshRuntime.h"
 
@@ -58,4 +59,12 @@ TEST_F(DetectCountryTest, LocaleWithoutCountryIsAskedAgain) {
     EXPECT_EQ(DetectCountry::Country(), "");
     setenv("LANG", "pt_BR.UTF-8", 1);
     EXPECT_EQ(DetectCountry::GetPhoneCountry(), "br");
+}
+
+TEST_F(DetectCountryTest, ConfigurationUsesTheDeviceCountry) {
+    setenv("LANG", "vi_VN.UTF-8", 1);
+    EXPECT_EQ(ConfigAsset::DeviceCountry(), "vn");
+    engine::Runtime::Reset();
+    setenv("LANG", "C", 1);
+    EXPECT_EQ(ConfigAsset::DeviceCountry(), "default");
 }
