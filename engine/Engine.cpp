@@ -22,6 +22,9 @@ struct System {
 
 struct Systems {
     std::vector<System> list;
+    std::vector<System> added; // while systems run, additions wait here
+    int running = 0;
+    bool removed = false;
     std::uint64_t nextId = 1;
 };
 
@@ -33,11 +36,32 @@ Systems& Sys() {
 bool inFrame = false;
 bool quitting = false;
 
+void Insert(std::vector<System>& list, System system) {
+    auto at = std::upper_bound(list.begin(), list.end(), system.order,
+                               [](int o, const System& other) { return o < other.order; });
+    list.insert(at, std::move(system));
+}
+
+// Applies the additions and removals made while systems ran, once the outermost run ends
+// (also when a system throws).
+struct Running {
+    Systems& s;
+    explicit Running(Systems& s) : s(s) { ++s.running; }
+    ~Running() {
+        if (--s.running > 0) return;
+        if (s.removed) std::erase_if(s.list, [](const System& system) { return system.id == 0; });
+        s.removed = false;
+        for (System& system : s.added)
+            Insert(s.list, std::move(system));
+        s.added.clear();
+    }
+};
+
 void RunSystems(FramePhase phase) {
-    // A copy: a system may add or remove systems.
-    std::vector<System> list = Sys().list;
-    for (const System& s : list)
-        if (s.phase == phase) s.run();
+    Systems& s = Sys();
+    Running running(s);
+    for (std::size_t i = 0; i < s.list.size(); ++i)
+        if (s.list[i].phase == phase && s.list[i].id != 0) s.list[i].run();
 }
 
 static ResetHook reset([] { quitting = false; }, -100);
@@ -85,14 +109,27 @@ bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames) {
 SystemHandle Engine::AddSystem(FramePhase phase, std::function<void()> run, int order) {
     Systems& s = Sys();
     System system{s.nextId++, phase, order, std::move(run)};
-    auto at = std::upper_bound(s.list.begin(), s.list.end(), order,
-                               [](int o, const System& other) { return o < other.order; });
-    s.list.insert(at, std::move(system));
-    return SystemHandle{s.nextId - 1};
+    SystemHandle handle{system.id};
+    if (s.running > 0)
+        s.added.push_back(std::move(system));
+    else
+        Insert(s.list, std::move(system));
+    return handle;
 }
 
 void Engine::RemoveSystem(SystemHandle handle) {
-    std::erase_if(Sys().list, [&](const System& s) { return s.id == handle.id; });
+    Systems& s = Sys();
+    std::erase_if(s.added, [&](const System& system) { return system.id == handle.id; });
+    for (System& system : s.list) {
+        if (system.id != handle.id) continue;
+        if (s.running > 0) {
+            system.id = 0; // a system may remove itself while it runs
+            s.removed = true;
+        } else {
+            std::erase_if(s.list, [&](const System& other) { return other.id == handle.id; });
+        }
+        return;
+    }
 }
 
 bool Engine::InFrame() {

@@ -268,13 +268,22 @@ void World::DestroyNow(GameObject* o) {
         }
     }
     if (!self) return;
-    if (o->parentObj) std::erase(o->parentObj->childList, o);
-    o->parentObj = nullptr;
-    // Free children first, then the object; objects made under the tree meanwhile go too.
-    std::vector<GameObject*> order{o};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        for (GameObject* child : order[i]->childList)
-            order.push_back(child);
+    // Everything of the tree goes, including objects made under it meanwhile and objects an
+    // OnDestroy moved elsewhere; parents are listed before their children.
+    std::vector<GameObject*> order;
+    std::unordered_set<GameObject*> doomed;
+    for (auto& r : refs) {
+        GameObject* top = r.get();
+        if (!top || doomed.contains(top)) continue;
+        std::size_t first = order.size();
+        order.push_back(top);
+        doomed.insert(top);
+        for (std::size_t i = first; i < order.size(); ++i)
+            for (GameObject* child : order[i]->childList)
+                if (doomed.insert(child).second) order.push_back(child);
+    }
+    for (GameObject* t : order)
+        if (t->parentObj && !doomed.contains(t->parentObj)) std::erase(t->parentObj->childList, t);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* t = *it;
         for (auto& c : t->components) {
@@ -283,7 +292,6 @@ void World::DestroyNow(GameObject* o) {
             Delist(c.get());
         }
         t->components.clear();
-        t->childList.clear();
         auto index = static_cast<std::size_t>(t->registryIndex);
         std::unique_ptr<GameObject> owned = std::move(s.objects[index]);
         if (index + 1 != s.objects.size()) {
@@ -291,7 +299,6 @@ void World::DestroyNow(GameObject* o) {
             s.objects[index]->registryIndex = static_cast<int>(index);
         }
         s.objects.pop_back();
-        owned.reset();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "engine/Task.h"
 #include "engine/Time.h"
 #include "tests/support/FreshRuntime.h"
@@ -67,8 +68,7 @@ TEST_F(TaskTest, TimedWaitsEndOnTheFirstFrameAtOrAfterTheirTime) {
         {0.1, 1, WaitFrame(), 1},
     };
     for (const Case& c : cases) {
-        testsupport::FreshRuntime::TearDown();
-        testsupport::FreshRuntime::SetUp();
+        Runtime::Reset();
         Time::UseSimulatedClock(c.step);
         Time::SetTimeScale(c.scale);
         int resumedAt = -1;
@@ -79,8 +79,19 @@ TEST_F(TaskTest, TimedWaitsEndOnTheFirstFrameAtOrAfterTheirTime) {
     }
 }
 
-TEST_F(TaskTest, TasksRunBetweenUpdateAndLateUpdate) {
+TEST_F(TaskTest, TasksAndSystemsRunInTheirPlaceInTheFrame) {
     Lines journal;
+    std::vector<SystemHandle> systems;
+    for (auto [phase, name] : {std::pair{FramePhase::EndOfFrame, "end"},
+                               {FramePhase::Render, "render"},
+                               {FramePhase::Late, "late"},
+                               {FramePhase::Early, "early"}})
+        systems.push_back(Engine::AddSystem(phase, [&journal, name] { journal.push_back(name); }));
+    SystemHandle once{};
+    once = Engine::AddSystem(FramePhase::Early, [&] {
+        journal.push_back("once");
+        Engine::RemoveSystem(once);
+    });
     Host* host = MakeHost("host", &journal);
     host->StartTask([](Host* h) -> Task {
         h->Note("task starts");
@@ -94,10 +105,13 @@ TEST_F(TaskTest, TasksRunBetweenUpdateAndLateUpdate) {
         co_await WaitUntil([&] { return ++checks == 2; }); // checked now, then per frame
         h->Note("condition came true");
     }(host));
-    Engine::RunFrames(3);
-    EXPECT_EQ(journal,
-              (Lines{"task starts", "Update", "after a frame", "LateUpdate", "end of frame", "condition held",
-                     "Update", "condition came true", "LateUpdate", "Update", "LateUpdate"}));
+
+    Engine::RunFrames(2);
+    for (SystemHandle system : systems)
+        Engine::RemoveSystem(system);
+    EXPECT_EQ(journal, (Lines{"task starts", "early", "once", "Update", "after a frame", "late", "LateUpdate",
+                              "render", "end of frame", "condition held", "end", "early", "Update",
+                              "condition came true", "late", "LateUpdate", "render", "end"}));
 }
 
 Task Forever(bool* alive, int* steps) {
