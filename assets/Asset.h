@@ -4,14 +4,15 @@
 // (AssetT<T>) build on it; the text forms declared here are what remote configuration, A/B tests
 // and the saved-asset store call by name without knowing the asset's kind.
 #include <any>
+#include <concepts>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 
-#include "assets/Callbacks.h"
 #include "assets/Fields.h"
+#include "engine/Event.h"
 
 // Where a value asset keeps its value while the game runs: Persistent assets start from their
 // stored value, Runtime assets from the type's default.
@@ -45,7 +46,7 @@ public:
     // Freeze switch: every write to the value is refused while it is set.
     bool keepValue = false;
     // Raised after every change, after the typed listeners.
-    Callbacks<> evt;
+    engine::Event<> evt;
 
     virtual std::string ToString() { return ToJson(); }
     virtual void FromJson(std::string_view json);
@@ -76,17 +77,24 @@ public:
                                             std::string_view suffixName);
     void DebugAssetName() const;
 
-    // Listeners without the value, on evt.
-    template <class C, class M>
-    requires std::is_member_function_pointer_v<M>
-    void AddListenner(C* object, M method) { evt.Add(object, method); }
-    template <class F> void AddListenner(const void* key, F&& action) {
+    // Listeners without the value, on evt; each is a member once.
+    template <class C, class B>
+    requires std::derived_from<C, B>
+    void AddListenner(C* object, void (B::*action)()) {
+        if (object == nullptr || action == nullptr) return;
+        evt.Remove(static_cast<B*>(object), action);
+        evt.Add(static_cast<B*>(object), action);
+    }
+    template <class F>
+    requires std::is_invocable_v<F&>
+    void AddListenner(engine::EventKey key, F&& action) {
+        evt.Remove(key);
         evt.Add(key, std::forward<F>(action));
     }
-    template <class C, class M>
-    requires std::is_member_function_pointer_v<M>
-    void RemoveListenner(C* object, M method) { evt.Remove(object, method); }
-    void RemoveListenner(const void* key) { evt.Remove(key); }
+    template <class C, class B>
+    requires std::derived_from<C, B>
+    void RemoveListenner(C* object, void (B::*action)()) { evt.Remove(static_cast<B*>(object), action); }
+    void RemoveListenner(engine::EventKey key) { evt.Remove(key); }
 
 protected:
     // Reads entry[key] into field when the catalogue entry has that key.

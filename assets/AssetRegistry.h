@@ -33,6 +33,13 @@ public:
         return nullptr;
     }
     static bool Has(std::string_view name);
+    // The asset a catalogue entry names under key (a reference between assets), or nullptr when
+    // the entry has no such key.
+    template <class K> static K* Reference(const nlohmann::json& entry, const char* key) {
+        auto it = entry.find(key);
+        if (it == entry.end() || it->is_null()) return nullptr;
+        return Get<K>(it->template get<std::string>());
+    }
 
     // The first catalogue asset whose variable name (suffix kept) is variableName, or nullptr.
     static Asset* FindByVariableName(std::string_view variableName);

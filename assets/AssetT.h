@@ -3,6 +3,8 @@
 // on every accepted change. Holders read and write Value(); remote configuration writes it by
 // name through the text forms (FromString, FromJson, SetValue).
 //
+// Typed listeners take the new value as Arg: by value for numbers, enumerations and pointers, by
+// const reference for everything else (void OnState(GameState), void OnName(const std::string&)).
 // A kind that overrides one of the two Value() operations re-exposes the other with
 // `using AssetT<T>::Value;`.
 #include <any>
@@ -34,6 +36,7 @@ concept JsonWritable = requires(const T& value) {
 template <class T> class AssetT : public Asset {
 public:
     using ValueType = T;
+    using Arg = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
     using Asset::Asset;
 
     // When set, writing a value equal to the present one is ignored (no notification).
@@ -43,7 +46,7 @@ public:
     // The run-time value used in Runtime mode.
     T _current{};
     bool _inited = false;
-    Callbacks<const T&> _onChange;
+    engine::Event<Arg> _onChange;
 
     virtual void Init() {
         if (_inited) {
@@ -92,21 +95,28 @@ public:
     void ShowDebugChanged(const T&, const T&) {}
 
     // Typed listeners. Adding removes the same listener first, so a listener is registered once
-    // and a re-added one moves to the end of the call order.
-    template <class C, class M>
-    requires std::is_member_function_pointer_v<M>
-    void AddListener(C* object, M method) {
-        _onChange.Remove(object, method);
-        _onChange.Add(object, method);
+    // and a re-added one moves to the end of the call order. Empty listeners are ignored.
+    template <class C, class B>
+    requires std::derived_from<C, B>
+    void AddListener(C* object, void (B::*callback)(Arg)) {
+        if (object == nullptr || callback == nullptr) return;
+        _onChange.Remove(static_cast<B*>(object), callback);
+        _onChange.Add(static_cast<B*>(object), callback);
     }
-    template <class F> void AddListener(const void* key, F&& callback) {
+    template <class F>
+    requires std::is_invocable_v<F&, Arg>
+    void AddListener(engine::EventKey key, F&& callback) {
+        if constexpr (std::is_constructible_v<bool, F&>)
+            if (!static_cast<bool>(callback)) return;
         _onChange.Remove(key);
         _onChange.Add(key, std::forward<F>(callback));
     }
-    template <class C, class M>
-    requires std::is_member_function_pointer_v<M>
-    void RemoveListener(C* object, M method) { _onChange.Remove(object, method); }
-    void RemoveListener(const void* key) { _onChange.Remove(key); }
+    template <class C, class B>
+    requires std::derived_from<C, B>
+    void RemoveListener(C* object, void (B::*callback)(Arg)) {
+        _onChange.Remove(static_cast<B*>(object), callback);
+    }
+    void RemoveListener(engine::EventKey key) { _onChange.Remove(key); }
 
     void TriggerChange() override {
         // Listeners get a copy: one that writes this asset again must not pull the value out from

@@ -1,0 +1,11 @@
+#pragma once
+// A shared colour (theme tints, fog, UI accents).
+#include "assets/AssetKinds.h"
+#include "assets/AssetT.h"
+#include "assets/Color.h"
+
+class ColorAsset : public AssetT<Color> {
+public:
+    using AssetT::AssetT;
+};
+ORBALO_ASSET_KIND(ColorAsset)

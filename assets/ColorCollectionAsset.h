@@ -1,0 +1,11 @@
+#pragma once
+// A shared list of colours with a range-checked selected colour.
+#include "assets/AssetKinds.h"
+#include "assets/CollectionAsset.h"
+#include "assets/ColorAsset.h"
+
+class ColorCollectionAsset : public CollectionAsset<Color, ColorAsset> {
+public:
+    using CollectionAsset::CollectionAsset;
+};
+ORBALO_ASSET_KIND(ColorCollectionAsset)

@@ -1,0 +1,11 @@
+#pragma once
+// A shared list of colours with an optional selected colour.
+#include "assets/AssetKinds.h"
+#include "assets/ColorAsset.h"
+#include "assets/ListAsset.h"
+
+class ListColorAsset : public ListAsset<Color, ColorAsset> {
+public:
+    using ListAsset::ListAsset;
+};
+ORBALO_ASSET_KIND(ListColorAsset)

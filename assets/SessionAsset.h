@@ -1,0 +1,12 @@
+#pragma once
+// The number of this app run: counted up once per run in the preferences store, on first use.
+#include "assets/AssetKinds.h"
+#include "assets/IntAsset.h"
+
+class SessionAsset : public IntAsset {
+public:
+    using IntAsset::IntAsset;
+
+    void Init() override;
+};
+ORBALO_ASSET_KIND(SessionAsset)
