@@ -1,0 +1,83 @@
+// The real SDL device path, with SDL's disk driver standing in for a sound card: what the mixer
+// delivers lands in a file that the test reads back.
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "tests/engine/AudioTestSignals.h"
+#include "tests/support/FreshRuntime.h"
+
+using engine::AudioDevice;
+using namespace audiotest;
+
+namespace {
+
+class AudioDeviceTest : public testsupport::FreshRuntime {
+protected:
+    void SetUp() override {
+        FreshRuntime::SetUp();
+        output = dataDir / "device.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    }
+    void TearDown() override {
+        AudioDevice::Close();
+        unsetenv("SDL_DISKAUDIOFILE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        FreshRuntime::TearDown();
+    }
+    std::vector<float> ReadOutput() const {
+        std::ifstream in(output, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<float> samples(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        return samples;
+    }
+    std::filesystem::path output;
+};
+
+TEST_F(AudioDeviceTest, DiskDriverReceivesTheMixAtTheDeviceRate) {
+    ASSERT_TRUE(AudioDevice::Open(kRate, 512));
+    EXPECT_EQ(AudioDevice::DriverName(), "disk");
+    EXPECT_EQ(AudioDevice::SampleRate(), kRate);
+    EXPECT_EQ(AudioDevice::BufferSize(), 512);
+    EXPECT_EQ(AudioDevice::speakerMode(), engine::SpeakerMode::Stereo);
+
+    engine::AudioSource source;
+    source.PlayOneShot(engine::AudioClip::Create("a", Tone(440, 0.4, 0.3f), 1, kRate));
+    source.PlayOneShot(engine::AudioClip::Create("b", Tone(660, 0.4, 0.3f), 1, kRate));
+    const auto start = std::chrono::steady_clock::now();
+    double longestGap = 0;
+    uint64_t last = AudioDevice::DeliveredFrames();
+    auto lastChange = start;
+    while (AudioDevice::DeliveredFrames() < static_cast<uint64_t>(kRate / 2)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        auto now = std::chrono::steady_clock::now();
+        if (AudioDevice::DeliveredFrames() != last) {
+            longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastChange).count());
+            last = AudioDevice::DeliveredFrames();
+            lastChange = now;
+        }
+        ASSERT_LT(now - start, std::chrono::seconds(5));
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    AudioDevice::Close();
+    std::printf(
+        "disk device: %.0f frames/s, longest wait between blocks %.1f ms, assumed output latency %.1f ms\n",
+        static_cast<double>(last) / elapsed, 1000 * longestGap, 1000 * AudioDevice::OutputLatency());
+
+    std::vector<float> written = ReadOutput();
+    ASSERT_GE(written.size(), static_cast<size_t>(kRate / 2 * 2));
+    written.resize(static_cast<size_t>(0.4 * kRate) * 2);
+    // Both one-shots overlap in what the device was given.
+    EXPECT_NEAR(Magnitude(written, 440), 0.3, 0.02);
+    EXPECT_NEAR(Magnitude(written, 660), 0.3, 0.02);
+}
+
+} // namespace
