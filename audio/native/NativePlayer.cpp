@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <soundtouch/SoundTouch.h>
 
 #include "audio/native/NativeLog.h"
+#include "audio/native/TimeStretcher.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioDevice.h"
 
 namespace {
 
-// Short WSOLA sequences keep onsets close to where they belong, which matters more to a rhythm
-// game than the last bit of smoothness on sustained notes.
-constexpr int kSequenceMs = 20;
-constexpr int kSeekWindowMs = 10;
-constexpr int kOverlapMs = 5;
-// Mean onset delay per unit of tempo above 1 with the settings above (file seconds).
-constexpr double kStretchDelayPerTempo = 0.0084;
 constexpr int kFeedFrames = 1024;
 
 // After the device has closed (order -50) no callback can reach the player any more.
@@ -32,10 +25,6 @@ int16_t ToPcm(float s) {
 NativePlayer& NativePlayer::Instance() {
     static NativePlayer player;
     return player;
-}
-
-double NativePlayer::StretchDelaySeconds(double tempo) {
-    return tempo > 1.0 ? kStretchDelayPerTempo * (tempo - 1.0) : 0.0;
 }
 
 // ---- main thread ---------------------------------------------------------------------------
@@ -288,11 +277,7 @@ void NativePlayer::Shutdown() {
 // ---- stream thread -------------------------------------------------------------------------
 
 void NativePlayer::StreamLoop() {
-    soundtouch::SoundTouch stretcher;
-    stretcher.setChannels(2);
-    stretcher.setSetting(SETTING_SEQUENCE_MS, kSequenceMs);
-    stretcher.setSetting(SETTING_SEEKWINDOW_MS, kSeekWindowMs);
-    stretcher.setSetting(SETTING_OVERLAP_MS, kOverlapMs);
+    TimeStretcher stretcher;
     std::shared_ptr<const Song> current;
     uint32_t gen = 0;
     double origin = 0, slope = 1, delayFrames = 0;
@@ -303,15 +288,9 @@ void NativePlayer::StreamLoop() {
     std::vector<float> feed(kFeedFrames * 2);
 
     auto restart = [&](double at, float newSpeed, bool preserve) {
-        stretcher.clear();
-        const double rateFactor = static_cast<double>(current->sampleRate) / deviceRate.load();
-        const double tempo = preserve ? newSpeed : 1.0;
-        const double rate = preserve ? rateFactor : newSpeed * rateFactor;
-        stretcher.setSampleRate(static_cast<uint>(current->sampleRate));
-        stretcher.setTempo(tempo);
-        stretcher.setRate(rate);
-        slope = tempo * rate;
-        delayFrames = StretchDelaySeconds(tempo) * current->sampleRate;
+        stretcher.Configure(current->sampleRate, deviceRate.load(), newSpeed, preserve);
+        slope = stretcher.Slope();
+        delayFrames = stretcher.DelayFrames();
         origin = at;
         produced = 0;
         feedAt = static_cast<int64_t>(std::llround(at));
@@ -343,21 +322,21 @@ void NativePlayer::StreamLoop() {
                 continue;
             }
         }
-        while (stretcher.numSamples() < static_cast<uint>(kBlockFrames) && !flushed) {
+        while (stretcher.Available() < kBlockFrames && !flushed) {
             const int64_t n = std::min<int64_t>(kFeedFrames, current->frames - feedAt);
             if (n <= 0) {
-                stretcher.flush();
+                stretcher.Flush();
                 flushed = true;
                 break;
             }
             const int16_t* pcm = current->pcm.data() + feedAt * 2;
             for (int64_t i = 0; i < n * 2; ++i)
                 feed[i] = pcm[i] * (1.f / 32768.f);
-            stretcher.putSamples(feed.data(), static_cast<uint>(n));
+            stretcher.Put(feed.data(), static_cast<int>(n));
             feedAt += n;
         }
         Block* block = ring.Reserve();
-        const int got = static_cast<int>(stretcher.receiveSamples(block->samples.data(), kBlockFrames));
+        const int got = stretcher.Receive(block->samples.data(), kBlockFrames);
         const double raw = origin + produced * slope;
         produced += got;
         block->generation = gen;

@@ -46,10 +46,6 @@ public:
     // Stops the threads and forgets the song and every setting.
     void Shutdown();
 
-    // How far the stretcher moves onsets later at a tempo, in file seconds (measured on click
-    // tracks with the sequence settings below); the reported position takes it off.
-    static double StretchDelaySeconds(double tempo);
-
 private:
     struct Song {
         std::string path;

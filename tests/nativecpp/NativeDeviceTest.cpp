@@ -1,0 +1,119 @@
+// The music library on a real SDL device (the disk driver writes what it is given to a file),
+// sharing the device with the engine's own sources.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "audio/native/nativecpp.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "tests/nativecpp/GeneratedMusic.h"
+#include "tests/support/FreshRuntime.h"
+
+namespace fs = std::filesystem;
+using engine::AudioDevice;
+
+namespace {
+
+class NativeDeviceTest : public testsupport::FreshRuntime {
+protected:
+    void SetUp() override {
+        FreshRuntime::SetUp();
+        output = dataDir / "device.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    }
+    void TearDown() override {
+        AudioDevice::Close();
+        unsetenv("SDL_DISKAUDIOFILE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        FreshRuntime::TearDown();
+    }
+    uint64_t WrittenFrames() const {
+        std::error_code ec;
+        auto size = fs::file_size(output, ec);
+        return ec ? 0 : size / (2 * sizeof(float));
+    }
+    fs::path output;
+};
+
+TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds) {
+    std::vector<double> clicks;
+    for (double t = 0.15; t < 1.9; t += 0.2)
+        clicks.push_back(t);
+    const fs::path track = dataDir / "clicks.wav";
+    music::WriteWav(track, music::Clicks(clicks, 2.0));
+    Init2(music::kRate, 512);
+    ASSERT_EQ(AudioDevice::DriverName(), "disk");
+    OpenFile(track.c_str());
+    while (!IsFileOpenOK() && !IsOpenFileError())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(IsFileOpenOK());
+    SetPlayingSpeed(1.5f);
+    SetPreservePitch(1);
+
+    // An engine effect plays at the same time on the same device.
+    engine::AudioSource effects;
+    effects.PlayOneShot(engine::AudioClip::Create("hum", music::Tone(200, 1.5, 0.2f), 1, music::kRate));
+    const uint64_t start = AudioDevice::DeliveredFrames();
+    Play();
+
+    // Readings taken while the device stood still between two blocks, so the file size and the
+    // position describe the same moment.
+    struct Reading {
+        uint64_t frames;
+        double position;
+    };
+    std::vector<Reading> readings;
+    const auto begin = std::chrono::steady_clock::now();
+    while (IsPlaying() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5)) {
+        const uint64_t before = AudioDevice::DeliveredFrames();
+        const double position = GetPlayingPosition();
+        const uint64_t written = WrittenFrames();
+        if (before == AudioDevice::DeliveredFrames() && written == before)
+            readings.push_back({written, position});
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    EXPECT_FALSE(IsPlaying());
+    AudioDevice::Close();
+    ASSERT_GT(readings.size(), 20u);
+
+    std::ifstream in(output, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> written(bytes.size() / sizeof(float));
+    std::memcpy(written.data(), bytes.data(), written.size() * sizeof(float));
+    std::vector<float> played = music::Slice(written, start, written.size() / 2);
+    EXPECT_NEAR(music::Magnitude(music::Slice(played, 0, music::kRate), 200), 0.2, 0.03);
+
+    // Each click the device got, against the position reported when it was delivered.
+    double worst = 0;
+    int matched = 0;
+    for (size_t onset : music::Onsets(played, 0.3f, 1500)) {
+        const uint64_t frame = start + onset;
+        auto after = std::find_if(readings.begin(), readings.end(),
+                                  [&](const Reading& r) { return r.frames >= frame; });
+        if (after == readings.begin() || after == readings.end()) continue;
+        const Reading& a = *(after - 1);
+        const Reading& b = *after;
+        const double reported = a.position + (b.position - a.position) *
+                                                 static_cast<double>(frame - a.frames) /
+                                                 (b.frames - a.frames);
+        const double nearest = *std::min_element(clicks.begin(), clicks.end(), [&](double x, double y) {
+            return std::fabs(x - reported) < std::fabs(y - reported);
+        });
+        worst = std::max(worst, std::fabs(reported - nearest) / 1.5);
+        ++matched;
+    }
+    std::printf("disk device at 1.5x: %d clicks checked, worst position error %.2f ms, %zu readings\n",
+                matched, 1000 * worst, readings.size());
+    EXPECT_GT(matched, static_cast<int>(clicks.size()) / 2);
+    EXPECT_LT(worst, 0.005);
+}
+
+} // namespace
