@@ -1,0 +1,326 @@
+// The download cache: the version table, built-in copies, downloads that fail or are stopped,
+// the fallback retry, saved records, and files that survive a kill during a write.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "assets/AssetRegistry.h"
+#include "assets/ListStringAsset.h"
+#include "assets/StringAsset.h"
+#include "delivery/Ruvo_FileUtils.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "tests/delivery/DeliveryFixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Bytes = Ruvo_FileUtils::Bytes;
+
+Bytes AsBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+struct Delivery {
+    std::vector<Bytes> bytes;
+    int errors = 0;
+    std::vector<float> progress;
+    bool answered() const { return !bytes.empty() || errors > 0; }
+};
+
+class DownloadCache : public DeliveryFixture {
+protected:
+    fs::path Folder() { return dataDir / "files"; }
+
+    void WriteTable(const std::string& json) {
+        ASSERT_TRUE(engine::Files::WriteAtomic(Folder() / "cache_config", json));
+    }
+    std::string TableOnDisk() { return engine::Files::ReadAll(Folder() / "cache_config").value_or(""); }
+    std::optional<int> Recorded(const std::string& name) {
+        for (const CacheVersionItem& item : files->cache->listItem)
+            if (item.name == name) return item.version;
+        return std::nullopt;
+    }
+
+    Ruvo_FileUtils* Create() {
+        files = engine::GameObject::Create("files")->AddComponent<Ruvo_FileUtils>();
+        return files;
+    }
+
+    void Ask(Delivery& delivery, const std::string& name, const std::string& url, int version,
+             bool copyToLocal = false, float timeout = 10) {
+        files->CheckDownLoadFile(
+            name, url, version, [&delivery](const Bytes& bytes) { delivery.bytes.push_back(bytes); },
+            [&delivery] { ++delivery.errors; }, [&delivery](float p) { delivery.progress.push_back(p); },
+            copyToLocal, timeout);
+    }
+    Delivery Fetch(const std::string& name, const std::string& url, int version, bool copyToLocal = false,
+                   float timeout = 10) {
+        Delivery delivery;
+        Ask(delivery, name, url, version, copyToLocal, timeout);
+        EXPECT_TRUE(RunUntil([&] { return delivery.answered(); }));
+        return delivery;
+    }
+
+    Ruvo_FileUtils* files = nullptr;
+};
+
+TEST_F(DownloadCache, VersionTableAndFileDecideWhetherToDownload) {
+    struct Case {
+        const char* what;
+        std::optional<int> recorded;
+        bool filePresent;
+        int asked;
+        bool downloads;
+    } cases[] = {
+        {"recorded at that version, file present", 3, true, 3, false},
+        {"recorded newer, file present", 5, true, 3, false},
+        {"asked newer than recorded", 3, true, 4, true},
+        {"file present but no item", std::nullopt, true, 3, true},
+        {"recorded but file missing", 3, false, 3, true},
+    };
+    server.SetBody("7.bin", std::string(300000, 'n'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (files != nullptr) {
+            engine::GameObject::Destroy(&files->gameObject());
+            engine::Engine::RunFrames(1);
+        }
+        fs::remove_all(Folder());
+        if (c.recorded) {
+            WriteTable(R"({"listItem":[{"name":"7.bin","version":)" + std::to_string(*c.recorded) + "}]}");
+        }
+        if (c.filePresent) {
+            ASSERT_TRUE(engine::Files::WriteAtomic(Folder() / "7.bin", "old content"));
+        }
+        std::string tableBefore = TableOnDisk();
+        Create();
+        size_t asked = server.Requests().size();
+
+        Delivery delivery = Fetch("7.bin", server.Url("/ok/7.bin"), c.asked);
+        ASSERT_EQ(delivery.bytes.size(), 1u);
+        EXPECT_EQ(delivery.errors, 0);
+        EXPECT_EQ(server.Requests().size() - asked, c.downloads ? 1u : 0u);
+        std::string expected = c.downloads ? std::string(300000, 'n') : "old content";
+        EXPECT_EQ(delivery.bytes[0], AsBytes(expected));
+        EXPECT_EQ(engine::Files::ReadAll(Folder() / "7.bin"), expected);
+        if (c.downloads) {
+            EXPECT_EQ(Recorded("7.bin"), c.asked);
+            EXPECT_NE(TableOnDisk().find(R"("version":)" + std::to_string(c.asked)), std::string::npos);
+            EXPECT_TRUE(std::is_sorted(delivery.progress.begin(), delivery.progress.end()));
+            for (float p : delivery.progress)
+                EXPECT_TRUE(p >= 0 && p <= 1);
+        } else {
+            EXPECT_TRUE(delivery.progress.empty());
+            EXPECT_EQ(TableOnDisk(), tableBefore);
+        }
+    }
+}
+
+TEST_F(DownloadCache, BuiltInCopyIsServedWithoutDownload) {
+    // A real built-in file stands in for a song shipped with the game.
+    const std::string builtIn = engine::Resources::Text("assets/delivery.json").value();
+    auto* embed = AssetRegistry::Create<EmbedCollection>("test.embed");
+    embed->listEmbed = {{"assets/delivery.json", 2}, {"assets/missing.bin", 1}, {"assets/delivery.json", 9}};
+    WriteTable(R"({"listItem":[{"name":"delivery.json","version":1}]})");
+    engine::LogCapture capture;
+    Create()->embedCollection = embed;
+
+    Delivery plain = Fetch("delivery.json", server.Url("/ok/delivery.json"), 2);
+    ASSERT_EQ(plain.bytes.size(), 1u);
+    EXPECT_EQ(plain.bytes[0], AsBytes(builtIn));
+    EXPECT_FALSE(fs::exists(Folder() / "delivery.json"));
+    EXPECT_TRUE(capture.HasWarning("target null element index: 1"));
+    EXPECT_TRUE(capture.HasWarning("Duplicated item: delivery.json"));
+
+    Delivery copied = Fetch("delivery.json", server.Url("/ok/delivery.json"), 2, true);
+    ASSERT_EQ(copied.bytes.size(), 1u);
+    EXPECT_EQ(engine::Files::ReadAll(Folder() / "delivery.json"), builtIn);
+    EXPECT_EQ(Recorded("delivery.json"), 1) << "a built-in copy does not touch the table";
+    EXPECT_TRUE(server.Requests().empty());
+
+    // Newer than the built-in copy: downloaded.
+    Delivery newer = Fetch("delivery.json", server.Url("/ok/delivery.json"), 3);
+    ASSERT_EQ(newer.bytes.size(), 1u);
+    EXPECT_EQ(newer.bytes[0], AsBytes("body of delivery.json"));
+    EXPECT_EQ(Recorded("delivery.json"), 3);
+}
+
+TEST_F(DownloadCache, FailedDownloadLeavesTheOldFileAndVersion) {
+    const std::string table = R"({"listItem":[{"name":"song.mp3","version":1}]})";
+    WriteTable(table);
+    ASSERT_TRUE(engine::Files::WriteAtomic(Folder() / "song.mp3", "old music"));
+    Create();
+    server.SetBody("song.mp3", std::string(100000, 'x'));
+    const std::string failing[] = {server.Url("/404/song.mp3"), server.Url("/500/song.mp3"),
+                                   server.Url("/cut/song.mp3"), server.Url("/slow/song.mp3"),
+                                   TestServer::UnusedUrl("/song.mp3")};
+    for (const std::string& url : failing) {
+        SCOPED_TRACE(url);
+        engine::LogCapture capture;
+        Delivery delivery = Fetch("song.mp3", url, 2, true, 0.5f);
+        EXPECT_TRUE(delivery.bytes.empty());
+        EXPECT_EQ(delivery.errors, 1);
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "download error: "));
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "  url: " + url));
+        EXPECT_EQ(engine::Files::ReadAll(Folder() / "song.mp3"), "old music");
+        EXPECT_EQ(TableOnDisk(), table);
+        EXPECT_EQ(Recorded("song.mp3"), 1);
+    }
+
+    Delivery noAddress;
+    Ask(noAddress, "song.mp3", "", 2);
+    EXPECT_EQ(noAddress.errors, 1) << "an empty address fails at once";
+}
+
+TEST_F(DownloadCache, FailureRetriesOnceThroughTheFallbackPrefix) {
+    Create();
+    AssetRegistry::Get<ListStringAsset>("web.url.suffix.sources")->Value({server.Url("/500/")});
+    AssetRegistry::Get<StringAsset>("web.url.suffix.target")->Value(server.Url("/ok/"));
+    Delivery delivery = Fetch("1.bin", server.Url("/500/1.bin"), 4);
+    ASSERT_EQ(delivery.bytes.size(), 1u);
+    EXPECT_EQ(delivery.bytes[0], AsBytes("body of 1.bin"));
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/500/1.bin", "/ok/1.bin"}));
+    EXPECT_EQ(Recorded("1.bin"), 4);
+
+    // A fallback that fails again is not retried a second time.
+    AssetRegistry::Get<StringAsset>("web.url.suffix.target")->Value(server.Url("/500/500/"));
+    Delivery failed = Fetch("2.bin", server.Url("/500/2.bin"), 1);
+    EXPECT_EQ(failed.errors, 1);
+    EXPECT_EQ(server.Requests().back(), "/500/500/2.bin");
+    EXPECT_EQ(server.Requests().size(), 4u);
+}
+
+TEST_F(DownloadCache, StoppedDownloadCallsNeitherCallback) {
+    Create();
+    Delivery delivery;
+    Ask(delivery, "3.mp3", server.Url("/hold/3.mp3"), 1);
+    ASSERT_TRUE(RunUntil([&] { return server.HeldNow() == 1; }));
+    files->Try2StopDownload("3.mp3");
+    files->Try2StopDownload("never-started.mp3");
+    server.Release();
+    engine::Engine::RunFrames(60);
+    EXPECT_FALSE(delivery.answered());
+    EXPECT_FALSE(fs::exists(Folder() / "3.mp3"));
+    EXPECT_EQ(Recorded("3.mp3"), std::nullopt);
+
+    // A failing download stopped before its time-out stays silent too.
+    Delivery failing;
+    Ask(failing, "4.mp3", server.Url("/slow/4.mp3"), 1, false, 0.2f);
+    engine::Engine::RunFrames(2);
+    files->Try2StopDownload("4.mp3");
+    engine::Engine::RunFrames(30);
+    EXPECT_FALSE(failing.answered());
+}
+
+TEST_F(DownloadCache, DamagedTableIsReportedAndTreatedAsAbsent) {
+    WriteTable(R"({"listItem":[{"name":"5.bin","vers)");
+    ASSERT_TRUE(engine::Files::WriteAtomic(Folder() / "5.bin", "old"));
+    engine::LogCapture capture;
+    Create();
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Damaged version table "));
+    ASSERT_TRUE(files->cache);
+    EXPECT_TRUE(files->cache->listItem.empty());
+
+    Delivery delivery = Fetch("5.bin", server.Url("/ok/5.bin"), 1);
+    ASSERT_EQ(delivery.bytes.size(), 1u);
+    EXPECT_EQ(delivery.bytes[0], AsBytes("body of 5.bin"));
+    auto table = nlohmann::json::parse(TableOnDisk()).get<CacheVersion>();
+    ASSERT_EQ(table.listItem.size(), 1u);
+    EXPECT_EQ(table.listItem[0].name, "5.bin");
+    EXPECT_EQ(table.listItem[0].version, 1);
+}
+
+TEST_F(DownloadCache, FileNamesThatLeaveTheFolderAreRefused) {
+    Create();
+    for (const char* name : {"../escape.mp3", "/tmp/abs.mp3", "a/b.mp3", ".."}) {
+        SCOPED_TRACE(name);
+        engine::LogCapture capture;
+        Delivery delivery;
+        Ask(delivery, name, server.Url("/ok/x"), 1);
+        EXPECT_EQ(delivery.errors, 1);
+        EXPECT_TRUE(capture.HasWarning(std::string("File name leaves its folder: ") + name));
+    }
+    engine::Engine::RunFrames(5);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+struct Beats {
+    std::vector<float> data;
+    int32_t bpm = 0;
+    std::string name;
+};
+ORBALO_FIELDS(Beats, data, bpm, name)
+
+TEST_F(DownloadCache, RecordsRoundTripAndForeignBytesAreRejected) {
+    Beats beats{{0.5f, 1.0f, 1.5f}, 120, "my song"};
+    std::optional<Bytes> bytes = Ruvo_FileUtils::ObjectToByteArray(&beats);
+    ASSERT_TRUE(bytes);
+    std::optional<Beats> back = Ruvo_FileUtils::ByteArrayToObject<Beats>(&*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->data, beats.data);
+    EXPECT_EQ(back->bpm, 120);
+    EXPECT_EQ(back->name, "my song");
+    EXPECT_FALSE(Ruvo_FileUtils::ObjectToByteArray<Beats>(nullptr));
+    EXPECT_FALSE(Ruvo_FileUtils::ByteArrayToObject<Beats>(nullptr));
+
+    Bytes otherVersion = *bytes;
+    otherVersion[4] = 2;
+    Bytes wrongShape = *Ruvo_FileUtils::ObjectToByteArray(&beats.data);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"foreign file", AsBytes("ID3\x03 an mp3 file, say")},
+        {"later form", otherVersion},
+        {"truncated", Bytes(bytes->begin(), bytes->end() - 3)},
+        {"another record", wrongShape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture capture;
+        EXPECT_FALSE(Ruvo_FileUtils::ByteArrayToObject<Beats>(&c.bytes));
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Damaged record: "));
+    }
+}
+
+TEST_F(DownloadCache, LocalFilesAreWrittenWholeAndReadBack) {
+    std::string path = (Folder() / "sub" / "list").string();
+    ASSERT_TRUE(Ruvo_FileUtils::SaveLocal(AsBytes("first"), path));
+    ASSERT_TRUE(Ruvo_FileUtils::SaveLocal(AsBytes("second"), path));
+    EXPECT_EQ(Ruvo_FileUtils::LoadLocal(path), AsBytes("second"));
+    engine::LogCapture capture;
+    std::string missing = (Folder() / "missing").string();
+    EXPECT_FALSE(Ruvo_FileUtils::LoadLocal(missing));
+    EXPECT_TRUE(capture.HasWarning("localPath not exists: " + missing));
+}
+
+// A child keeps rewriting a large file and is killed at some moment: the file is always the old
+// or the new content, never a mix.
+TEST(DownloadCacheWrites, KillDuringWriteLeavesOldOrNewFile) {
+    fs::path dir = testsupport::MakeTempDir("orbalo-kill");
+    std::string path = (dir / "song.mp3").string();
+    const Bytes oldBytes(4 << 20, 'o'), newBytes(4 << 20, 'n');
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        ASSERT_TRUE(Ruvo_FileUtils::SaveLocal(oldBytes, path));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                Ruvo_FileUtils::SaveLocal(newBytes, path);
+        }
+        usleep(2000 + 3000 * attempt);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        std::optional<Bytes> now = Ruvo_FileUtils::LoadLocal(path);
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(*now == oldBytes || *now == newBytes) << "torn file of " << now->size() << " bytes";
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace
