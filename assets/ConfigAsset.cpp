@@ -75,57 +75,69 @@ std::pair<std::string_view, std::string_view> ConfigAsset::SplitCountry(std::str
     return {key.substr(0, dash), key.substr(dash + 1)};
 }
 
-ConfigAsset::ConfigData ConfigAsset::ReadLines(std::string_view text) {
-    std::vector<XReader::KeyValue> pairs = XReader::GetHorizontalData(text, '\t');
-    ConfigData data;
-    data.reserve(pairs.size());
-    std::unordered_map<std::string_view, size_t> lineOf;
-    lineOf.reserve(pairs.size());
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        auto [seen, added] = lineOf.try_emplace(pairs[i].first, i + 1);
-        if (!added)
-            throw ConfigError("Duplicate key \"" + pairs[i].first + "\" on lines " +
-                              std::to_string(seen->second) + " and " + std::to_string(i + 1));
-    }
-    for (auto& [key, value] : pairs)
-        data.emplace(std::move(key), std::move(value));
-    return data;
-}
-
-ConfigAsset::ConfigData ConfigAsset::PreProcessCountryData(const ConfigData& data, std::string_view country) {
+std::vector<ConfigAsset::NameValue> ConfigAsset::ResolveLines(const std::vector<XReader::KeyValueView>& lines,
+                                                              std::string_view country) {
     struct Choice {
-        const std::string* forCountry = nullptr;
-        const std::string* forDefault = nullptr;
+        std::string_view forCountry, forDefault;
+        std::string_view countryKey, defaultKey;
+        size_t countryLine = 0, defaultLine = 0;
+    };
+    auto duplicate = [](std::string_view key, size_t first, size_t second) {
+        return ConfigError("Duplicate key \"" + std::string(key) + "\" on lines " + std::to_string(first) +
+                           " and " + std::to_string(second));
     };
     std::unordered_map<std::string_view, Choice> byName;
-    byName.reserve(data.size());
-    for (const auto& [key, value] : data) {
+    byName.reserve(lines.size());
+    // Keys for other countries take no part in the choice but must not repeat either.
+    std::unordered_map<std::string_view, size_t> otherKeys;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t line = i + 1;
+        const auto& [key, value] = lines[i];
         auto [keyCountry, name] = SplitCountry(key);
         Choice& choice = byName[name];
-        const std::string** slot = keyCountry == country          ? &choice.forCountry
-                                   : keyCountry == defaultCountry ? &choice.forDefault
-                                                                  : nullptr;
-        if (slot == nullptr) continue;
-        if (*slot != nullptr)
+        if (keyCountry != country && keyCountry != defaultCountry) {
+            auto [seen, added] = otherKeys.try_emplace(key, line);
+            if (!added) throw duplicate(key, seen->second, line);
+            continue;
+        }
+        bool forDevice = keyCountry == country;
+        size_t& seenLine = forDevice ? choice.countryLine : choice.defaultLine;
+        std::string_view& seenKey = forDevice ? choice.countryKey : choice.defaultKey;
+        if (seenLine != 0) {
+            if (seenKey == key) throw duplicate(key, seenLine, line);
             throw ConfigError("Two values for country " + std::string(keyCountry) +
-                              " in variable: " + std::string(name));
-        *slot = &value;
+                              " in variable: " + std::string(name) + " (lines " + std::to_string(seenLine) +
+                              " and " + std::to_string(line) + ")");
+        }
+        seenLine = line;
+        seenKey = key;
+        (forDevice ? choice.forCountry : choice.forDefault) = value;
     }
-    ConfigData resolved;
+    std::vector<NameValue> resolved;
     resolved.reserve(byName.size());
     for (const auto& [name, choice] : byName) {
-        const std::string* value = choice.forCountry ? choice.forCountry : choice.forDefault;
-        if (value == nullptr) {
+        if (choice.countryLine == 0 && choice.defaultLine == 0) {
             engine::Log::Warning("Cannot find value for country " + std::string(country) +
                                  " in variable: " + std::string(name));
             continue;
         }
-        resolved.emplace(std::string(name), *value);
+        resolved.emplace_back(name, choice.countryLine != 0 ? choice.forCountry : choice.forDefault);
     }
     return resolved;
 }
 
-const std::unordered_map<std::string, Asset*>& ConfigAsset::ApplyMap() {
+ConfigAsset::ConfigData ConfigAsset::PreProcessCountryData(const ConfigData& data, std::string_view country) {
+    std::vector<XReader::KeyValueView> lines;
+    lines.reserve(data.size());
+    for (const auto& [key, value] : data)
+        lines.push_back({key, value});
+    ConfigData resolved;
+    for (const auto& [name, value] : ResolveLines(lines, country))
+        resolved.emplace(name, value);
+    return resolved;
+}
+
+const auto& ConfigAsset::ApplyMap() {
     const std::vector<Asset*>& assets = Value();
     if (applyMapBuilt && assets == applyMapSource) return applyMap;
     applyMap.clear();
@@ -140,7 +152,8 @@ const std::unordered_map<std::string, Asset*>& ConfigAsset::ApplyMap() {
 void ConfigAsset::FromCSV(std::string_view text) {
     const auto& assets = ApplyMap();
     // Everything that can reject the text as a whole runs before the first asset is touched.
-    ConfigData resolved = PreProcessCountryData(ReadLines(text), DeviceCountry());
+    std::deque<std::string> storage;
+    auto resolved = ResolveLines(XReader::GetHorizontalViews(text, '\t', storage), DeviceCountry());
     for (const auto& [name, value] : resolved)
         if (auto it = assets.find(name); it != assets.end()) it->second->FromString(value);
 }

@@ -11,6 +11,7 @@
 
 #include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
+#include "assets/XReader.h"
 
 // A configuration text or asset list that cannot be used as a whole (duplicate keys or names).
 // Nothing has been applied when it is thrown.
@@ -43,9 +44,12 @@ public:
     // Splits a key into its country ("default" when unprefixed) and its name.
     static std::pair<std::string_view, std::string_view> SplitCountry(std::string_view key);
 
-    // Reads the lines of a configuration text into a key/value map; throws ConfigError for a
-    // repeated key.
-    static ConfigData ReadLines(std::string_view text);
+    // The resolution behind FromCSV and PreProcessCountryData, on views: the lines of a
+    // configuration text (line numbers are their positions) to (name, chosen value). Throws
+    // ConfigError for a repeated key or a name with two values for one country.
+    using NameValue = std::pair<std::string_view, std::string_view>;
+    static std::vector<NameValue> ResolveLines(const std::vector<XReader::KeyValueView>& lines,
+                                               std::string_view country);
 
     void DebugAllName();
     // Authoring aid: removes the first empty or repeated entry of the list (one per call).
@@ -64,12 +68,16 @@ protected:
     std::vector<Asset*> ReadJsonText(std::string_view text) override;
 
 private:
-    const std::unordered_map<std::string, Asset*>& ApplyMap();
+    const auto& ApplyMap();
 
     std::unordered_map<std::string, Asset*> _dictConfig;
     bool dictBuilt = false;
     // FromCSV's own map (first asset of a name wins), rebuilt when the list changes.
-    std::unordered_map<std::string, Asset*> applyMap;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Asset*, NameHash, std::equal_to<>> applyMap;
     std::vector<Asset*> applyMapSource;
     bool applyMapBuilt = false;
 };

@@ -1,5 +1,6 @@
 #include "assets/XReader.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/Log.h"
@@ -80,28 +81,53 @@ glm::vec3 XReader::Vector3OrZero(std::string_view text) {
             ParseFloat(parts[2]).value_or(0)};
 }
 
-std::vector<XReader::KeyValue> XReader::GetHorizontalData(std::string_view text, char delimiter) {
-    std::vector<KeyValue> pairs;
-    std::string key, value;
-    bool inKey = true;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        bool last = i + 1 == text.size();
-        if (!last && c == delimiter) {
-            inKey = false;
+std::vector<XReader::KeyValueView> XReader::GetHorizontalViews(std::string_view text, char delimiter,
+                                                               std::deque<std::string>& storage) {
+    std::vector<KeyValueView> pairs;
+    pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) {
+            // A last line without a line feed: the text's closing character always lands in
+            // the value, even when the line has no delimiter.
+            std::string_view line = text.substr(pos);
+            std::string key, value;
+            bool inKey = true;
+            for (char c : line.substr(0, line.size() - 1)) {
+                if (c == delimiter)
+                    inKey = false;
+                else
+                    (inKey ? key : value) += c;
+            }
+            value += line.back();
+            std::string_view keyView = Trim(storage.emplace_back(std::move(key)));
+            pairs.push_back({keyView, Trim(storage.emplace_back(std::move(value)))});
+            break;
+        }
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        size_t split = line.find(delimiter);
+        if (split == std::string_view::npos) {
+            pairs.push_back({Trim(line), {}});
             continue;
         }
-        if (!last && c != '\n') {
-            (inKey ? key : value) += c;
-            continue;
+        std::string_view rest = line.substr(split + 1);
+        if (rest.find(delimiter) != std::string_view::npos) {
+            std::string joined;
+            for (char c : rest)
+                if (c != delimiter) joined += c;
+            rest = storage.emplace_back(std::move(joined));
         }
-        // The closing character always lands in the value; a line feed or carriage return is
-        // trimmed away below, so a final line break adds no pair.
-        if (last) value += c;
-        pairs.emplace_back(std::string(Trim(key)), std::string(Trim(value)));
-        key.clear();
-        value.clear();
-        inKey = true;
+        pairs.push_back({Trim(line.substr(0, split)), Trim(rest)});
     }
+    return pairs;
+}
+
+std::vector<XReader::KeyValue> XReader::GetHorizontalData(std::string_view text, char delimiter) {
+    std::deque<std::string> storage;
+    std::vector<KeyValue> pairs;
+    for (const KeyValueView& pair : GetHorizontalViews(text, delimiter, storage))
+        pairs.emplace_back(std::string(pair.key), std::string(pair.value));
     return pairs;
 }

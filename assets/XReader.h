@@ -4,6 +4,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <deque>
 #include <glm/vec3.hpp>
 #include <optional>
 #include <string>
@@ -41,6 +42,13 @@ public:
     // is what stands before the first delimiter; the rest, with later delimiters dropped, is
     // the value. Both are trimmed.
     static std::vector<KeyValue> GetHorizontalData(std::string_view text, char delimiter);
+    // The same pairs as views into the text. A value that is not a plain slice of it (later
+    // delimiters dropped, the last line's closing character) is built in `storage`.
+    struct KeyValueView {
+        std::string_view key, value;
+    };
+    static std::vector<KeyValueView> GetHorizontalViews(std::string_view text, char delimiter,
+                                                        std::deque<std::string>& storage);
 
     // Number forms shared by the readers. Surrounding white space and a leading sign are
     // allowed; anything else that is not part of the number makes the parse fail.
