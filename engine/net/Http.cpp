@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <unordered_map>
 
@@ -48,6 +49,23 @@ long ConnectTimeoutMs() {
     }
 }
 
+// The game forms file addresses as "file://" followed by a plain path, which may hold spaces or
+// other characters that are not valid in an address; they are escaped here so any path opens.
+std::string FileAddress(const std::string& url) {
+    constexpr std::string_view scheme = "file://";
+    if (!url.starts_with(scheme)) return url;
+    std::string escaped(scheme);
+    for (unsigned char c : url.substr(scheme.size())) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            escaped.push_back(static_cast<char>(c));
+        } else {
+            constexpr char hex[] = "0123456789ABCDEF";
+            escaped += {'%', hex[c >> 4], hex[c & 15]};
+        }
+    }
+    return escaped;
+}
+
 static ResetHook reset([] { Http::AbortAll(); });
 
 } // namespace
@@ -82,6 +100,7 @@ void HttpRequest::Abort() {
 std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
     Client& client = TheClient();
     auto request = std::make_shared<HttpRequest>(url);
+    std::string address = FileAddress(url);
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
         request->finished = true;
@@ -89,7 +108,7 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
         request->errorText = "cannot start a transfer";
         return request;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, request->requestUrl.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");

@@ -13,8 +13,8 @@ namespace engine {
 
 class Http {
 public:
-    // Starts a GET of `url`. The transfer is kept running until it ends even when the caller
-    // drops its handle.
+    // Starts a GET of `url`. A file:// address is followed by a plain path (spaces and all). The transfer is
+    // kept running until it ends even when the caller drops its handle.
     static std::shared_ptr<HttpRequest> Get(const std::string& url);
     // Advances every running transfer by whatever the network has ready, without waiting.
     // Called once per frame by the frame loop.

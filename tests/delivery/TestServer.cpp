@@ -55,6 +55,10 @@ TestServer::TestServer() : server(std::make_unique<httplib::Server>()) {
         record(request);
         response.set_redirect("/ok/" + std::string(request.matches[1]));
     });
+    server->Get("/to-file", [record](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.set_redirect("file:///etc/hostname");
+    });
     // One request per connection, so stopping never waits on an idle kept-alive connection.
     server->set_keep_alive_max_count(1);
     serverPort = server->bind_to_any_port("127.0.0.1");

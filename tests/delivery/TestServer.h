@@ -6,6 +6,7 @@
 //   /404/<name>, /500/<name>   that status
 //   /cut/<name>      announces the body of <name> but closes the connection halfway
 //   /redirect/<name> 302 to /ok/<name>
+//   /to-file         302 to a file:// address
 #include <condition_variable>
 #include <map>
 #include <mutex>
