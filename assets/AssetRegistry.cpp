@@ -103,6 +103,7 @@ Asset* Instance(Entry& entry, bool warnUnknownKind) {
 } // namespace
 
 void AssetRegistry::Load() {
+    if (State().loaded) return;
     State().loaded = true;
     std::filesystem::path folder = engine::Paths::ResourceDir() / "assets";
     std::error_code error;
@@ -121,7 +122,7 @@ void AssetRegistry::Load() {
 }
 
 void AssetRegistry::LoadCatalogue(std::string_view text, std::string_view source) {
-    State().loaded = true;
+    Loaded();
     nlohmann::json catalogue;
     try {
         catalogue = nlohmann::json::parse(text);

@@ -16,11 +16,11 @@
 
 class AssetRegistry {
 public:
-    // Reads the catalogue files now (done on first use otherwise). Files are read in name order;
-    // an unreadable file is reported with an error and skipped.
+    // Reads the catalogue files now (done on first use otherwise; later calls do nothing). Files
+    // are read in name order; an unreadable file is reported with an error and skipped.
     static void Load();
-    // Adds the entries of one catalogue text; source names it in messages. Bad JSON or a bad entry
-    // is reported with an error; the entries before it stay.
+    // Adds the entries of one catalogue text after those of the files; source names it in messages. Bad JSON
+    // or a bad entry is reported with an error; the entries before it stay.
     static void LoadCatalogue(std::string_view text, std::string_view source);
 
     // The asset of that name, or nullptr with the warning "Unknown asset: <name>".
