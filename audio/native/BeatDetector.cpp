@@ -10,8 +10,10 @@
 
 namespace {
 
-constexpr unsigned kWindow = 1024;
-constexpr unsigned kHop = 512;
+// Analysis runs at about 22 kHz: beats live well below 11 kHz, and half the samples halve the
+// work. Window and hop are chosen for that rate (about 23 ms and 12 ms).
+constexpr unsigned kWindow = 512;
+constexpr unsigned kHop = 256;
 
 // The tracker's tempo is good to a few beats per minute; the onsets pin it down. Over the whole
 // file, onsets that fall on a beat grid of the right period add up in phase, so the period with
@@ -64,10 +66,14 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
     }
     result = Result{};
     result.sampleRate = decoder.SampleRate();
+    // Pairs of samples are averaged down to the analysis rate.
+    const int decimation = result.sampleRate >= 32000 ? 2 : 1;
+    const auto analysisRate = static_cast<uint_t>(result.sampleRate / decimation);
     std::unique_ptr<aubio_tempo_t, void (*)(aubio_tempo_t*)> tempo(
-        new_aubio_tempo("default", kWindow, kHop, static_cast<uint_t>(result.sampleRate)), del_aubio_tempo);
+        new_aubio_tempo("default", kWindow, kHop, analysisRate), del_aubio_tempo);
     std::unique_ptr<aubio_onset_t, void (*)(aubio_onset_t*)> onset(
-        new_aubio_onset("default", kWindow, kHop, static_cast<uint_t>(result.sampleRate)), del_aubio_onset);
+        new_aubio_onset("default", kWindow, kHop, analysisRate), del_aubio_onset);
+    std::vector<float> decoded(kHop * static_cast<size_t>(decimation));
     std::unique_ptr<fvec_t, void (*)(fvec_t*)> hop(new_fvec(kHop), del_fvec);
     std::unique_ptr<fvec_t, void (*)(fvec_t*)> beat(new_fvec(1), del_fvec);
     std::unique_ptr<fvec_t, void (*)(fvec_t*)> hit(new_fvec(1), del_fvec);
@@ -78,14 +84,20 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
     }
     long long frames = 0;
     for (;;) {
-        int64_t got = decoder.Read(hop->data, kHop);
+        const int64_t got = decoder.Read(decoded.data(), static_cast<int64_t>(decoded.size()));
         if (got < 0) {
             error = "damaged audio data (" + decoder.Error() + ")";
             return false;
         }
         if (got == 0) break;
-        std::fill(hop->data + got, hop->data + kHop, 0.f);
         frames += got;
+        std::fill(decoded.begin() + got, decoded.end(), 0.f);
+        for (unsigned i = 0; i < kHop; ++i) {
+            float sum = 0;
+            for (int k = 0; k < decimation; ++k)
+                sum += decoded[i * decimation + k];
+            hop->data[i] = sum / decimation;
+        }
         aubio_tempo_do(tempo.get(), hop.get(), beat.get());
         if (beat->data[0] != 0) result.beats.push_back(aubio_tempo_get_last_s(tempo.get()));
         aubio_onset_do(onset.get(), hop.get(), hit.get());

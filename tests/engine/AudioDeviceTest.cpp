@@ -23,13 +23,17 @@ protected:
     void SetUp() override {
         FreshRuntime::SetUp();
         output = dataDir / "device.raw";
+        if (const char* driver = std::getenv("SDL_AUDIODRIVER")) previousDriver = driver;
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     }
     void TearDown() override {
         AudioDevice::Close();
         unsetenv("SDL_DISKAUDIOFILE");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (previousDriver.empty())
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
         FreshRuntime::TearDown();
     }
     std::vector<float> ReadOutput() const {
@@ -40,6 +44,7 @@ protected:
         return samples;
     }
     std::filesystem::path output;
+    std::string previousDriver;
 };
 
 TEST_F(AudioDeviceTest, DiskDriverReceivesTheMixAtTheDeviceRate) {

@@ -26,13 +26,17 @@ protected:
     void SetUp() override {
         FreshRuntime::SetUp();
         output = dataDir / "device.raw";
+        if (const char* driver = std::getenv("SDL_AUDIODRIVER")) previousDriver = driver;
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     }
     void TearDown() override {
         AudioDevice::Close();
         unsetenv("SDL_DISKAUDIOFILE");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (previousDriver.empty())
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
         FreshRuntime::TearDown();
     }
     uint64_t WrittenFrames() const {
@@ -41,6 +45,7 @@ protected:
         return ec ? 0 : size / (2 * sizeof(float));
     }
     fs::path output;
+    std::string previousDriver;
 };
 
 TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds) {
