@@ -111,7 +111,7 @@ private:
                 Hit(start + 3 * beat, Snare, 96, 2);
             }
         } else if (kind == "chorus") {
-            if (barIndex == 0) Play(start, 2 * beat, DrumChannel, Crash, Velocity(96, 4));
+            if (barIndex == 0) Play(start, 2 * beat, DrumChannel, Crash, Velocity(78, 4));
             for (int q = 0; q < 4; ++q) {
                 Hit(start + q * beat, Kick, q == 0 ? 110 : 100, q == 0 ? 3 : 2);
                 Play(start + q * beat + eighth, eighth, DrumChannel, OpenHat, Velocity(58, 5));
