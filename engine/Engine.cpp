@@ -69,7 +69,10 @@ static ResetHook reset([] { quitting = false; }, -100);
 } // namespace
 
 void Engine::Step() {
-    inFrame = true;
+    struct FrameFlag {
+        FrameFlag() { inFrame = true; }
+        ~FrameFlag() { inFrame = false; }
+    } flag;
     Input::BeginFrame();
     Time::BeginFrame();
     RunSystems(FramePhase::Early);
@@ -83,7 +86,6 @@ void Engine::Step() {
     RunSystems(FramePhase::EndOfFrame);
     World::SweepDestroyed();
     SceneManager::AdvanceLoads();
-    inFrame = false;
 }
 
 void Engine::RunFrames(int frames) {

@@ -29,26 +29,25 @@ public:
     Event(const Event&) : Event() {}
     Event& operator=(const Event&) { return *this; }
 
-    template <class T> void Add(T* object, void (T::*method)(Args...)) {
-        Append(MethodKey(object, method), [object, method](Args... args) { (object->*method)(args...); });
-    }
-    template <class T> void Add(const T* object, void (T::*method)(Args...) const) {
-        Append(MethodKey(object, method), [object, method](Args... args) { (object->*method)(args...); });
+    // clang-format off
+    // An object and one of its member functions (its own or a base class's).
+    template <class T, class M>
+        requires std::is_member_function_pointer_v<M> && std::is_invocable_v<M, T*, Args...>
+    void Add(T* object, M method) {
+        Append(MethodKey(object, method), [object, method](Args... args) { std::invoke(method, object, args...); });
     }
     void Add(void (*function)(Args...)) { Append(FunctionKey(function), function); }
     template <class F>
-    requires std::is_invocable_v<F&, Args...> &&
-        (!std::is_member_function_pointer_v<std::decay_t<F>>)void Add(EventKey key, F&& callable) {
+        requires std::is_invocable_v<F&, Args...> && (!std::is_member_function_pointer_v<std::decay_t<F>>)
+    void Add(EventKey key, F&& callable) {
         Append(LambdaKey(key), std::function<void(Args...)>(std::forward<F>(callable)));
     }
 
     // Each Remove takes out the most recently added matching member, if any.
-    template <class T> void Remove(T* object, void (T::*method)(Args...)) {
-        RemoveKey(MethodKey(object, method));
-    }
-    template <class T> void Remove(const T* object, void (T::*method)(Args...) const) {
-        RemoveKey(MethodKey(object, method));
-    }
+    template <class T, class M>
+        requires std::is_member_function_pointer_v<M>
+    void Remove(T* object, M method) { RemoveKey(MethodKey(object, method)); }
+    // clang-format on
     void Remove(void (*function)(Args...)) { RemoveKey(FunctionKey(function)); }
     void Remove(EventKey key) { RemoveKey(LambdaKey(key)); }
     // Takes out every member that belongs to this object, whatever way it was added.

@@ -55,6 +55,17 @@ TEST(EventTest, MembersCompareByObjectAndMethod) {
     scored.Add(&b, &Listener::OnScore);
     scored.Invoke(3);
     EXPECT_EQ(journal, (Lines{"b 3", "a too 3", "b 3"}));
+
+    // A base class's method on a derived object is the same member whichever way it is named.
+    struct Special : Listener {};
+    Special c{{"c", &journal}};
+    journal.clear();
+    scored.Clear();
+    scored.Add(&c, &Special::OnScore);
+    scored.Remove(&c, &Listener::OnScore);
+    scored.Add(&c, &Listener::OnScore);
+    scored.Invoke(4);
+    EXPECT_EQ(journal, (Lines{"c 4"}));
 }
 
 TEST(EventTest, LambdasAndFunctionsHaveKeys) {
