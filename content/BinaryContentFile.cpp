@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <queue>
 
 using Meta = BinaryContentHelper::MidiMetaEvent;
 using ChannelKind = BinaryContentHelper::MidiChannelEvent;
@@ -141,11 +140,14 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
         need(index, count);
         return &texts.emplace_back(reinterpret_cast<const char*>(d + index), count);
     };
+    static const BinaryContentEvent blank{};
     uint64_t tick = 0;
     int status = -1; // the last status byte seen in this track
     size_t i = 0;
     while (int64_t(i) < length) {
-        BinaryContentEvent& e = events.emplace_back();
+        // Copied from a blank event rather than value-initialised: the compiler zeroes a fresh
+        // event with a string instruction that costs more than the rest of a note.
+        BinaryContentEvent& e = events.emplace_back(blank);
         uint32_t delta;
         if (i < size && d[i] < 0x80) { // the common one-byte delta
             delta = d[i++];
@@ -317,33 +319,48 @@ void BinaryContentFile::CombineTracks() {
         merged.notesPlayed += track.notesPlayed;
         count += track.midiEvents.size();
     }
-    // Each track is already in tick order, so a merge by (tick, track) gives every tick's events
-    // in track order, then file order.
-    struct Head {
+    // Each track is already in tick order. Merging neighbouring runs pairwise, the earlier run
+    // first on equal ticks, gives every tick's events in track order, then file order.
+    struct Item {
         uint64_t tick;
-        size_t track, index;
-        bool operator>(const Head& o) const { return tick != o.tick ? tick > o.tick : track > o.track; }
+        BinaryContentEvent* event;
     };
-    std::vector<uint64_t> running(tracks.size(), 0);
-    std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
-    auto push = [&](size_t t, size_t index) {
-        if (index >= tracks[t].midiEvents.size()) return;
-        running[t] += tracks[t].midiEvents[index]->sampleTime;
-        heads.push({running[t], t, index});
-    };
-    for (size_t t = 0; t < tracks.size(); ++t)
-        push(t, 0);
+    std::vector<Item> items, buffer(count);
+    items.reserve(count);
+    std::vector<size_t> bounds{0};
+    for (const BinaryContentTrack& track : tracks) {
+        uint64_t tick = 0;
+        for (BinaryContentEvent* e : track.midiEvents) {
+            tick += e->sampleTime;
+            items.push_back({tick, e});
+        }
+        bounds.push_back(items.size());
+    }
+    const auto byTick = [](const Item& a, const Item& b) { return a.tick < b.tick; };
+    while (bounds.size() > 2) {
+        std::vector<size_t> nextBounds{0};
+        for (size_t i = 0; i + 1 < bounds.size(); i += 2) {
+            const auto from = items.begin() + ptrdiff_t(bounds[i]),
+                       middle = items.begin() + ptrdiff_t(bounds[i + 1]);
+            const auto out = buffer.begin() + ptrdiff_t(bounds[i]);
+            if (i + 2 < bounds.size()) {
+                std::merge(from, middle, middle, items.begin() + ptrdiff_t(bounds[i + 2]), out, byTick);
+                nextBounds.push_back(bounds[i + 2]);
+            } else {
+                std::copy(from, middle, out);
+                nextBounds.push_back(bounds[i + 1]);
+            }
+        }
+        items.swap(buffer);
+        bounds.swap(nextBounds);
+    }
     merged.midiEvents.reserve(count);
     uint64_t previous = 0;
-    while (!heads.empty()) {
-        const Head head = heads.top();
-        heads.pop();
-        BinaryContentEvent* e = tracks[head.track].midiEvents[head.index];
-        e->sampleTime = uint32_t(head.tick - previous);
-        previous = head.tick;
-        merged.totalTime += e->sampleTime;
-        merged.midiEvents.push_back(e);
-        push(head.track, head.index + 1);
+    for (const Item& item : items) {
+        item.event->sampleTime = uint32_t(item.tick - previous);
+        previous = item.tick;
+        merged.totalTime += item.event->sampleTime;
+        merged.midiEvents.push_back(item.event);
     }
     combinedTrack = std::move(merged);
 }
