@@ -11,8 +11,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "engine/SceneManager.h"
 #include "engine/Templates.h"
+#include "engine/Time.h"
 #include "tests/support/FreshRuntime.h"
 
 using namespace engine;
@@ -276,6 +278,22 @@ TEST_F(SceneTest, SceneLoadHoldsActivationAndKeepsSurvivors) {
     LogCapture capture;
     EXPECT_EQ(SceneManager::LoadScene("Nowhere"), nullptr);
     EXPECT_TRUE(capture.HasWarning("Scene 'Nowhere' is not registered"));
+}
+
+TEST_F(SceneTest, RuntimeResetTearsDownSurvivorsToo) {
+    GameObject* survivor = GameObject::Create("survivor");
+    GameObject::DontDestroyOnLoad(survivor);
+    survivor->AddComponent<Recorder>(journal, "survivor");
+    Ref<GameObject> ref(survivor);
+    Engine::RunFrames(2);
+    Take();
+    Runtime::Reset();
+    EXPECT_EQ(Take(), (Lines{"survivor.OnDisable", "survivor.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(GameObject::Find("survivor"), nullptr);
+    EXPECT_EQ(Time::frameCount(), 0);
+    Engine::Step();
+    EXPECT_EQ(Take(), Lines{});
 }
 
 TEST_F(SceneTest, TemplatesInstantiateIndependentCopies) {
