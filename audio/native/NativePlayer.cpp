@@ -218,6 +218,7 @@ bool NativePlayer::WaitUntilBuffered(std::chrono::milliseconds timeout) const {
         bool settled = !loading.load() && appliedTicket.load() == requestTicket.load();
         bool full = ring.Size() == 16 || endPushedGeneration.load() == generation.load();
         if (settled && (full || songFrames.load() == 0)) return true;
+        wake.notify_all(); // the stream thread need not sleep out its poll interval
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;

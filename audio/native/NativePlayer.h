@@ -80,7 +80,7 @@ private:
 
     // Main thread and loader/stream threads, under `mutex`.
     mutable std::mutex mutex;
-    std::condition_variable wake;
+    mutable std::condition_variable wake;
     std::shared_ptr<const Song> song;
     struct Loader {
         std::thread thread;

@@ -78,7 +78,12 @@ std::vector<float> BlackmanHarris(int n) {
     return w;
 }
 
-ResetHook reset([] { AudioDevice::Close(); }, -50);
+ResetHook reset(
+    [] {
+        AudioDevice::Close();
+        AudioMixer::Instance().Clear();
+    },
+    -50);
 
 } // namespace
 
@@ -146,8 +151,8 @@ void AudioDevice::Close() {
     state.driver.clear();
     state.clockFrames.store(0);
     state.clockNanos.store(0);
+    // Sources and generators stay: they sound again on the next device.
     AudioMixer::Instance().SetDirect(true);
-    AudioMixer::Instance().Clear();
 }
 
 bool AudioDevice::IsOpen() {

@@ -21,6 +21,7 @@ public:
     static bool Open(int sampleRate = 44100, int bufferSize = 512);
     // No device at all: Render() drives the mixer from the caller's thread.
     static void OpenManual(int sampleRate = 44100, int bufferSize = 512);
+    // Stops the output; sources, generators and the frame count carry over to the next Open.
     static void Close();
     static bool IsOpen();
     static bool IsManual();

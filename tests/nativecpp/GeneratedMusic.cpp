@@ -140,15 +140,20 @@ double Magnitude(const std::vector<float>& stereo, double hz, int rate) {
 }
 
 double PeakFrequency(const std::vector<float>& stereo, double lo, double hi, double step, int rate) {
-    double best = lo, bestMagnitude = -1;
-    for (double hz = lo; hz <= hi; hz += step) {
-        double m = Magnitude(stereo, hz, rate);
-        if (m > bestMagnitude) {
-            bestMagnitude = m;
-            best = hz;
+    auto strongest = [&](double from, double to, double by) {
+        double best = from, bestMagnitude = -1;
+        for (double hz = from; hz <= to; hz += by) {
+            double m = Magnitude(stereo, hz, rate);
+            if (m > bestMagnitude) {
+                bestMagnitude = m;
+                best = hz;
+            }
         }
-    }
-    return best;
+        return best;
+    };
+    // A coarse pass finds the peak's neighbourhood, a fine pass its top.
+    const double coarse = strongest(lo, hi, 1.0);
+    return strongest(std::max(lo, coarse - 1.5), std::min(hi, coarse + 1.5), step);
 }
 
 double Rms(const std::vector<float>& stereo) {

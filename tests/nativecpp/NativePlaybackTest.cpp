@@ -103,7 +103,10 @@ TEST_F(NativePlaybackTest, SpeedKeepsOrRaisesThePitchAndShortensTheSong) {
             --last;
         EXPECT_NEAR(static_cast<double>(last) / music::kRate, 2.0, 0.02);
         std::vector<float> middle = music::Slice(out, music::kRate / 2, music::kRate * 3 / 2);
-        EXPECT_NEAR(music::PeakFrequency(middle, c.expectedHz - 20, c.expectedHz + 20), c.expectedHz, 2.0);
+        const double hz = music::PeakFrequency(middle, c.expectedHz - 20, c.expectedHz + 20);
+        std::printf("440 Hz at 1.5x, keep pitch %d: %.2f Hz for %.3f s\n", c.keepPitch, hz,
+                    static_cast<double>(last) / music::kRate);
+        EXPECT_NEAR(hz, c.expectedHz, 2.0);
         EXPECT_FALSE(IsPlaying());
         EXPECT_NEAR(GetPlayingPosition(), 3.0f, 0.01);
     }
