@@ -1,5 +1,6 @@
 #include "audio/AudioWrapper.h"
 
+#include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/IntAsset.h"
 #include "audio/Ruvo_Midi.h"
@@ -32,6 +33,8 @@ void AudioWrapper::Awake() {
         return;
     }
     instance = this;
+    if (!musicImpactOption) musicImpactOption = AssetRegistry::Get<IntAsset>(MUSIC_IMPACT_ASSET);
+    if (!_useNativeAudio) _useNativeAudio = AssetRegistry::Get<BoolAsset>(NATIVE_AUDIO_ASSET);
     // The player lives in the start-up scene and must outlive every scene load.
     engine::GameObject* keep = gameObject().parent() ? gameObject().parent() : &gameObject();
     engine::GameObject::DontDestroyOnLoad(keep);

@@ -31,7 +31,11 @@ public:
     AudioWrapper();
     ~AudioWrapper() override;
 
-    // Wired by the scene.
+    // Catalogue names of the two shared assets, taken when the scene wires none.
+    static constexpr const char* MUSIC_IMPACT_ASSET = "music.impact.option";
+    static constexpr const char* NATIVE_AUDIO_ASSET = "audio.use.native";
+
+    // Wired by the scene before the component wakes.
     IntAsset* musicImpactOption = nullptr;
     engine::AudioSource* mp3Source = nullptr; // the engine back end; made at Awake when none is given
     bool verboseLog = false;                  // asks the native library for verbose logging

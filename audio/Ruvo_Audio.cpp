@@ -72,7 +72,7 @@ bool Ruvo_Audio::AudioGroup::TryPlay(const std::string& clipId) {
 
 void Ruvo_Audio::AudioGroup::PlayRandom() {
     if (list.empty()) return;
-    static std::mt19937 random{std::random_device{}()};
+    std::random_device random;
     const int draw = std::uniform_int_distribution<int>(0, 9999)(random);
     PlayClip(list[static_cast<size_t>(draw) % list.size()].clip);
 }

@@ -181,6 +181,8 @@ void Ruvo_Midi::Init() {
     state->gain = gain;
     synth = state;
     sequencer = state->sequencer.get();
+    if (!pendingSong.empty()) sequencer->Load(std::move(pendingSong));
+    pendingSong.clear();
     generatorId = engine::AudioDevice::AddGenerator([state](const engine::AudioBlock& block) {
         state->sequencer->Render(block.samples, block.frames, block.channels,
                                  state->gain.load(std::memory_order_relaxed));
@@ -217,7 +219,10 @@ std::vector<float> Ruvo_Midi::Load(const std::vector<uint8_t>& bytes, int32_t /*
             if (event->midiMetaEvent == MidiMetaEvent::None &&
                 event->midiChannelEvent == MidiChannelEvent::Note_On)
                 noteOns.push_back(static_cast<float>(tempo.Seconds(event->deltaTimeFromStart)));
-        if (sequencer) sequencer->Load(SongOf(file, tempo));
+        if (sequencer)
+            sequencer->Load(SongOf(file, tempo));
+        else
+            pendingSong = SongOf(file, tempo); // played once the synthesizer is up
     } catch (const ContentFormatError& error) {
         engine::Log::Warning(std::string("Ruvo_Midi: cannot read the MIDI file: ") + error.what() + " " +
                              error.InnerMessage());

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/MidiSequencer.h"
 #include "startup/Ruvo_ServiceT.h"
-
-class MidiSequencer;
-typedef struct _fluid_synth_t fluid_synth_t;
 
 class Ruvo_Midi : public Ruvo_ServiceT<Ruvo_Midi> {
 public:
@@ -54,7 +52,8 @@ private:
     void Release();
 
     std::shared_ptr<Synth> synth;
-    MidiSequencer* sequencer = nullptr; // owned by synth
+    std::vector<MidiSequencer::Event> pendingSong; // loaded before the synthesizer was ready
+    MidiSequencer* sequencer = nullptr;            // owned by synth
     int generatorId = -1;
     int channels = 2;
     float masterVolume = 1;

@@ -198,10 +198,16 @@ TEST_F(AudioWrapperTest, EngineBackEndPlaysPausesAndSeeksTheDecodedFile) {
     EXPECT_LT(Render(0.1f), 1e-4f);
 }
 
-TEST_F(AudioWrapperTest, ASecondPlayerRemovesItself) {
-    AudioWrapper* first = MakePlayer(false);
+TEST_F(AudioWrapperTest, AnUnwiredPlayerTakesTheCatalogueAssetsAndASecondOneRemovesItself) {
+    auto* player = engine::GameObject::Create("music player")->AddComponent<AudioWrapper>();
+    ASSERT_NE(player->musicImpactOption, nullptr);
+    ASSERT_NE(player->_useNativeAudio, nullptr);
+    EXPECT_EQ(player->musicImpactOption->name(), AudioWrapper::MUSIC_IMPACT_ASSET);
+    EXPECT_EQ(player->_useNativeAudio->name(), AudioWrapper::NATIVE_AUDIO_ASSET);
+    EXPECT_EQ(lib->Calls("Init2").size(), player->useNativeAudio() ? 1u : 0u);
+
     MakePlayer(false);
-    EXPECT_EQ(AudioWrapper::Instance(), first);
+    EXPECT_EQ(AudioWrapper::Instance(), player);
 }
 
 } // namespace

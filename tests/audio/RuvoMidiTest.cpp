@@ -47,8 +47,11 @@ protected:
     void SetUp() override {
         FreshRuntime::SetUp();
         engine::AudioDevice::OpenManual(kRate, 512);
-        Ruvo_Midi::AllowInit();
         midi = engine::GameObject::Create("midi")->AddComponent<Ruvo_Midi>();
+    }
+    // The start-up sequence lets the service start.
+    void Start() {
+        Ruvo_Midi::AllowInit();
         ASSERT_TRUE(Ruvo_Midi::IsReady());
     }
     void TearDown() override {
@@ -65,7 +68,19 @@ protected:
     Ruvo_Midi* midi = nullptr;
 };
 
+TEST_F(RuvoMidiTest, ASongLoadedBeforeTheStartWaitsForTheSynthesizer) {
+    MidiFileWriter song(480);
+    song.AddTrack().ProgramChange(0, 0).Note(0, 69, 960, 120);
+    EXPECT_EQ(midi->Load(song.Bytes(), 120).size(), 1u) << "note times come without a synthesizer";
+    EXPECT_FALSE(Ruvo_Midi::IsReady()) << "not allowed to start yet";
+    Start();
+    midi->Play();
+    const auto out = Render(0.3f);
+    EXPECT_GT(Rms(out, out.size() / 3, out.size()), 1e-3f);
+}
+
 TEST_F(RuvoMidiTest, LoadGivesNoteOnSecondsOfTheFirstNoteTrackThroughTheTempoMap) {
+    Start();
     // The chart travels encrypted; the service reads the plain file.
     const auto content = CryptoHelper::EnCryptContentFile(ChartBytes());
     const auto plain = CryptoHelper::DeCryptContentFile(content);
@@ -86,6 +101,7 @@ TEST_F(RuvoMidiTest, LoadGivesNoteOnSecondsOfTheFirstNoteTrackThroughTheTempoMap
 }
 
 TEST_F(RuvoMidiTest, PlaybackFollowsTheSongClock) {
+    Start();
     MidiFileWriter song(480); // 120 BPM: a quarter note is 0.5 s
     song.AddTrack().Tempo(0, 500000);
     song.AddTrack().ProgramChange(0, 0).Note(480, 69, 480, 120); // A4 from 0.5 s to 1.0 s
@@ -123,6 +139,7 @@ TEST_F(RuvoMidiTest, PlaybackFollowsTheSongClock) {
 }
 
 TEST_F(RuvoMidiTest, BadFilesAreReportedAndKeepTheLoadedSong) {
+    Start();
     MidiFileWriter song(480);
     song.AddTrack().Note(0, 60, 240);
     ASSERT_EQ(midi->Load(song.Bytes(), 120).size(), 1u);
