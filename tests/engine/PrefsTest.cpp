@@ -72,7 +72,7 @@ TEST_F(PrefsTest, KillDuringSaveKeepsTheOldOrTheNewValue) {
                 std::string value;
                 while (value.size() < 200000) value += chunk;
                 Prefs::SetString("progress", value);
-                Prefs::SetInt("counter", i);
+                Prefs::SetString("tag", chunk);
                 Prefs::Save();
             }
         });
@@ -89,7 +89,7 @@ TEST_F(PrefsTest, KillDuringSaveKeepsTheOldOrTheNewValue) {
         std::string chunk = value.substr(0, value.find(';') + 1);
         for (size_t at = 0; at + chunk.size() <= value.size(); at += chunk.size())
             ASSERT_EQ(value.compare(at, chunk.size(), chunk), 0) << "torn value at " << at;
-        EXPECT_EQ(chunk, fmt::format("r{}v{};", round, Prefs::GetInt("counter")))
+        EXPECT_EQ(chunk, Prefs::GetString("tag"))
             << "the value and the counter come from the same save";
     }
 }
