@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <string>
 #include <unordered_map>
 
@@ -13,12 +14,18 @@
 namespace engine {
 namespace {
 
+// The most a frame gives the client. A transfer that has used it up is paused until the next
+// frame, so a fast download spreads over frames instead of stalling one.
+constexpr auto frameBudget = std::chrono::microseconds(1250);
+
 // Largest body we reserve room for up front from an announced length; larger bodies still
 // arrive, they just grow as they come.
 constexpr long long maxReserve = 256LL * 1024 * 1024;
 
 struct Client {
     CURLM* multi = nullptr;
+    bool inUpdate = false;
+    std::chrono::steady_clock::time_point updateStart;
     std::unordered_map<CURL*, std::shared_ptr<HttpRequest>> running;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -101,6 +108,7 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
     Client& client = TheClient();
     auto request = std::make_shared<HttpRequest>(url);
     std::string address = FileAddress(url);
+    request->isFile = url.starts_with("file://");
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
         request->finished = true;
@@ -140,9 +148,17 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
 void Http::Update() {
     Client& client = TheClient();
     if (client.running.empty()) return;
+    client.inUpdate = true;
+    client.updateStart = std::chrono::steady_clock::now();
+    for (auto& [easy, request] : client.running) {
+        if (!request->paused) continue;
+        request->paused = false;
+        curl_easy_pause(easy, CURLPAUSE_CONT); // may deliver what was held back at once
+    }
     int stillRunning = 0;
     client.errorBuffer[0] = '\0';
     curl_multi_perform(client.multi, &stillRunning);
+    client.inUpdate = false;
 
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(client.multi, &queued)) {
@@ -166,21 +182,25 @@ void Http::Update() {
             request->errorText = "HTTP error " + std::to_string(request->status);
         }
     }
-
-    // Learn the announced lengths for progress, and make room for the body once.
-    for (auto& [easy, request] : client.running) {
-        if (request->expectedBytes >= 0) continue;
-        curl_off_t length = -1;
-        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (length < 0) continue;
-        request->expectedBytes = length;
-        request->body.reserve(static_cast<size_t>(std::min<long long>(length, maxReserve)));
-    }
 }
 
 size_t Http::Receive(char* data, size_t size, size_t count, void* user) {
-    auto& body = static_cast<HttpRequest*>(user)->body;
-    body.insert(body.end(), data, data + size * count);
+    auto* request = static_cast<HttpRequest*>(user);
+    Client& client = TheClient();
+    if (request->expectedBytes < 0) {
+        // First bytes of the body: learn its announced length for progress and make room once.
+        curl_off_t length = -1;
+        curl_easy_getinfo(static_cast<CURL*>(request->handle), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        request->expectedBytes = std::max<curl_off_t>(length, 0);
+        if (length > 0) request->body.reserve(static_cast<size_t>(std::min<long long>(length, maxReserve)));
+    }
+    // File reads are local and short; only network transfers wait for the next frame.
+    if (client.inUpdate && !request->isFile &&
+        std::chrono::steady_clock::now() - client.updateStart > frameBudget) {
+        request->paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    request->body.insert(request->body.end(), data, data + size * count);
     return size * count;
 }
 

@@ -46,6 +46,8 @@ private:
     long long expectedBytes = -1;
     bool finished = false;
     bool networkError = false;
+    bool isFile = false;
+    bool paused = false;    // held back until the next frame
     void* handle = nullptr; // the curl easy handle while the transfer runs
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the delivery tests: a fresh runtime on the simulated clock, the HTTP client
-// advanced every frame, a local test server, and frames paced at a millisecond of real time
-// while transfers run, so that the server's answers arrive within a few simulated frames.
+// advanced every frame, a local test server, and frames paced at a millisecond of real time,
+// so that the server's answers (and the music library's background work) arrive within a few
+// simulated frames.
 #include <chrono>
 #include <functional>
 #include <thread>

@@ -1,9 +1,11 @@
-// The music player's file loading on the engine back end: through the download cache into the
+// The music player's file loading: through the download cache into the
 // "files" folder, then opened as a clip.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
 #include "audio/AudioWrapper.h"
 #include "delivery/Ruvo_FileUtils.h"
 #include "engine/Files.h"
@@ -48,7 +50,9 @@ protected:
         engine::GameObject* root = engine::GameObject::Create("startup");
         root->AddComponent<Ruvo_FileUtils>();
         player = root->AddComponent<AudioWrapper>();
+        UseNative(false);
     }
+    void UseNative(bool native) { AssetRegistry::Get<BoolAsset>("audio.use.native")->Value(native); }
     Result Load(const std::string& name, const std::string& url) {
         Result result;
         player->LoadAudio(
@@ -71,16 +75,19 @@ TEST_F(MusicLoading, DownloadedFileIsOpenedOnTheEngineBackEnd) {
 
 TEST_F(MusicLoading, FailuresReachOnErrorAfterTheirWarning) {
     struct Case {
+        bool native;
         std::string url;
         std::string body;
         std::string warning;
     } cases[] = {
-        {server.Url("/404/12.mp3"), "", "error"},
-        {"", "", "error"},
-        {server.Url("/ok/12.mp3"), "not audio at all", "Cannot load audio clip www"},
+        {false, server.Url("/404/12.mp3"), "", "error"},
+        {false, "", "", "error"},
+        {false, server.Url("/ok/12.mp3"), "not audio at all", "Cannot load audio clip www"},
+        {true, server.Url("/ok/12.mp3"), "not audio at all", "Cannot load audio"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
+        SCOPED_TRACE(c.url + (c.native ? " (native)" : " (engine)"));
+        UseNative(c.native);
         server.SetBody("12.mp3", c.body);
         engine::LogCapture capture;
         Result result = Load("12.mp3", c.url);

@@ -1,0 +1,128 @@
+// Content delivery figures: serving a cached file through the download cache, and a 5 MB
+// download over loopback with the time the HTTP client takes out of each frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+#include "delivery/Ruvo_FileUtils.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Paths.h"
+#include "engine/Runtime.h"
+#include "engine/net/Http.h"
+#include "tests/delivery/TestServer.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A fresh runtime on its own data folder for one benchmark.
+struct Scope {
+    fs::path dir = fs::temp_directory_path() / ("orbalo-bench-" + std::to_string(getpid()));
+    Scope() {
+        fs::create_directories(dir);
+        engine::Runtime::Reset();
+        engine::Paths::SetDataDir(dir);
+    }
+    ~Scope() {
+        engine::Runtime::Reset();
+        fs::remove_all(dir);
+    }
+};
+
+// The cache's own work on a hit (table lookup, existence check) plus reading the file.
+void BM_CachedFile(benchmark::State& state) {
+    Scope scope;
+    const std::string content(static_cast<size_t>(state.range(0)), 'c');
+    engine::Files::WriteAtomic(scope.dir / "files" / "cache_config",
+                               R"({"listItem":[{"name":"9.bin","version":2},{"name":"9.mp3","version":2}]})");
+    engine::Files::WriteAtomic(scope.dir / "files" / "9.bin", content);
+    auto* files = engine::GameObject::Create("files")->AddComponent<Ruvo_FileUtils>();
+    size_t delivered = 0;
+    for (auto _ : state) {
+        files->CheckDownLoadFile("9.bin", "http://127.0.0.1:1/unused", 2,
+                                 [&](const Ruvo_FileUtils::Bytes& bytes) { delivered = bytes.size(); }, {});
+        benchmark::DoNotOptimize(delivered);
+    }
+    if (delivered != content.size()) state.SkipWithError("cached file not delivered");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_CachedFile)->Arg(0)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// The read alone, to take off the figure above.
+void BM_ReadOnly(benchmark::State& state) {
+    Scope scope;
+    fs::path path = scope.dir / "9.bin";
+    engine::Files::WriteAtomic(path, std::string(static_cast<size_t>(state.range(0)), 'c'));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Ruvo_FileUtils::LoadLocal(path.string()));
+}
+BENCHMARK(BM_ReadOnly)->Arg(0)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// 5 MB over loopback, the client advanced once per "frame" as the frame loop does: throughput
+// of the whole transfer and the longest time one advance took.
+void BM_Download5MB(benchmark::State& state) {
+    Scope scope;
+    TestServer server;
+    const size_t size = 5 << 20;
+    server.SetBody("song.mp3", std::string(size, 's'));
+    double longestMs = 0, frames = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto request = engine::Http::Get(server.Url("/ok/song.mp3"));
+        while (!request->done()) {
+            auto before = Clock::now();
+            engine::Http::Update();
+            longestMs =
+                std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            ++frames;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (request->bytes().size() != size) state.SkipWithError("download incomplete");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["longest_frame_ms"] = longestMs;
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Download5MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same download through the download cache and the frame loop, written to disk and recorded.
+void BM_DownloadThroughCache(benchmark::State& state) {
+    Scope scope;
+    TestServer server;
+    const size_t size = 5 << 20;
+    server.SetBody("song.mp3", std::string(size, 's'));
+    static bool wired = [] {
+        engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
+        return true;
+    }();
+    (void)wired;
+    auto* files = engine::GameObject::Create("files")->AddComponent<Ruvo_FileUtils>();
+    int version = 0;
+    double longestFrameMs = 0;
+    for (auto _ : state) {
+        bool done = false;
+        auto start = Clock::now();
+        files->CheckDownLoadFile(
+            "song.mp3", server.Url("/ok/song.mp3"), ++version,
+            [&](const Ruvo_FileUtils::Bytes&) { done = true; }, [&] { done = true; });
+        while (!done) {
+            auto before = Clock::now();
+            engine::Engine::Step();
+            longestFrameMs = std::max(
+                longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["longest_frame_ms"] = longestFrameMs;
+}
+BENCHMARK(BM_DownloadThroughCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();
