@@ -90,7 +90,7 @@ TEST_F(PrefsTest, KillDuringSaveKeepsTheOldOrTheNewValue) {
         for (size_t at = 0; at + chunk.size() <= value.size(); at += chunk.size())
             ASSERT_EQ(value.compare(at, chunk.size(), chunk), 0) << "torn value at " << at;
         EXPECT_EQ(chunk, Prefs::GetString("tag"))
-            << "the value and the counter come from the same save";
+            << "the value and its tag come from the same save";
     }
 }
 
