@@ -68,8 +68,9 @@ std::shared_ptr<AudioClip> AudioClip::Stream(const std::filesystem::path& path) 
         Log::Warning("Cannot open audio clip " + path.string() + ": " + decoder->Error());
         return nullptr;
     }
-    int64_t capacity = decoder->AnnouncedFrames() > 0 ? decoder->AnnouncedFrames() + decoder->SampleRate()
-                                                      : kMaxStreamSeconds * decoder->SampleRate();
+    // An MP3 without an encoder tag only guesses its length from the file size.
+    int64_t capacity = decoder->AnnouncedExact() ? decoder->AnnouncedFrames() + decoder->SampleRate()
+                                                 : kMaxStreamSeconds * decoder->SampleRate();
     std::shared_ptr<AudioClip> clip(
         new AudioClip(path.filename().string(), decoder->Channels(), decoder->SampleRate(), capacity));
     AudioClip* self = clip.get();

@@ -117,18 +117,27 @@ TEST_F(NativePlaybackTest, PositionMatchesTheSoundDeliveredAtEverySpeed) {
     for (double t = 0.2; t < 7.5; t += 0.37)
         clicks.push_back(t);
     const fs::path track = Write("clicks.wav", music::Clicks(clicks, 8.0));
+    // The same samples declared at 48 kHz: a file at another rate than the device's.
+    const fs::path fast = dataDir / "clicks48k.wav";
+    music::WriteWav(fast, music::Clicks(clicks, 8.0), 48000);
     struct Case {
         float speed;
         int32_t keepPitch;
+        int fileRate;
     };
-    for (Case c :
-         {Case{1.0f, 1}, Case{1.5f, 1}, Case{2.0f, 1}, Case{3.0f, 1}, Case{1.5f, 0}, Case{4.0f, 0}}) {
-        SCOPED_TRACE(::testing::Message() << "speed " << c.speed << " keep pitch " << c.keepPitch);
+    for (Case c : {Case{1.0f, 1, music::kRate}, Case{1.5f, 1, music::kRate}, Case{2.0f, 1, music::kRate},
+                   Case{3.0f, 1, music::kRate}, Case{1.5f, 0, music::kRate}, Case{4.0f, 0, music::kRate},
+                   Case{1.0f, 1, 48000}, Case{1.5f, 1, 48000}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "speed " << c.speed << " keep pitch " << c.keepPitch << " rate " << c.fileRate);
         samples.clear();
         SetPreservePitch(c.keepPitch);
         SetPlayingSpeed(c.speed);
         OpenFile("");
-        ASSERT_TRUE(OpenAndWait(track));
+        ASSERT_TRUE(OpenAndWait(c.fileRate == music::kRate ? track : fast));
+        std::vector<double> heardClicks = clicks;
+        for (double& t : heardClicks)
+            t *= static_cast<double>(music::kRate) / c.fileRate;
         Play();
         const uint64_t start = AudioDevice::DeliveredFrames();
         std::vector<float> out = Render(8.0 / c.speed + 0.2, true);
@@ -136,7 +145,7 @@ TEST_F(NativePlaybackTest, PositionMatchesTheSoundDeliveredAtEverySpeed) {
         int matched = 0;
         for (size_t onset : music::Onsets(out)) {
             double reported = PositionAt(start + onset);
-            auto nearest = std::min_element(clicks.begin(), clicks.end(), [&](double a, double b) {
+            auto nearest = std::min_element(heardClicks.begin(), heardClicks.end(), [&](double a, double b) {
                 return std::fabs(a - reported) < std::fabs(b - reported);
             });
             // Error in heard time: file seconds pass `speed` times faster than the listener's.
@@ -146,8 +155,8 @@ TEST_F(NativePlaybackTest, PositionMatchesTheSoundDeliveredAtEverySpeed) {
             ++matched;
         }
         const double mean = sum / std::max(1, matched);
-        std::printf("speed %.1f keep %d: %d onsets, mean error %.2f ms, worst %.2f ms\n", c.speed,
-                    c.keepPitch, matched, 1000 * mean, 1000 * worst);
+        std::printf("speed %.1f keep %d, %d Hz file: %d onsets, mean error %.2f ms, worst %.2f ms\n", c.speed,
+                    c.keepPitch, c.fileRate, matched, 1000 * mean, 1000 * worst);
         EXPECT_LT(std::fabs(mean), 0.005);
         // Up to 2x every click survives the stretcher and each one is placed within 5 ms. Faster,
         // the stretcher drops some short clicks and moves others by up to a splice; the position
@@ -159,6 +168,43 @@ TEST_F(NativePlaybackTest, PositionMatchesTheSoundDeliveredAtEverySpeed) {
             EXPECT_GT(matched, static_cast<int>(clicks.size()) / 2);
         }
     }
+}
+
+TEST_F(NativePlaybackTest, PositionStaysTrueThroughSpeedChanges) {
+    std::vector<double> clicks;
+    for (double t = 0.2; t < 9.5; t += 0.31)
+        clicks.push_back(t);
+    ASSERT_TRUE(OpenAndWait(Write("clicks.wav", music::Clicks(clicks, 10.0))));
+    SetPreservePitch(1);
+    Play();
+    const uint64_t start = AudioDevice::DeliveredFrames();
+    std::vector<float> out = Render(2.0);
+    struct Change {
+        double at; // file seconds where the new speed starts
+        float speed;
+    };
+    std::vector<Change> changes = {{0, 1.0f}};
+    for (float speed : {1.5f, 2.0f, 1.25f}) {
+        SetPlayingSpeed(speed);
+        changes.push_back({GetPlayingPosition(), speed});
+        std::vector<float> more = Render(1.5);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    double worst = 0;
+    for (size_t onset : music::Onsets(out)) {
+        const double reported = PositionAt(start + onset);
+        const double nearest = *std::min_element(clicks.begin(), clicks.end(), [&](double a, double b) {
+            return std::fabs(a - reported) < std::fabs(b - reported);
+        });
+        float speed = 1.0f;
+        for (const Change& c : changes)
+            if (reported >= c.at) speed = c.speed;
+        worst = std::max(worst, std::fabs(reported - nearest) / speed);
+    }
+    std::printf("speed changes 1.0 > 1.5 > 2.0 > 1.25: worst position error %.2f ms\n", 1000 * worst);
+    EXPECT_LT(worst, 0.005);
+    // A new speed is heard once the music already prepared ahead (under 0.1 s) has played.
+    EXPECT_NEAR(GetPlayingPosition(), 2.0 + 1.5 * (1.5 + 2.0 + 1.25), 0.06);
 }
 
 TEST_F(NativePlaybackTest, SeekLandsOnTheTarget) {
