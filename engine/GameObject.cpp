@@ -88,7 +88,6 @@ template <int Component::*Index, void (Component::*Method)()> void Walk(PassList
 
 } // namespace
 
-// Friend access to Component's private fields goes through World.
 void World::Enlist(Component* c) {
     State& s = S();
     if (!c->started) {
@@ -212,10 +211,6 @@ void World::DestroyScenesExcept(const std::vector<int>& kept) {
 
 void World::ForgetScene(int scene) {
     S().liveScenes.erase(scene);
-}
-
-int World::ObjectCount() {
-    return static_cast<int>(S().objects.size());
 }
 
 // ---- destruction -------------------------------------------------------------------------

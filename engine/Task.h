@@ -15,6 +15,10 @@
 // WaitEndOfFrame() (after LateUpdate), and `co_await OtherTask()`, which runs the other task to
 // its end and rethrows what it threw. A task never resumes in the frame it started waiting in,
 // except for WaitEndOfFrame and a condition that already holds.
+//
+// A task keeps its parameters (by value) but not the captures of a lambda it was written as:
+// the lambda object is gone after the call. Write task lambdas without captures and pass
+// what they need as parameters: `StartTask([](Ball* b) -> Task { ... }(this))`.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>

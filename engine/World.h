@@ -34,8 +34,6 @@ public:
     static void DestroyScenesExcept(const std::vector<int>& kept);
     static void ForgetScene(int scene);
 
-    static int ObjectCount();
-
 private:
     friend class GameObject;
     friend class Component;
