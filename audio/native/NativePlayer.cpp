@@ -138,10 +138,6 @@ void NativePlayer::Pause() {
     pausedByBackground = false;
 }
 
-void NativePlayer::Resume() {
-    Play();
-}
-
 void NativePlayer::Seek(double seconds) {
     std::lock_guard lock(mutex);
     if (!song) return;

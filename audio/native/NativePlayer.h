@@ -29,7 +29,6 @@ public:
 
     void Play();
     void Pause();
-    void Resume();
     void Seek(double seconds);
     double Position() const;
     double Duration() const;
@@ -91,7 +90,7 @@ private:
     bool stopping = false;
     bool seekPending = false;
     double seekFrame = 0;
-    uint64_t openRequest = 0;
+    std::atomic<uint64_t> openRequest{0}; // loaders compare it to their own to notice a newer file
     bool initialised = false;
     int generatorId = -1;
     bool pausedByBackground = false;

@@ -42,7 +42,7 @@ void Pause(void) {
 
 void SetPlayPause(int32_t play) {
     if (play)
-        NativePlayer::Instance().Resume();
+        NativePlayer::Instance().Play();
     else
         NativePlayer::Instance().Pause();
 }

@@ -94,18 +94,22 @@ bool AudioDevice::Open(int sampleRate, int bufferSize) {
     if (state.mode == Mode::Device && state.sampleRate == sampleRate && state.bufferSize == bufferSize)
         return true;
     Close();
-    bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_AudioSpec obtained{};
-    SDL_AudioDeviceID id = ready ? OpenSdl(sampleRate, bufferSize, obtained) : 0;
+    auto tryOpen = [&]() -> SDL_AudioDeviceID {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+        SDL_AudioDeviceID opened = OpenSdl(sampleRate, bufferSize, obtained);
+        if (opened == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return opened;
+    };
+    SDL_AudioDeviceID id = tryOpen();
     if (id == 0) {
+        // No sound card: the silent driver still runs the callback, so clocks and playback go on.
         Log::Warning(std::string("Audio device unavailable (") + SDL_GetError() + "), playing silently");
-        if (ready) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ready = SDL_AudioInit("dummy") == 0 && SDL_WasInit(SDL_INIT_AUDIO);
-        if (!ready) ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        id = ready ? OpenSdl(sampleRate, bufferSize, obtained) : 0;
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        id = tryOpen();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (id == 0) {
             Log::Warning(std::string("Cannot open any audio device: ") + SDL_GetError());
-            if (ready) SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
@@ -83,6 +84,20 @@ TEST_F(AudioDeviceTest, DiskDriverReceivesTheMixAtTheDeviceRate) {
     // Both one-shots overlap in what the device was given.
     EXPECT_NEAR(Magnitude(written, 440), 0.3, 0.02);
     EXPECT_NEAR(Magnitude(written, 660), 0.3, 0.02);
+}
+
+TEST_F(AudioDeviceTest, WithoutAWorkingDriverTheSilentOneKeepsTheClockRunning) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::LogCapture capture;
+    ASSERT_TRUE(AudioDevice::Open(kRate, 256));
+    EXPECT_EQ(AudioDevice::DriverName(), "dummy");
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Audio device unavailable ("));
+    const uint64_t before = AudioDevice::DeliveredFrames();
+    const auto start = std::chrono::steady_clock::now();
+    while (AudioDevice::DeliveredFrames() < before + 2048 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(AudioDevice::DeliveredFrames(), before + 2048);
 }
 
 } // namespace
