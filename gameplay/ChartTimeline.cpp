@@ -1,0 +1,47 @@
+#include "gameplay/ChartTimeline.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "assets/AssetRegistry.h"
+
+ListNoteDataAsset* ChartTimeline::Asset() {
+    return AssetRegistry::Get<ListNoteDataAsset>("level.notes");
+}
+
+ListNoteDataAsset& ChartTimeline::Load(std::span<const uint8_t> content, int32_t bpm, bool endless,
+                                       const std::optional<std::string>& flyingNotes) {
+    ListNoteDataAsset* timeline = Asset();
+    if (timeline == nullptr || timeline->EnableEndlessMode == nullptr)
+        throw std::runtime_error("the level timeline is missing from the asset catalogue");
+    timeline->EnableEndlessMode->Value(endless);
+    if (flyingNotes) {
+        if (timeline->flyingNotesConfig == nullptr)
+            throw std::runtime_error("the level timeline has no flying-note setting");
+        timeline->flyingNotesConfig->Value(*flyingNotes);
+    }
+    timeline->RefreshData(content, bpm);
+    if (timeline->Count() == 0) throw std::runtime_error("the chart gave no platforms");
+    return *timeline;
+}
+
+nlohmann::json ChartTimeline::ToJson(ListNoteDataAsset& timeline) {
+    nlohmann::json groups = nlohmann::json::array();
+    for (auto [first, last] : timeline.dictFlyingConfig)
+        groups.push_back({first, last});
+    return {{"BeatPerMinutes", ValueOf(timeline.BeatPerMinutes)},
+            {"BeatDuration", ValueOf(timeline.BeatDuration)},
+            {"MusicDelay", ValueOf(timeline.MusicDelay)},
+            {"FirstNoteIndex", ValueOf(timeline.FirstNoteIndex)},
+            {"FirstNoteTime", ValueOf(timeline.FirstNoteTime)},
+            {"EndNoteIndex", ValueOf(timeline.EndNoteIndex)},
+            {"EndNoteTime", ValueOf(timeline.EndNoteTime)},
+            {"EnableEndlessMode", ValueOf(timeline.EnableEndlessMode)},
+            {"dictFlyingConfig", groups},
+            {"list", nlohmann::json(timeline.Value().list)}};
+}
+
+std::array<int, 3> ChartTimeline::StarPlatforms(int endNoteIndex) {
+    const double e = endNoteIndex;
+    return {int(std::nearbyint(0.3 * e)), int(std::nearbyint(0.6 * e)), endNoteIndex};
+}
