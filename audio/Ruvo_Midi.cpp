@@ -138,30 +138,13 @@ Ruvo_Midi::~Ruvo_Midi() {
     Release();
 }
 
-int Ruvo_Midi::ChannelsForSpeakers(int speakers) {
-    switch (speakers) {
-    case 2:
-        return 2; // stereo (and pro-logic, which the desktop reports as stereo)
-    case 4:
-        return 4; // quad
-    case 5:
-        return 5; // surround
-    case 6:
-        return 6; // 5.1
-    case 8:
-        return 8; // 7.1
-    default:
-        return 1;
-    }
-}
-
 void Ruvo_Midi::Init() {
     int sampleRate = SAMPLE_RATE;
     if (engine::AudioDevice::IsOpen()) {
-        // The synthesizer renders at the rate the device plays, so that song time stays true.
+        // The synthesizer renders at the rate the device plays, so that song time stays true; its
+        // stereo output is folded onto however many channels the device has.
         sampleRate = engine::AudioDevice::SampleRate();
         bufferSize = engine::AudioDevice::BufferSize();
-        channels = ChannelsForSpeakers(engine::AudioDevice::Channels());
     }
     auto state = std::make_shared<Synth>();
     state->settings = new_fluid_settings();

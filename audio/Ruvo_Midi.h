@@ -17,7 +17,8 @@ public:
     Ruvo_Midi();
     ~Ruvo_Midi() override;
 
-    // Settings. The bank is a file path; the setting "midi.soundfont" takes precedence.
+    // Settings, read when the service starts. The bank is a file path; the setting
+    // "midi.soundfont" takes precedence.
     std::string bankFilePath = "GM Bank/gm";
     float gain = 1;
     int32_t bufferSize = 1024; // replaced by the output device's buffer size at initialisation
@@ -41,9 +42,6 @@ public:
     float volume() const;
     void volume(float value);
 
-    // Channel count of the synthesizer for an output with that many speakers.
-    static int ChannelsForSpeakers(int speakers);
-
     void Init() override;
     void OnDestroy() override;
 
@@ -55,6 +53,5 @@ private:
     std::vector<MidiSequencer::Event> pendingSong; // loaded before the synthesizer was ready
     MidiSequencer* sequencer = nullptr;            // owned by synth
     int generatorId = -1;
-    int channels = 2;
     float masterVolume = 1;
 };

@@ -118,6 +118,22 @@ TEST_F(AudioWrapperTest, EachOperationReachesTheChosenBackEnd) {
             EXPECT_EQ(lib->calls, (std::vector<std::string>{"Play", "Pause", "SetPlayPause 1"}));
         }
 
+        // Position and volume go to the same back end.
+        lib->calls.clear();
+        lib->duration = 60;
+        player->time(1.5f);
+        player->volume(0.5f);
+        EXPECT_EQ(midi->time() == 1.5f && midi->volume() == 0.5f, c.expected == Backend::Midi);
+        EXPECT_EQ(lib->calls == (std::vector<std::string>{"Seek 1.5", "SetVolume 0.5"}),
+                  c.expected == Backend::Native);
+        EXPECT_EQ(player->source()->time() == 1.5f && player->source()->volume() == 0.5f,
+                  c.expected == Backend::Engine);
+        EXPECT_FLOAT_EQ(player->time(), 1.5f);
+        EXPECT_FLOAT_EQ(player->volume(), 0.5f);
+        player->volume(1.0f);
+        midi->volume(1.0f);
+        player->source()->volume(1.0f);
+
         // Speed and pitch mode follow the native switch alone, even with the MIDI option.
         lib->calls.clear();
         player->speed(2.0f);
@@ -125,6 +141,15 @@ TEST_F(AudioWrapperTest, EachOperationReachesTheChosenBackEnd) {
         EXPECT_FLOAT_EQ(player->source()->pitch(), c.useNative ? 1.0f : 2.0f);
         EXPECT_FLOAT_EQ(player->speed(), 2.0f);
         player->speed(1.0f);
+
+        lib->calls.clear();
+        player->Stop();
+        EXPECT_FALSE(midi->IsPlaying());
+        EXPECT_FALSE(player->source()->isPlaying());
+        EXPECT_TRUE(lib->calls.empty()) << "the native library has no stop";
+        if (c.expected != Backend::Native) {
+            EXPECT_FLOAT_EQ(player->time(), 0.0f) << "stopped means back to the start";
+        }
     }
 }
 
