@@ -86,6 +86,7 @@ void Engine::Step() {
     RunSystems(FramePhase::EndOfFrame);
     World::SweepDestroyed();
     SceneManager::AdvanceLoads();
+    World::SweepDestroyed(); // what a waking scene destroyed (duplicate singletons)
 }
 
 void Engine::RunFrames(int frames) {

@@ -11,7 +11,7 @@
 //   9. render        systems that draw the frame
 //  10. end of frame  tasks waiting for the end of the frame, then objects and components
 //                    destroyed during the frame go (OnDisable, OnDestroy), then scene loads
-//                    advance and activate.
+//                    advance and activate (what the waking scene destroys goes right after).
 // A component added during Update gets its Start and first Update in the next frame.
 #include <cstdint>
 #include <functional>

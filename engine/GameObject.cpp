@@ -39,6 +39,15 @@ State& S() {
 
 } // namespace
 
+// A component destroyed before its first frame (a duplicate that removes itself in Awake)
+// never starts: it goes at the end of the frame anyway.
+bool World::Doomed(const Component* c) {
+    if (c->pendingDestroy) return true;
+    for (const GameObject* o = &c->gameObject(); o; o = o->parent())
+        if (o->isDestroying()) return true;
+    return false;
+}
+
 // ---- components in the frame lists ------------------------------------------------------
 
 namespace {
@@ -115,7 +124,7 @@ void World::StartPass() {
         if (!c) continue;
         s.startQueue[i] = nullptr;
         c->startIndex = -1;
-        if (!c->live || c->started) continue;
+        if (!c->live || c->started || Doomed(c)) continue;
         c->started = true;
         c->Start();
         if (c->live) Enlist(c);

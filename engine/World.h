@@ -40,6 +40,7 @@ private:
     static void Register(GameObject* object);
     static void Refresh(GameObject* object);
     static void Refresh(Component* component);
+    static bool Doomed(const Component* component);
     static void Enlist(Component* component);
     static void Delist(Component* component);
     static void DestroyNow(GameObject* object);

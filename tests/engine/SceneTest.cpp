@@ -180,15 +180,15 @@ TEST_F(SceneTest, DestroyWaitsForTheEndOfTheFrame) {
     Engine::Step();
     EXPECT_EQ(Take(), (Lines{"keeper.Update", "keeper.LateUpdate"}));
 
-    // A single component goes alone; its object stays.
+    // A single component goes alone, after living out the frame; its object stays.
     Recorder* extra = keeper->AddComponent<Recorder>(journal, "extra");
+    Engine::Step();
     Take();
     Component::Destroy(extra);
     EXPECT_EQ(keeper->GetComponents<Recorder>().size(), 1u);
     Engine::Step();
-    // Destroyed components live out the frame they were destroyed in.
-    EXPECT_EQ(Take(), (Lines{"extra.Start", "keeper.Update", "extra.Update", "keeper.LateUpdate",
-                             "extra.LateUpdate", "extra.OnDisable", "extra.OnDestroy"}));
+    EXPECT_EQ(Take(), (Lines{"keeper.Update", "extra.Update", "keeper.LateUpdate", "extra.LateUpdate",
+                             "extra.OnDisable", "extra.OnDestroy"}));
     EXPECT_EQ(keeper->GetComponents<Recorder>().size(), 1u);
     EXPECT_TRUE(keeper->activeInHierarchy());
 }
@@ -278,6 +278,36 @@ TEST_F(SceneTest, SceneLoadHoldsActivationAndKeepsSurvivors) {
     LogCapture capture;
     EXPECT_EQ(SceneManager::LoadScene("Nowhere"), nullptr);
     EXPECT_TRUE(capture.HasWarning("Scene 'Nowhere' is not registered"));
+}
+
+// The single-instance idiom: a second copy removes itself as it wakes and never starts.
+class Single : public Recorder {
+public:
+    using Recorder::Recorder;
+    void Awake() override {
+        Recorder::Awake();
+        if (instance)
+            GameObject::Destroy(&gameObject());
+        else
+            instance = this;
+    }
+    static inline Single* instance = nullptr;
+};
+
+TEST_F(SceneTest, AnObjectDestroyedAsItWakesNeverStarts) {
+    Single::instance = nullptr;
+    GameObject::Create("first")->AddComponent<Single>(journal, "first");
+    SceneManager::Register("Twice",
+                           [&] { GameObject::Create("second")->AddComponent<Single>(journal, "second"); });
+    SceneManager::LoadScene("Twice");
+    GameObject* survivor = GameObject::Find("first");
+    GameObject::DontDestroyOnLoad(survivor);
+    Engine::Step();
+    EXPECT_EQ(Take(),
+              (Lines{"first.Awake", "first.OnEnable", "first.Start", "first.Update", "first.LateUpdate",
+                     "second.Awake", "second.OnEnable", "second.OnDisable", "second.OnDestroy"}));
+    EXPECT_EQ(GameObject::Find("second"), nullptr);
+    Single::instance = nullptr;
 }
 
 TEST_F(SceneTest, RuntimeResetTearsDownSurvivorsToo) {
