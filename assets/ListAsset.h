@@ -1,8 +1,8 @@
 #pragma once
-// A value asset holding a list, with an optional selection kept in step: an IntAsset holds the
-// selected index and a value asset of the element type (A) holds the selected element. Writing
-// the index asset makes the list write that element into the selected asset. Also walks the list
-// in a random or shuffled order (themes, menu songs).
+// A value asset holding a list, with an optional selection kept in step (SelectableList): writing
+// the index asset makes the list write that element into the selected asset, an index past the
+// end is pulled back to the last element. Also walks the list in a random or shuffled order
+// (themes, menu songs).
 //
 // The selection binds once: on the first Bind(), directly or when the index or element asset is
 // first used (both name this list as their parentAsset in the catalogue).
@@ -12,26 +12,26 @@
 #include <vector>
 
 #include "assets/AssetRandom.h"
-#include "assets/AssetRegistry.h"
-#include "assets/AssetT.h"
-#include "assets/IntAsset.h"
+#include "assets/SelectableList.h"
 
-template <class T, class A> class ListAsset : public AssetT<std::vector<T>>, public IParentAsset {
+template <class T, class A> class ListAsset : public SelectableList<T, A>, public IParentAsset {
 public:
-    using Base = AssetT<std::vector<T>>;
+    using Base = SelectableList<T, A>;
     using Base::Base;
+    using Base::Bind;
+    using Base::Count;
+    using Base::Item;
+    using Base::selectedAsset;
+    using Base::selectedIndex;
     using Base::Value;
 
-    IntAsset* selectedIndex = nullptr;
-    A* selectedAsset = nullptr;
     // The shuffled play order of indexes, made on the first Randomize.
     std::optional<std::vector<int32_t>> randomMap;
     // Set by owners to force a new shuffle.
     bool randomListDirty = false;
-    bool _binded = false;
 
     void ConnectChildren() override {
-        if (!_binded) Bind();
+        if (!this->_binded) Bind();
     }
 
     // Steps to the next index of a shuffled order of all elements, reshuffling when the list size
@@ -66,12 +66,6 @@ public:
         selectedIndex->Value(next);
     }
 
-    // The element at index; out of range throws std::out_of_range.
-    const T& Item(int32_t index) { return Value().at(static_cast<size_t>(index)); }
-    // Replaces one element in place, without notifying.
-    void Item(int32_t index, T value) { this->Stored().at(static_cast<size_t>(index)) = std::move(value); }
-    int32_t Count() { return static_cast<int32_t>(Value().size()); }
-
     // Picks a random index different from the current one (the same one for a single element).
     void Randomize1() {
         Bind();
@@ -95,27 +89,11 @@ public:
         }
     }
 
-    void Bind() {
-        if (_binded || selectedAsset == nullptr || selectedIndex == nullptr || Value().empty()) return;
-        _binded = true;
-        selectedIndex->Value(0);
-        selectedAsset->Value(Item(0));
-        // Subscribed after the first write, so that write did not call OnChangeIndex.
-        selectedIndex->AddListener(this, &ListAsset::OnChangeIndex);
-    }
-
-    void OnChangeIndex(int32_t index) {
+    void OnChangeIndex(int32_t index) override {
         Validate();
         // Validate has already moved an index past the end to the last element (and written it);
         // an index that is still outside the list selects nothing.
         if (index < 0 || index >= Count()) return;
         selectedAsset->Value(Item(index));
-    }
-
-    // Catalogue keys "selectedIndex" and "selectedAsset" name the two selection assets.
-    void LoadAuthoring(const nlohmann::json& entry) override {
-        Base::LoadAuthoring(entry);
-        selectedIndex = AssetRegistry::Reference<IntAsset>(entry, "selectedIndex");
-        selectedAsset = AssetRegistry::Reference<A>(entry, "selectedAsset");
     }
 };
