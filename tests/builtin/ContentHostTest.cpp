@@ -1,0 +1,113 @@
+// The content host (hosting/serve.sh with nginx) serves exactly the shipped files under the
+// addresses the tables name, and nothing else of the resources.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <csignal>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/Paths.h"
+#include "engine/Settings.h"
+#include "tests/builtin/BuiltinContent.h"
+#include "tests/support/FreshRuntime.h"
+#include "tools/demo/DemoBuilder.h"
+
+extern char** environ;
+
+namespace {
+
+int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class ContentHost : public testsupport::FreshRuntime {
+protected:
+    void SetUp() override {
+        FreshRuntime::SetUp();
+        port = FreePort();
+        ASSERT_GT(port, 0);
+        std::string script = (engine::Paths::ResourceDir().parent_path() / "hosting" / "serve.sh").string();
+        std::string portText = std::to_string(port), folder = (dataDir / "host").string();
+        const char* arguments[] = {"bash", script.c_str(), portText.c_str(), folder.c_str(), nullptr};
+        ASSERT_EQ(posix_spawnp(&server, "bash", nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
+        client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        for (int attempt = 0; attempt < 100 && !client->Get("/"); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    void TearDown() override {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        FreshRuntime::TearDown();
+    }
+    // Fetches an address of the shipped tables from the host, which runs on another port.
+    std::string Fetch(const std::string& address) {
+        std::string prefix = engine::Settings::GetOr("content.host", "");
+        EXPECT_TRUE(address.starts_with(prefix)) << address;
+        auto result = client->Get(address.substr(prefix.size()));
+        if (!result) {
+            ADD_FAILURE() << "no answer for " << address;
+            return {};
+        }
+        EXPECT_EQ(result->status, 200) << address;
+        return result->body;
+    }
+    std::string ServedHost() { return "http://127.0.0.1:" + std::to_string(port); }
+
+    pid_t server = 0;
+    int port = 0;
+    std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(ContentHost, ServesTheTablesAndEverySongUnderTheirAddresses) {
+    std::string host = engine::Settings::GetOr("content.host", "");
+    std::string config = builtin::ResourceText("tables/config_op1.csv");
+    EXPECT_EQ(Fetch(host + "/Vantora/config3d/b114a/config_op1.csv"), config);
+    EXPECT_EQ(Fetch(host + "/Vantora/config3d/b114i/config_op1.csv"), config);
+    for (const char* table : {"songlist.tsv", "game_items.tsv", "abtest_cases.txt", "abtest_collection.json"})
+        EXPECT_EQ(Fetch(host + "/Vantora/content/tables/" + table),
+                  Replace(builtin::ResourceText(std::string("tables/") + table), host, ServedHost()))
+            << table;
+    for (const SongPlan& song : builtin::Plan().songs) {
+        EXPECT_EQ(Fetch(DemoBuilder::SongAddress(builtin::Plan(), host, song.assetId + ".mp3")),
+                  builtin::ResourceText("content/" + song.assetId + ".mp3"))
+            << song.assetId;
+        EXPECT_EQ(Fetch(DemoBuilder::SongAddress(builtin::Plan(), host, song.assetId + ".bin")),
+                  builtin::ResourceText("content/" + song.assetId + ".bin"))
+            << song.assetId;
+    }
+}
+
+TEST_F(ContentHost, KeepsTheRestOfTheResourcesPrivate) {
+    // The settings hold the content password: nothing outside the laid-out tree may be served.
+    for (const char* path : {"/settings.json", "/Vantora/../settings.json", "/Vantora/content/songs.json",
+                             "/Vantora/content/", "/state/nginx.conf", "/../state/nginx.conf"}) {
+        auto result = client->Get(path);
+        ASSERT_TRUE(result) << path;
+        EXPECT_TRUE(result->status == 400 || result->status == 404) << path << " answered " << result->status;
+    }
+}
+
+} // namespace
