@@ -30,16 +30,19 @@ NativePlayer& NativePlayer::Instance() {
 // ---- main thread ---------------------------------------------------------------------------
 
 void NativePlayer::Init(int sampleRate, int framesPerBuffer) {
-    std::lock_guard lock(mutex);
-    if (initialised) return;
-    if (!engine::AudioDevice::IsOpen() && !engine::AudioDevice::Open(sampleRate, framesPerBuffer))
-        NativeLog::Warning("nativecpp: no audio output, playback stays silent");
-    deviceRate = engine::AudioDevice::SampleRate();
-    generatorId =
-        engine::AudioDevice::AddGenerator([this](const engine::AudioBlock& block) { Render(block); });
-    stopping = false;
-    streamer = std::thread([this] { StreamLoop(); });
-    initialised = true;
+    bool silent = false;
+    {
+        std::lock_guard lock(mutex);
+        if (initialised) return;
+        silent = !engine::AudioDevice::IsOpen() && !engine::AudioDevice::Open(sampleRate, framesPerBuffer);
+        deviceRate = engine::AudioDevice::SampleRate();
+        generatorId =
+            engine::AudioDevice::AddGenerator([this](const engine::AudioBlock& block) { Render(block); });
+        stopping = false;
+        streamer = std::thread([this] { StreamLoop(); });
+        initialised = true;
+    }
+    if (silent) NativeLog::Warning("nativecpp: no audio output, playback stays silent");
     NativeLog::Info("nativecpp: output " + std::to_string(deviceRate.load()) + " Hz");
 }
 
@@ -63,13 +66,16 @@ void NativePlayer::Open(const std::string& path) {
 }
 
 void NativePlayer::Load(uint64_t request, std::string path) {
+    // Lines are logged before the flags change, so whoever sees a flag also finds its line, and
+    // outside the lock, so a log function may call back into the library.
     auto fail = [&](const std::string& reason) {
+        if (request != openRequest) return;
+        NativeLog::Warning("nativecpp: cannot open " + (path.empty() ? std::string("(no path)") : path) +
+                           ": " + reason);
         std::lock_guard lock(mutex);
         if (request != openRequest) return;
         loading = false;
         openError = true;
-        NativeLog::Warning("nativecpp: cannot open " + (path.empty() ? std::string("(no path)") : path) +
-                           ": " + reason);
     };
     if (path.empty()) return fail("empty path");
     NativeLog::Info("nativecpp: opening " + path);
@@ -100,6 +106,8 @@ void NativePlayer::Load(uint64_t request, std::string path) {
     if (decoder.AnnouncedExact() && loaded->frames + 4608 < decoder.AnnouncedFrames())
         return fail("the file is truncated");
 
+    NativeLog::Info("nativecpp: opened " + path + ", " + std::to_string(loaded->frames) + " frames at " +
+                    std::to_string(loaded->sampleRate) + " Hz");
     std::lock_guard lock(mutex);
     if (request != openRequest) return;
     song = std::move(loaded);
@@ -110,8 +118,6 @@ void NativePlayer::Load(uint64_t request, std::string path) {
     SeekFrames(0);
     loading = false;
     openOk = true;
-    NativeLog::Info("nativecpp: opened " + path + ", " + std::to_string(song->frames) + " frames at " +
-                    std::to_string(song->sampleRate) + " Hz");
 }
 
 void NativePlayer::SeekFrames(double frame) {
@@ -144,7 +150,6 @@ void NativePlayer::Seek(double seconds) {
     double frame =
         std::clamp(seconds, 0.0, static_cast<double>(song->frames) / song->sampleRate) * song->sampleRate;
     SeekFrames(frame);
-    NativeLog::Info("nativecpp: seek " + std::to_string(seconds));
 }
 
 double NativePlayer::Position() const {

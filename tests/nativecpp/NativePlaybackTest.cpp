@@ -298,4 +298,25 @@ TEST_F(NativePlaybackTest, BadFilesSetTheErrorFlagAndLeaveTheSongPlaying) {
     EXPECT_EQ(GetPlayingPosition(), 0.0f);
 }
 
+std::vector<std::string> logged;
+void Collect(const char* line) {
+    logged.emplace_back(line);
+}
+
+TEST_F(NativePlaybackTest, LogFunctionGetsWarningsAndRoutineStepsOnlyWhenVerbose) {
+    logged.clear();
+    SetLogFunc(Collect);
+    const fs::path song = Write("song.wav", music::Tone(440, 0.5));
+    ASSERT_TRUE(OpenAndWait(song));
+    EXPECT_FALSE(OpenAndWait(dataDir / "missing.wav"));
+    ASSERT_EQ(logged.size(), 1u); // the failure, not the routine opening
+    EXPECT_EQ(logged[0], "nativecpp: cannot open " + (dataDir / "missing.wav").string() + ": file not found");
+
+    VerboseLog();
+    logged.clear();
+    ASSERT_TRUE(OpenAndWait(song));
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "nativecpp: opening " + song.string()), logged.end());
+    SetLogFunc(nullptr);
+}
+
 } // namespace
