@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "assets/Fields.h"
 #include "assets/XReader.h"
 #include "engine/Log.h"
 
@@ -34,17 +35,14 @@ public:
     static std::string Demangle(const char* name);
 };
 
-// Value types that are records or lists to the JSON reader; colours and vectors are plain
-// values with no text form here.
+// Value types the general parser reads as JSON: records with a field table (colours included)
+// and lists. Switches, vectors and clips have no text form there.
 template <class T>
-concept JsonRecord = std::is_class_v<T> && requires(const nlohmann::json& j, T& value) {
-    j.get_to(value);
-} &&(
-    requires { OrbaloFieldTable(std::type_identity<T>{}); } ||
-    requires(T & v) {
-        typename T::value_type;
-        v.begin();
-    });
+concept JsonRecord = HasFields<T> || requires(T& list, const nlohmann::json& j) {
+    typename T::value_type;
+    list.begin();
+    j.get_to(list);
+};
 
 template <class T> std::optional<T> Ruvo_Helper::GetValue(std::string_view text) {
     if constexpr (std::is_same_v<T, std::string>) {
