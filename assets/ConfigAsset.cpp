@@ -173,6 +173,71 @@ const std::unordered_map<std::string, Asset*>& ConfigAsset::DictConfig() {
     return _dictConfig;
 }
 
+std::vector<ConfigAsset::Problem> ConfigAsset::Check(std::string_view text,
+                                                     const std::vector<Asset*>& assets) {
+    std::unordered_map<std::string, Asset*> byName;
+    for (Asset* asset : assets)
+        if (asset != nullptr) byName.try_emplace(getAssetVariableName(*asset), asset);
+    std::deque<std::string> storage;
+    std::vector<XReader::KeyValueView> lines = XReader::GetHorizontalViews(text, '\t', storage);
+    std::vector<Problem> problems;
+    std::unordered_map<std::string_view, size_t> keys;
+    std::unordered_map<std::string, std::unordered_map<std::string_view, size_t>> countries;
+    std::vector<std::string> names;
+    auto quote = [](std::string_view s) { return "\"" + std::string(s) + "\""; };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t line = i + 1;
+        const auto& [key, value] = lines[i];
+        if (auto [seen, added] = keys.try_emplace(key, line); !added) {
+            problems.push_back({line, key.empty() ? "second line without a key (first on line " +
+                                                        std::to_string(seen->second) + ")"
+                                                  : "duplicate key " + quote(key) + " (first on line " +
+                                                        std::to_string(seen->second) + ")"});
+            continue;
+        }
+        if (key.empty()) {
+            if (!value.empty()) problems.push_back({line, "value " + quote(value) + " has no key"});
+            continue;
+        }
+        auto [country, name] = SplitCountry(key);
+        auto& ofName = countries[std::string(name)];
+        if (ofName.empty()) names.emplace_back(name);
+        if (auto [seen, added] = ofName.try_emplace(country, line); !added) {
+            problems.push_back({line, "country conflict: " + quote(key) + " sets " + std::string(name) +
+                                          " for country " + std::string(country) + " again (first on line " +
+                                          std::to_string(seen->second) + ")"});
+            continue;
+        }
+        auto asset = byName.find(std::string(name));
+        if (asset == byName.end()) {
+            std::string hint;
+            if (name.find('.') != std::string_view::npos)
+                hint = " (keys are variable names: " + Asset::StringToVariableName(name, false, "") + ")";
+            problems.push_back({line, "key " + quote(key) + " matches no asset" + hint});
+            continue;
+        }
+        engine::LogCapture capture;
+        asset->second->FromString(value);
+        std::vector<std::string> warnings = capture.Warnings();
+        if (!warnings.empty())
+            problems.push_back({line, "value " + quote(value) + " for " + asset->second->name() +
+                                          " cannot be read: " + warnings.front()});
+    }
+    for (const std::string& name : names) {
+        const auto& ofName = countries[name];
+        if (ofName.contains(defaultCountry)) continue;
+        std::string list;
+        for (const auto& [country, line] : ofName)
+            list += (list.empty() ? "" : ", ") + std::string(country);
+        problems.push_back(
+            {ofName.begin()->second,
+             name + " has no default value: devices outside " + list + " keep the asset's own value", true});
+    }
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    return problems;
+}
+
 void ConfigAsset::DebugAllName() {
     for (Asset* asset : Value())
         if (asset != nullptr) engine::Log::Info(getAssetVariableName(*asset));

@@ -51,6 +51,16 @@ public:
     static std::vector<NameValue> ResolveLines(const std::vector<XReader::KeyValueView>& lines,
                                                std::string_view country);
 
+    // What a designer needs to hear about a configuration text before publishing it, line by
+    // line: keys of no asset, repeated keys, two values for one country, values the asset
+    // cannot read. Checking a value applies it to its asset. Notes do not make a text unclean.
+    struct Problem {
+        size_t line = 0;
+        std::string text;
+        bool note = false;
+    };
+    static std::vector<Problem> Check(std::string_view text, const std::vector<Asset*>& assets);
+
     void DebugAllName();
     // Authoring aid: removes the first empty or repeated entry of the list (one per call).
     void PolishAssets();

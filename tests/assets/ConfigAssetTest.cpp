@@ -182,3 +182,35 @@ TEST_F(ConfigAssetTest, ConfigGroupCopiesTheActiveGroup) {
     EXPECT_EQ(speed.Value(), 2.f);
     EXPECT_EQ(hardSpeed.Value(), 12.f);
 }
+
+TEST_F(ConfigAssetTest, CheckReportsEveryProblemWithItsLine) {
+    const std::string text = "ballSpeed\t7\n"
+                             "ball.jump.count\t2\n"
+                             "ballSpeed\t8\n"
+                             "default-ballSpeed\t6\n"
+                             "endlessOn\ttrue\n"
+                             "ballJumpCount\tmany\n"
+                             "us-homeTitle\tHi\n"
+                             "\n"
+                             "\tlost\n";
+    std::vector<std::pair<size_t, std::string>> found;
+    for (const auto& problem : ConfigAsset::Check(text, all))
+        found.emplace_back(problem.line, (problem.note ? "note: " : "") + problem.text);
+    EXPECT_EQ(
+        found,
+        (std::vector<std::pair<size_t, std::string>>{
+            {2, "key \"ball.jump.count\" matches no asset (keys are variable names: ballJumpCount)"},
+            {3, "duplicate key \"ballSpeed\" (first on line 1)"},
+            {4, "country conflict: \"default-ballSpeed\" sets ballSpeed for country default again (first "
+                "on line 1)"},
+            {5, "value \"true\" for endless.on cannot be read: Parse fail, value [true] name [endless.on] "
+                "value length [4]: "},
+            {6, "value \"many\" for ball.jump.count cannot be read: Parse int fail: val many"},
+            {7, "note: homeTitle has no default value: devices outside us keep the asset's own value"},
+            // Two keyless lines make the whole text fail in the game.
+            {9, "second line without a key (first on line 8)"}}));
+    EXPECT_TRUE(ConfigAsset::Check("ballSpeed\t7\nvn-ballSpeed\t8\n\n", all).empty());
+    auto keyless = ConfigAsset::Check("\tlost\nballSpeed\t7", all);
+    ASSERT_EQ(keyless.size(), 1u);
+    EXPECT_EQ(keyless[0].text, "value \"lost\" has no key");
+}
