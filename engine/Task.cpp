@@ -1,6 +1,7 @@
 #include "engine/Task.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct Slot {
     TaskRunner::WaitKind kind = TaskRunner::WaitKind::Frame;
     int frame = 0; // earliest frame to resume in
     double due = 0;
-    std::function<bool()> until;
+    // On the heap, so that a condition that starts a task (growing the list) stays in place.
+    std::unique_ptr<std::function<bool()>> until;
     bool running = false;
     bool stopped = false;
 };
@@ -54,9 +56,8 @@ bool Ready(const Slot& slot) {
     case TaskRunner::WaitKind::RealTime:
         return Time::realtimeSinceStartupAsDouble() + timeSlack >= slot.due;
     case TaskRunner::WaitKind::Until:
-        return slot.until();
     case TaskRunner::WaitKind::EndOfFrame:
-        return false;
+        return false; // checked in their own places
     }
     return false;
 }
@@ -176,8 +177,22 @@ void TaskRunner::ResumeTasks() {
     const std::size_t n = s.slots.size();
     for (std::size_t i = 0; i < n; ++i) {
         Slot& slot = s.slots[i];
-        if (!slot.root || slot.running || slot.stopped || !Ready(slot)) continue;
-        Resume(i);
+        if (!slot.root || slot.running || slot.stopped) continue;
+        if (slot.kind == WaitKind::Until && Time::frameCount() >= slot.frame) {
+            // The condition counts as running: if it stops its own task, that waits until after.
+            slot.running = true;
+            std::function<bool()>* condition = slot.until.get();
+            ++s.depth;
+            bool holds = (*condition)();
+            --s.depth;
+            s.slots[i].running = false;
+            if (s.slots[i].stopped)
+                Finish(i);
+            else if (holds)
+                Resume(i);
+            continue;
+        }
+        if (Ready(slot)) Resume(i);
     }
     Compact(s);
 }
@@ -225,7 +240,7 @@ bool TaskRunner::Suspend(std::coroutine_handle<> leaf, WaitKind kind, double sec
         slot.due = Time::realtimeSinceStartupAsDouble() + seconds;
         break;
     case WaitKind::Until:
-        slot.until = std::move(until);
+        slot.until = std::make_unique<std::function<bool()>>(std::move(until));
         break;
     case WaitKind::EndOfFrame:
         // The end of this frame, unless its end-of-frame pass has begun already.

@@ -174,6 +174,39 @@ TEST_F(TaskTest, ATaskMayDeactivateItsOwnObject) {
     EXPECT_EQ(TaskRunner::RunningCount(), 0);
 }
 
+TEST_F(TaskTest, AConditionMayStartOrStopTasks) {
+    Host* host = MakeHost();
+    bool alive = false;
+    int steps = 0;
+    // A condition that starts many tasks, moving the running list in memory while it runs.
+    host->StartTask([](Host* h, bool* alive, int* steps) -> Task {
+        co_await WaitUntil([=, checks = 0]() mutable {
+            if (checks++ == 0) return false; // first checked by the runner in the next frame
+            for (int i = 0; i < 64; ++i)
+                h->StartTask(Forever(alive, steps));
+            return true;
+        });
+    }(host, &alive, &steps));
+    // A condition that stops its own task: the task ends without resuming.
+    int resumed = 0;
+    TaskHandle self = host->StartTask([](Host* h, TaskHandle* self, int* resumed) -> Task {
+        co_await WaitUntil([=, checks = 0]() mutable {
+            if (checks++ == 0) return false;
+            h->StopTask(*self);
+            return true;
+        });
+        ++*resumed;
+    }(host, &self, &resumed));
+    Engine::Step();
+    EXPECT_EQ(steps, 64);
+    EXPECT_EQ(resumed, 0);
+    EXPECT_FALSE(TaskRunner::IsRunning(self));
+    Engine::Step();
+    EXPECT_EQ(steps, 128);
+    host->StopAllTasks();
+    EXPECT_FALSE(alive);
+}
+
 Task Child(bool* alive, bool fail) {
     Alive guard(alive);
     co_await WaitSeconds(0.25);
