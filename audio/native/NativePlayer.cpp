@@ -225,7 +225,11 @@ bool NativePlayer::WaitUntilBuffered(std::chrono::milliseconds timeout) const {
     return false;
 }
 
-void NativePlayer::Shutdown() {
+NativePlayer::~NativePlayer() {
+    StopThreads();
+}
+
+void NativePlayer::StopThreads() {
     {
         std::lock_guard lock(mutex);
         stopping = true;
@@ -236,6 +240,10 @@ void NativePlayer::Shutdown() {
     for (Loader& loader : loaders)
         loader.thread.join();
     loaders.clear();
+}
+
+void NativePlayer::Shutdown() {
+    StopThreads();
     if (generatorId >= 0 && engine::AudioDevice::IsOpen()) {
         engine::AudioDevice::RemoveGenerator(generatorId);
         // Let a running device take the removal before the ring is emptied under it.

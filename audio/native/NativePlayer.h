@@ -70,6 +70,8 @@ private:
     static constexpr size_t kHistory = 1024;
 
     NativePlayer() = default;
+    ~NativePlayer();
+    void StopThreads();
     void StartThreads();
     void StreamLoop();
     void Load(uint64_t request, std::string path);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <kissfft/kiss_fftr.h>
 #include <mutex>
 #include <vector>
@@ -94,6 +95,10 @@ bool AudioDevice::Open(int sampleRate, int bufferSize) {
     if (state.mode == Mode::Device && state.sampleRate == sampleRate && state.bufferSize == bufferSize)
         return true;
     Close();
+    // A device still running when the process ends would call into the mixer while statics are
+    // destroyed; the mixer exists before this handler, so the handler runs before it goes.
+    static const bool closeAtExit = (AudioMixer::Instance(), std::atexit([] { AudioDevice::Close(); }) == 0);
+    (void)closeAtExit;
     SDL_AudioSpec obtained{};
     auto tryOpen = [&]() -> SDL_AudioDeviceID {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;

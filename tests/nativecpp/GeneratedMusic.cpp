@@ -11,7 +11,7 @@
 namespace music {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using audiotest::kPi;
 
 void AddBurst(std::vector<float>& out, size_t at, double hz, double decaySeconds, float amplitude) {
     const size_t length = static_cast<size_t>(decaySeconds * 5 * kRate);
@@ -23,13 +23,6 @@ void AddBurst(std::vector<float>& out, size_t at, double hz, double decaySeconds
 }
 
 } // namespace
-
-std::vector<float> Tone(double hz, double seconds, float amplitude) {
-    std::vector<float> out(static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<float>(amplitude * std::sin(2 * kPi * hz * static_cast<double>(i) / kRate));
-    return out;
-}
 
 std::vector<float> Clicks(const std::vector<double>& times, double seconds) {
     std::vector<float> out(static_cast<size_t>(seconds * kRate));
@@ -125,20 +118,6 @@ void WriteMp3(const std::filesystem::path& path, const std::vector<float>& mono,
     std::fclose(file);
 }
 
-double Magnitude(const std::vector<float>& stereo, double hz, int rate) {
-    const size_t n = stereo.size() / 2;
-    if (n == 0) return 0;
-    double re = 0, im = 0, windowSum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        double w = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n - 1));
-        double phase = 2 * kPi * hz * static_cast<double>(i) / rate;
-        re += w * stereo[2 * i] * std::cos(phase);
-        im += w * stereo[2 * i] * std::sin(phase);
-        windowSum += w;
-    }
-    return 2 * std::hypot(re, im) / windowSum;
-}
-
 double PeakFrequency(const std::vector<float>& stereo, double lo, double hi, double step, int rate) {
     auto strongest = [&](double from, double to, double by) {
         double best = from, bestMagnitude = -1;
@@ -154,13 +133,6 @@ double PeakFrequency(const std::vector<float>& stereo, double lo, double hi, dou
     // A coarse pass finds the peak's neighbourhood, a fine pass its top.
     const double coarse = strongest(lo, hi, 1.0);
     return strongest(std::max(lo, coarse - 1.5), std::min(hi, coarse + 1.5), step);
-}
-
-double Rms(const std::vector<float>& stereo) {
-    double sum = 0;
-    for (float s : stereo)
-        sum += static_cast<double>(s) * s;
-    return stereo.empty() ? 0 : std::sqrt(sum / static_cast<double>(stereo.size()));
 }
 
 std::vector<size_t> Onsets(const std::vector<float>& stereo, float threshold, size_t gap) {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/AudioTestSignals.h"
+
 namespace music {
 
-constexpr int kRate = 44100;
+constexpr int kRate = audiotest::kRate;
 
 // Mono signals at kRate.
-std::vector<float> Tone(double hz, double seconds, float amplitude = 0.5f);
+using audiotest::Tone;
 // Short decaying 1 kHz bursts at the given times.
 std::vector<float> Clicks(const std::vector<double>& times, double seconds);
 std::vector<float> ClickTrack(double bpm, double seconds);
@@ -26,9 +28,8 @@ void WriteMp3(const std::filesystem::path& path, const std::vector<float>& mono,
 // stereo, searched in steps of `step` Hz.
 double PeakFrequency(const std::vector<float>& stereo, double lo, double hi, double step = 0.05,
                      int rate = kRate);
-// Strength of one frequency in channel 0 of interleaved stereo (amplitude of a sine).
-double Magnitude(const std::vector<float>& stereo, double hz, int rate = kRate);
-double Rms(const std::vector<float>& stereo);
+using audiotest::Magnitude;
+using audiotest::Rms;
 // Frames (of interleaved stereo, channel 0) where a sound starts after at least `gap` quiet frames.
 std::vector<size_t> Onsets(const std::vector<float>& stereo, float threshold = 0.05f, size_t gap = 2000);
 // Frames `begin` to `end` of interleaved stereo.
