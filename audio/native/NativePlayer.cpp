@@ -217,7 +217,7 @@ bool NativePlayer::WaitUntilBuffered(std::chrono::milliseconds timeout) const {
     auto until = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < until) {
         bool settled = !loading.load() && appliedTicket.load() == requestTicket.load();
-        bool full = ring.Size() == 16 || endPushedGeneration.load() == generation.load();
+        bool full = ring.Size() == kRingBlocks || endPushedGeneration.load() == generation.load();
         if (settled && (full || songFrames.load() == 0)) return true;
         wake.notify_all(); // the stream thread need not sleep out its poll interval
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -327,7 +327,7 @@ void NativePlayer::StreamLoop() {
                         speed.load(), preservePitch.load());
             }
             appliedTicket = ticket;
-            if (!current || ended || ring.Size() == 16) {
+            if (!current || ended || ring.Size() == kRingBlocks) {
                 wake.wait_for(lock, std::chrono::milliseconds(2));
                 continue;
             }

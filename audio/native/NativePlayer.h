@@ -53,6 +53,8 @@ private:
         int64_t frames = 0;
     };
     static constexpr int kBlockFrames = 256;
+    // 16 blocks: about 90 ms prepared ahead at 44.1 kHz, enough to ride out a busy stream thread.
+    static constexpr size_t kRingBlocks = 16;
     struct Block {
         uint32_t generation = 0;
         bool end = false;
@@ -114,7 +116,7 @@ private:
     std::atomic<uint64_t> appliedTicket{0}; // the last ticket the stream thread has acted on
     std::atomic<uint32_t> endPushedGeneration{0};
     std::atomic<int> deviceRate{44100};
-    engine::SpscQueue<Block, 16> ring;
+    engine::SpscQueue<Block, kRingBlocks> ring;
     std::array<HistoryEntry, kHistory> history;
     std::atomic<uint64_t> historyCount{0};
 
