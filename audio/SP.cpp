@@ -1,6 +1,7 @@
 #include "audio/SP.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -176,31 +177,29 @@ void SP::OnApplicationPause(bool paused) {
 std::optional<SP::BeatInfo> SP::GetBeatInfo(const std::string& path) {
     const char* answer = Lib().DetectBeat(path.c_str());
     if (!answer) return std::nullopt;
-    const std::string text(answer); // the library owns its text; keep a copy, never free it
+    const std::string text(answer); // the library owns its text: copy it, never free it
     if (text.rfind("error|", 0) == 0) return std::nullopt;
+
+    // Fields by "|", counted from 0: 2 is the length in milliseconds, 4 the tempo.
     std::vector<std::string_view> fields;
-    std::string_view rest(text);
-    while (true) {
+    for (std::string_view rest(text);;) {
         const auto bar = rest.find('|');
         fields.push_back(rest.substr(0, bar));
         if (bar == std::string_view::npos) break;
         rest.remove_prefix(bar + 1);
     }
     auto parseInt = [](std::string_view field) -> std::optional<int32_t> {
-        try {
-            size_t used = 0;
-            const std::string copy(field);
-            const long value = std::stol(copy, &used);
-            if (used == 0) return std::nullopt;
-            return static_cast<int32_t>(value);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
+        int32_t value = 0;
+        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+        return value;
     };
-    if (fields.size() < 5) return std::nullopt;
-    const auto durationMs = parseInt(fields[2]);
-    const auto bpm = parseInt(fields[4]);
-    if (!durationMs || !bpm) return std::nullopt;
+    const auto durationMs = fields.size() > 4 ? parseInt(fields[2]) : std::nullopt;
+    const auto bpm = fields.size() > 4 ? parseInt(fields[4]) : std::nullopt;
+    if (!durationMs || !bpm) {
+        engine::Log::Warning("Beat detection gave an unreadable answer: " + text);
+        return std::nullopt;
+    }
     BeatInfo info;
     info.bpm = *bpm;
     info.duration = static_cast<float>(*durationMs);

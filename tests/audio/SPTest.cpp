@@ -171,10 +171,16 @@ TEST_F(SPTest, BeatInfoIsReadFromFieldsTwoAndFour) {
         {nullptr, false, 0, 0},
         {"ok|song.mp3|60000", false, 0, 0},
         {"ok|x|long|44100|fast", false, 0, 0},
+        {"ok|x|60000.5|44100|90", false, 0, 0},
     };
     for (const Case& c : cases) {
         lib->beatText = c.text;
+        engine::LogCapture capture;
         const auto info = SP::GetBeatInfo(song);
+        const bool unreadable = c.text && !c.found && std::string(c.text).rfind("error|", 0) != 0;
+        EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "Beat detection gave an unreadable answer: "),
+                  unreadable)
+            << (c.text ? c.text : "(none)");
         ASSERT_EQ(info.has_value(), c.found) << (c.text ? c.text : "(none)");
         if (!info) continue;
         EXPECT_EQ(info->bpm, c.bpm);
