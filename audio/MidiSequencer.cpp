@@ -45,6 +45,15 @@ void MidiSequencer::SeekLocked(int64_t frame) {
     cursor = static_cast<size_t>(std::lower_bound(frames.begin(), frames.end(), frame) - frames.begin());
     position = frame;
     releaseNotes = true;
+    chase = true;
+}
+
+void MidiSequencer::Chase() {
+    // Channels sound as the song set them up to the new position: everything back to its
+    // defaults, then every program, controller and bend before the position again.
+    fluid_synth_system_reset(synth);
+    for (size_t i = 0; i < cursor; ++i)
+        if (song[i].kind != Kind::NoteOn && song[i].kind != Kind::NoteOff) Dispatch(song[i]);
 }
 
 void MidiSequencer::Dispatch(const Event& event) {
@@ -91,6 +100,10 @@ void MidiSequencer::Render(float* out, int count, int channels, float gain) {
     if (!lock.owns_lock())
         return; // the main thread is replacing the song or seeking: this block stays silent
     if (releaseNotes.exchange(false)) fluid_synth_all_notes_off(synth, -1);
+    if (chase) {
+        chase = false;
+        Chase();
+    }
     if (!running) {
         RenderSynth(out, count, channels, gain); // let released notes fade
         return;

@@ -42,6 +42,7 @@ public:
 private:
     void Dispatch(const Event& event);
     void SeekLocked(int64_t frame);
+    void Chase();
     void RenderSynth(float* out, int frames, int channels, float gain);
 
     fluid_synth_t* synth;
@@ -55,4 +56,5 @@ private:
     std::atomic<int64_t> position{0};
     std::atomic<bool> running{false};
     std::atomic<bool> releaseNotes{false};
+    bool chase = false; // under the mutex
 };

@@ -138,6 +138,29 @@ TEST_F(RuvoMidiTest, PlaybackFollowsTheSongClock) {
     EXPECT_LT(Rms(after, 0, after.size()), 1e-4f) << "stopped: all notes off";
 }
 
+TEST_F(RuvoMidiTest, AfterASeekChannelsSoundAsTheSongSetThemUpToThatPoint) {
+    Start();
+    MidiFileWriter song(480); // 120 BPM: a quarter note is 0.5 s
+    song.AddTrack()
+        .ProgramChange(0, 0)
+        .Controller(0, 7, 0, 1)     // channel 1 silenced from the start
+        .Note(480, 69, 480, 120, 1) // unheard at 0.5 s
+        .Note(480, 72, 480, 120)    // heard at 0.5 s
+        .Controller(1920, 7, 0)     // channel 0 silenced at 2 s
+        .Note(2400, 69, 480, 120);  // unheard at 2.5 s
+    ASSERT_EQ(midi->Load(song.Bytes(), 120).size(), 3u);
+    auto loudness = [&](float seconds) {
+        const auto out = Render(seconds);
+        return Rms(out, out.size() / 2, out.size());
+    };
+
+    midi->Play();
+    midi->time(2.25f);
+    EXPECT_LT(loudness(0.5f), 1e-4f) << "a seek past the silencing keeps channel 0 silent";
+    midi->time(0.25f);
+    EXPECT_GT(loudness(0.5f), 1e-3f) << "seeking back before it brings channel 0 back";
+}
+
 TEST_F(RuvoMidiTest, BadFilesAreReportedAndKeepTheLoadedSong) {
     Start();
     MidiFileWriter song(480);
