@@ -28,9 +28,7 @@ std::string Number(float value) {
 }
 
 template <class K> void Resolve(const nlohmann::json& entry, const char* key, K*& field) {
-    auto it = entry.find(key);
-    if (it == entry.end()) return;
-    field = AssetRegistry::Get<K>(it->get<std::string>());
+    field = AssetRegistry::Reference<K>(entry, key);
 }
 
 // Every maximal run of decimal digits, in order; anything else separates numbers.
@@ -60,9 +58,9 @@ void ListNoteDataAsset::LoadAuthoring(const nlohmann::json& entry) {
     AssetT::LoadAuthoring(entry);
     Resolve(entry, "abOption", abOption);
     Resolve(entry, "StartStraightPilarCount", StartStraightPilarCount);
-    Resolve(entry, "IntroNoteCount", IntroNoteCount);
-    Resolve(entry, "MidiOffset", MidiOffset);
-    Resolve(entry, "MinTimeDistance", MinTimeDistance);
+    ReadAuthoring(entry, "IntroNoteCount", IntroNoteCount);
+    ReadAuthoring(entry, "MidiOffset", MidiOffset);
+    ReadAuthoring(entry, "MinTimeDistance", MinTimeDistance);
     ReadAuthoring(entry, "EnableLongNotes", EnableLongNotes);
     Resolve(entry, "EnableEndlessMode", EnableEndlessMode);
     Resolve(entry, "timeDelayBetweentRound", timeDelayBetweentRound);
@@ -165,7 +163,7 @@ std::vector<NoteData2> ListNoteDataAsset::Preprocess(std::vector<NoteData> raw, 
         return {};
     }
 
-    const float midiOffset = ValueOf(MidiOffset);
+    const float midiOffset = MidiOffset.Value();
     for (NoteData& note : raw)
         if (note.timeAppear >= std::fabs(midiOffset)) note.timeAppear += midiOffset;
 
@@ -202,7 +200,7 @@ std::vector<NoteData2> ListNoteDataAsset::Preprocess(std::vector<NoteData> raw, 
     result.emplace_back(raw.front(), NoteMovingType::Zero, 0.0f);
     float last = raw.front().timeAppear;
 
-    const float minTimeDistance = ValueOf(MinTimeDistance);
+    const float minTimeDistance = MinTimeDistance.Value();
     std::uniform_int_distribution<int> lane(0, 9999);
     const size_t from = size_t(std::max(0, straightCount)) + (EnableLongNotes ? 1 : 0);
     for (size_t i = from; i < raw.size(); ++i) {

@@ -5,7 +5,8 @@
 // it for the whole run.
 //
 // Catalogue entry (resources/assets/chart.json): the tuning and output fields name other assets
-// of the catalogue by their names, e.g. "MinTimeDistance": "level.min.time.distance".
+// of the catalogue, e.g. "EnableEndlessMode": "level.endless.enabled"; the constant-or-asset
+// fields take the Variable form, {"mode": "Asset", "assetValue": "level.midi.offset"}.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -20,6 +21,7 @@
 #include "assets/FloatAsset.h"
 #include "assets/IntAsset.h"
 #include "assets/StringAsset.h"
+#include "assets/Variable.h"
 #include "content/NoteData.h"
 #include "gameplay/IncreaseSpeedData.h"
 #include "gameplay/ListNoteData2.h"
@@ -41,9 +43,9 @@ public:
     // Tuning (assets of the catalogue; a missing one reads as its type's default).
     IntAsset* abOption = nullptr;
     IntAsset* StartStraightPilarCount = nullptr;
-    IntAsset* IntroNoteCount = nullptr;
-    FloatAsset* MidiOffset = nullptr;
-    FloatAsset* MinTimeDistance = nullptr;
+    V::Int IntroNoteCount;
+    V::Float MidiOffset;      // seconds added to the chart's note times
+    V::Float MinTimeDistance; // least time between two kept platforms
     bool EnableLongNotes = true;
     BoolAsset* EnableEndlessMode = nullptr;
     FloatAsset* timeDelayBetweentRound = nullptr;
