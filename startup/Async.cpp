@@ -128,13 +128,12 @@ std::shared_ptr<AsyncCallback> Async::Schedule(std::shared_ptr<AsyncCallback> ca
 
 void Async::MapId(const std::shared_ptr<AsyncCallback>& call) {
     auto [slot, added] = ids.try_emplace(call->id, call);
-    if (added) return;
-    if (slot->second != call) {
-        // The newer call with this id replaces the older one.
-        slot->second->removed = true;
-        sweep = true;
-    }
-    slot->second = call;
+    if (added || slot->second == call) return;
+    // The newer call with this id replaces the older one.
+    std::shared_ptr<AsyncCallback> older = std::exchange(slot->second, call);
+    older->isDie = true;
+    older->removed = true;
+    sweep = true;
 }
 
 void Async::Unmap(const AsyncCallback& call) {

@@ -33,6 +33,7 @@ public:
     AsyncCallback& AllowSpeedUp(bool value = true);
 
     bool isAlive() const;
+    // Asks the wait condition: main thread only, like the condition itself.
     bool isWaiting() const;
 
 private:

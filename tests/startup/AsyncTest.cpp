@@ -63,6 +63,7 @@ TEST_F(AsyncTest, NewerCallWithTheSameIdReplacesTheOlder) {
     auto older = Async::Call(Record(first), 0.1f, "same");
     auto newer = Async::Call(Record(second), 0.2f, "same");
     EXPECT_EQ(Async::GetById("same"), newer);
+    EXPECT_FALSE(older->isAlive());
     Engine::RunFrames(5);
     EXPECT_TRUE(first.empty());
     EXPECT_EQ(second.size(), 1u);
