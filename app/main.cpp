@@ -6,7 +6,10 @@
 
 #include "app/GameLoop.h"
 #include "assets/AssetRegistry.h"
+#include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/net/Http.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
@@ -41,12 +44,20 @@ int main(int argc, char** argv) {
     engine::Prefs::HasKey("FirstGameImpression");
     AssetRegistry::Load();
 
+    // Engine services that the frame drives: the network advances once per frame and never
+    // makes the frame wait. The sound device opens once, before anything plays, so every player
+    // shares its rate and buffer (a headless run without a sound card gets the dummy driver).
+    engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
+    engine::AudioDevice::Open();
+
     engine::HeadlessInput headlessInput;
     if (options.headless) engine::Input::SetSource(&headlessInput);
 
     GameLoop loop(options);
     long ran = loop.Run();
     engine::Prefs::Save();
+    engine::Http::AbortAll();
+    engine::AudioDevice::Close();
     engine::Log::Info(fmt::format("Orbalo stopped after {} frames", ran));
     return 0;
 }
