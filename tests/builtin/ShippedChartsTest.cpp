@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
+#include "assets/AssetRegistry.h"
+#include "assets/ConfigAsset.h"
+#include "assets/FloatAsset.h"
 #include "content/BinaryContentFile.h"
 #include "content/CryptoHelper.h"
 #include "content/NoteGeneration.h"
+#include "gameplay/ChartTimeline.h"
 #include "tests/builtin/BuiltinContent.h"
 #include "tests/support/FreshRuntime.h"
 #include "tools/demo/DemoBuilder.h"
@@ -84,6 +89,44 @@ TEST_P(ShippedChart, FollowsTheMusicAndStaysPlayable) {
         EXPECT_GT(first, 1);
         EXPECT_LE(first, last);
         EXPECT_LT(last, static_cast<int>(advanced.size()));
+    }
+}
+
+TEST_P(ShippedChart, BuildsATimelineThatKeepsEveryNoteAndItsFlyingGroups) {
+    const SongPlan& song = Song();
+    BuiltSong built = DemoBuilder::ComposeSong(song, builtin::Plan().ticksPerBeat);
+    std::vector<uint8_t> content = builtin::ResourceBytes("content/" + song.assetId + ".bin");
+    std::vector<NoteData> notes = Notes(content, Difficulty::Advanced);
+    ASSERT_FALSE(notes.empty());
+
+    // The shipped configuration, then the song's own least distance, as choosing the song does.
+    AssetRegistry::Load();
+    ConfigAsset config("test.config.everything");
+    config.Value(AssetRegistry::All());
+    config.FromCSV(builtin::ResourceText("tables/config_op1.csv"));
+    auto* minDistance = AssetRegistry::Get<FloatAsset>("level.min.time.distance");
+    ASSERT_NE(minDistance, nullptr);
+    minDistance->Value(static_cast<float>(song.minDistance));
+
+    ListNoteDataAsset& timeline =
+        ChartTimeline::Load(content, song.bpm, false, built.chart.FlyingNotesText());
+    // Every chart note is a platform (a final long note also gets a landing platform at its end).
+    int expectedEnd = static_cast<int>(notes.size()) + (notes.back().type == NoteDataType::Multi ? 1 : 0);
+    ASSERT_EQ(timeline.EndNoteIndex->Value(), expectedEnd);
+    float delay = timeline.MusicDelay->Value();
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_NEAR(timeline.Item(static_cast<int>(i) + 1).timeAppear, notes[i].timeAppear + delay, 1e-3)
+            << i;
+
+    std::set<int> flying;
+    for (const auto& [first, last] : built.chart.flyingGroups)
+        for (int i = first; i <= last; ++i)
+            flying.insert(i);
+    for (int i = 0; i < timeline.Count(); ++i) {
+        EXPECT_EQ(timeline.Item(i).isFlyingNote, flying.contains(i)) << "platform " << i;
+        if (flying.contains(i)) {
+            EXPECT_GE(built.chart.advanced[static_cast<size_t>(i - 1)].flyingRun, 0) << i;
+        }
     }
 }
 
