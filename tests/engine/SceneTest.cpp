@@ -86,8 +86,12 @@ TEST_F(SceneTest, ActivityFollowsTheHierarchy) {
     hidden->SetActive(false);
     child->AddComponent<Recorder>(journal, "child");
     hidden->AddComponent<Recorder>(journal, "hidden");
-    // Nothing wakes on an inactive object.
+    // Nothing wakes on an inactive object, and searches skip it unless asked not to.
     EXPECT_EQ(Take(), (Lines{"child.Awake", "child.OnEnable"}));
+    EXPECT_EQ(parent->GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(parent->GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(hidden->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(hidden->GetComponentInChildren<Recorder>(true), nullptr);
 
     parent->SetActive(false);
     EXPECT_FALSE(child->activeInHierarchy());
