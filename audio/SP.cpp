@@ -88,7 +88,10 @@ void SP::QueryDevice() {
 void SP::OpenAudio(const std::string& path, std::optional<float> setSpeed,
                    std::optional<bool> setPreservePitch) {
     std::error_code error;
-    if (path.empty() || path == _mp3Path || !std::filesystem::is_regular_file(path, error)) return;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
+    // The file open already is not opened again; one that failed to open is tried again, since
+    // the download cache may have replaced a broken copy under the same name.
+    if (path == _mp3Path && !isAudioError()) return;
     _mp3Path = path;
     _duration = 0;
     _playingPosition = 0;

@@ -56,8 +56,8 @@ public:
     // Reads the output device's sample rate and frames per buffer into sampleRate/bufferSize.
     static void QueryDevice();
 
-    // Opens a local file; does nothing for an empty path, the file already open, or a path that
-    // names no file.
+    // Opens a local file; does nothing for an empty path, the file already open (unless opening
+    // it failed), or a path that names no file.
     static void OpenAudio(const std::string& path, std::optional<float> setSpeed = std::nullopt,
                           std::optional<bool> setPreservePitch = std::nullopt);
     static void CloseAudio() {} // a new OpenAudio replaces the file; nothing closes one

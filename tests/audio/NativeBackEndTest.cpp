@@ -160,6 +160,13 @@ TEST_F(NativeBackEndTest, BrokenFilesReportAnOpenErrorAndLeaveThePlayingSongAlon
         const float before = player->nativeTime();
         EXPECT_TRUE(RenderUntil([&](float t) { return t > before + 0.1f; }));
     }
+
+    // A fresh download under the name of the broken one opens.
+    audiotest::WriteToneWav(broken[2], 1.0f);
+    SP::OpenAudio(broken[2]);
+    ASSERT_TRUE(WaitForOpen());
+    EXPECT_TRUE(SP::isReadyToPlay());
+    EXPECT_NEAR(SP::duration(), 1.0f, 0.01f);
 }
 
 TEST_F(NativeBackEndTest, LoadingABrokenFileEndsInTheErrorCallback) {

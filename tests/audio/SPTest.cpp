@@ -123,6 +123,12 @@ TEST_F(SPTest, OpenAudioSendsPitchSpeedThenFileAndSkipsWhatItCannotOpen) {
     lib->calls.clear();
     SP::OpenAudio(song);
     EXPECT_TRUE(lib->calls.empty()) << "the open file is not opened again";
+    lib->error = true;
+    SP::OpenAudio(song);
+    EXPECT_EQ(lib->Calls("OpenFile"), std::vector<std::string>{"OpenFile " + song})
+        << "a failed file is tried again";
+    lib->error = false;
+    lib->calls.clear();
 
     // A new file starts from zero and forgets the old length.
     lib->duration = 50;
