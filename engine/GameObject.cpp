@@ -230,12 +230,16 @@ void World::Register(GameObject* o) {
     s.objects.emplace_back(o);
 }
 
-void World::DestroyNow(Component* c) {
-    if (c->destroying) return;
+void World::Retire(Component* c) {
     c->destroying = true;
     TaskRunner::StopAllOf(c);
     Refresh(c); // OnDisable when it was live
     if (c->awoken) c->OnDestroy();
+}
+
+void World::DestroyNow(Component* c) {
+    if (c->destroying) return;
+    Retire(c);
     State& s = S();
     if (c->startIndex >= 0) s.startQueue[static_cast<std::size_t>(c->startIndex)] = nullptr;
     Delist(c);
@@ -264,11 +268,7 @@ void World::DestroyNow(GameObject* o) {
         if (!t) continue;
         for (std::size_t i = 0; i < t->components.size(); ++i) {
             Component* c = t->components[i].get();
-            if (c->destroying) continue;
-            c->destroying = true;
-            TaskRunner::StopAllOf(c);
-            Refresh(c);
-            if (c->awoken) c->OnDestroy();
+            if (!c->destroying) Retire(c);
         }
     }
     if (!self) return;

@@ -45,6 +45,8 @@ private:
     static void Delist(Component* component);
     static void DestroyNow(GameObject* object);
     static void DestroyNow(Component* component);
+    // OnDisable (when live) and OnDestroy (when awake); the component stays attached.
+    static void Retire(Component* component);
 };
 
 } // namespace engine
