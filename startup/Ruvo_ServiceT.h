@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Event.h"
@@ -64,10 +65,23 @@ public:
             return;
         }
         api->_status = State::Ready;
-        std::shared_ptr<const List> waiting = OnReadyCB.exchange(Closed());
-        if (!waiting || waiting == Closed()) return;
-        for (const auto& entry : *waiting)
-            entry.call();
+        Entry* taken = OnReadyCB.exchange(Closed(), std::memory_order_acq_rel);
+        if (taken == Closed()) return;
+        // Newest first in the chain; run in registration order, each key once at the place of
+        // its last registration.
+        std::vector<Entry*> entries;
+        for (Entry* entry = taken; entry != nullptr; entry = entry->next)
+            entries.push_back(entry);
+        std::vector<std::unique_ptr<Entry>> owned(entries.begin(), entries.end());
+        std::vector<Entry*> order;
+        for (Entry* entry : entries) {
+            bool later = false;
+            for (Entry* kept : order)
+                later = later || kept->key == entry->key;
+            if (!later) order.push_back(entry);
+        }
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            (*it)->call();
     }
 
     void Awake() override {
@@ -100,16 +114,18 @@ private:
         bool lambda = false;
         bool operator==(const Key&) const = default;
     };
+    // One registration. Published entries are never changed: the chain only grows at its head
+    // (compare-and-swap) until the service is ready and takes the whole chain at once.
     struct Entry {
         Key key;
         std::function<void()> call;
+        Entry* next = nullptr;
     };
-    using List = std::vector<Entry>;
 
-    // The list that stands for "ready: callbacks run at once".
-    static const std::shared_ptr<const List>& Closed() {
-        static const std::shared_ptr<const List> closed = std::make_shared<const List>();
-        return closed;
+    // The chain's head once the service is ready: callbacks registered then run at once.
+    static Entry* Closed() {
+        static Entry closed{};
+        return &closed;
     }
 
     static void WarnNull() { engine::Log::Warning("Callback should not be null!"); }
@@ -117,32 +133,27 @@ private:
     static void Register(const Key& key, std::function<void()> call) {
         RegisterReset();
         if (IsReady()) return call();
-        // Copy, change, swap in: a list in the slot is never changed, so a reader on another
-        // thread always sees a whole one.
-        std::shared_ptr<const List> current = OnReadyCB.load();
-        for (;;) {
-            if (current == Closed()) return call();
-            auto next = std::make_shared<List>();
-            if (current) {
-                next->reserve(current->size() + 1);
-                for (const Entry& entry : *current)
-                    if (!(entry.key == key)) next->push_back(entry);
-            }
-            next->push_back(Entry{key, call});
-            if (OnReadyCB.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next))))
-                return;
-        }
+        auto entry = std::make_unique<Entry>(Entry{key, std::move(call)});
+        Entry* head = OnReadyCB.load(std::memory_order_acquire);
+        do {
+            if (head == Closed()) return entry->call();
+            entry->next = head;
+        } while (!OnReadyCB.compare_exchange_weak(head, entry.get(), std::memory_order_release,
+                                                  std::memory_order_acquire));
+        entry.release();
     }
 
     static void RegisterReset() {
         static engine::ResetHook reset([] {
             _api = nullptr;
             _allowInit = false;
-            OnReadyCB.store(nullptr);
+            Entry* chain = OnReadyCB.exchange(nullptr);
+            while (chain != nullptr && chain != Closed())
+                delete std::exchange(chain, chain->next);
         });
     }
 
     static inline std::atomic<T*> _api = nullptr;
     static inline std::atomic<bool> _allowInit = false;
-    static inline std::atomic<std::shared_ptr<const List>> OnReadyCB;
+    static inline std::atomic<Entry*> OnReadyCB = nullptr;
 };
