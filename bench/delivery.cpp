@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 #include "delivery/Ruvo_FileUtils.h"
 #include "engine/Engine.h"
@@ -70,27 +71,31 @@ void BM_Download5MB(benchmark::State& state) {
     TestServer server;
     const size_t size = 5 << 20;
     server.SetBody("song.mp3", std::string(size, 's'));
-    double longestMs = 0, frames = 0;
+    std::vector<double> updateMs;
     for (auto _ : state) {
         auto start = Clock::now();
         auto request = engine::Http::Get(server.Url("/ok/song.mp3"));
         while (!request->done()) {
             auto before = Clock::now();
             engine::Http::Update();
-            longestMs =
-                std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-            ++frames;
+            updateMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (request->bytes().size() != size) state.SkipWithError("download incomplete");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.counters["longest_frame_ms"] = longestMs;
-    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    // On a busy machine the longest advance also holds the times the thread was preempted; the
+    // 99.9th percentile shows the client's own cost.
+    std::sort(updateMs.begin(), updateMs.end());
+    state.counters["update_p999_ms"] = updateMs[updateMs.size() * 999 / 1000];
+    state.counters["update_max_ms"] = updateMs.back();
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(updateMs.size()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Download5MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The same download through the download cache and the frame loop, written to disk and recorded.
+// The same download through the download cache and the frame loop, written to disk (atomically,
+// flushed) and recorded; the longest frame is the one that writes the file.
 void BM_DownloadThroughCache(benchmark::State& state) {
     Scope scope;
     TestServer server;

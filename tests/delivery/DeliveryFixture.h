@@ -19,8 +19,7 @@ protected:
         static bool wired = [] {
             engine::Engine::AddSystem(engine::FramePhase::Early, [] {
                 engine::Http::Update();
-                if (engine::Http::ActiveCount() > 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
             return true;
         }();

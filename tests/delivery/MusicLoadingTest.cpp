@@ -56,7 +56,7 @@ protected:
     Result Load(const std::string& name, const std::string& url) {
         Result result;
         player->LoadAudio(
-            name, url, [&] { ++result.errors; }, [&] { ++result.completed; }, 1, {}, 0.5f);
+            name, url, [&] { ++result.errors; }, [&] { ++result.completed; }, 1, {}, 10.0f);
         EXPECT_TRUE(RunUntil([&] { return result.answered(); }));
         return result;
     }

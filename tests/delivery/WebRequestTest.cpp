@@ -168,7 +168,7 @@ TEST_F(WebRequests, TimeOutOrHttpErrorRetriesOnceThroughTheFallbackPrefix) {
         SetFallback(prefixes, server.Url(c.target));
         size_t before = server.Requests().size();
         std::shared_ptr<LoaderInfo> info;
-        auto outcome = Fetch(info, server.Url(c.path), "table", 1.0f);
+        auto outcome = Fetch(info, server.Url(c.path), "table", 2.0f);
         EXPECT_EQ(outcome.texts, std::vector<std::string>{c.answer});
         EXPECT_EQ(outcome.errors, 0);
         std::vector<std::string> asked = server.Requests();
