@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/ConfigGroup.h"
 #include "assets/FloatAsset.h"
@@ -213,4 +214,29 @@ TEST_F(ConfigAssetTest, CheckReportsEveryProblemWithItsLine) {
     auto keyless = ConfigAsset::Check("\tlost\nballSpeed\t7", all);
     ASSERT_EQ(keyless.size(), 1u);
     EXPECT_EQ(keyless[0].text, "value \"lost\" has no key");
+}
+
+TEST_F(ConfigAssetTest, ListsComeFromTheCatalogueByName) {
+    AssetRegistry::LoadCatalogue(R"([
+        {"name": "ball.speed", "kind": "FloatAsset", "value": 2.5},
+        {"name": "ball.speed_hard", "kind": "FloatAsset", "value": 9, "suffix": "_hard"},
+        {"name": "mode.hard", "kind": "BoolAsset", "value": true},
+        {"name": "config", "kind": "ConfigAsset", "value": ["ball.speed", "no.such.asset"]},
+        {"name": "difficulty", "kind": "ConfigGroup", "value": ["ball.speed"],
+         "groups": [{"activeTarget": "mode.hard", "Assets": ["ball.speed_hard"]}],
+         "defaultGroup": {"Assets": []}}
+    ])",
+                                 "test.json");
+    LogCapture capture;
+    auto* listed = AssetRegistry::Get<ConfigAsset>("config");
+    ASSERT_NE(listed, nullptr);
+    auto* catalogueSpeed = AssetRegistry::Get<FloatAsset>("ball.speed");
+    EXPECT_EQ(listed->Value(), (std::vector<Asset*>{catalogueSpeed, nullptr}));
+    EXPECT_TRUE(capture.HasWarning("Unknown asset: no.such.asset"));
+    EXPECT_EQ(listed->ToJson(), R"(["ball.speed",null])");
+    listed->FromCSV("ballSpeed\t4\n");
+    EXPECT_EQ(catalogueSpeed->Value(), 4.f);
+
+    AssetRegistry::Get<ConfigGroup>("difficulty")->ReinitAsset();
+    EXPECT_EQ(catalogueSpeed->Value(), 9.f);
 }
