@@ -84,11 +84,12 @@ void BM_Download5MB(benchmark::State& state) {
         if (request->bytes().size() != size) state.SkipWithError("download incomplete");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    // On a busy machine the longest advance also holds the times the thread was preempted; the
-    // 99.9th percentile shows the client's own cost.
-    std::sort(updateMs.begin(), updateMs.end());
-    state.counters["update_p999_ms"] = updateMs[updateMs.size() * 999 / 1000];
-    state.counters["update_max_ms"] = updateMs.back();
+    // On a busy machine the longest advance also holds the times the thread was preempted, so
+    // the share of advances past 2 ms is shown beside it.
+    double over = static_cast<double>(
+        std::count_if(updateMs.begin(), updateMs.end(), [](double ms) { return ms > 2; }));
+    state.counters["update_max_ms"] = *std::max_element(updateMs.begin(), updateMs.end());
+    state.counters["updates_over_2ms"] = benchmark::Counter(over, benchmark::Counter::kAvgIterations);
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(updateMs.size()), benchmark::Counter::kAvgIterations);
 }
