@@ -144,8 +144,10 @@ std::string DemoBuilder::CatalogTable(const DemoPlan& plan, const std::vector<Bu
 std::string DemoBuilder::EmbedCollection(const std::vector<BuiltSong>& songs) {
     nlohmann::json list = nlohmann::json::array();
     for (const BuiltSong& built : songs) {
-        list.push_back({{"target", built.plan->assetId + ".mp3"}, {"version", built.plan->songVersion}});
-        list.push_back({{"target", built.plan->assetId + ".bin"}, {"version", built.plan->binVersion}});
+        list.push_back(
+            {{"target", "content/" + built.plan->assetId + ".mp3"}, {"version", built.plan->songVersion}});
+        list.push_back(
+            {{"target", "content/" + built.plan->assetId + ".bin"}, {"version", built.plan->binVersion}});
     }
     return nlohmann::json{{"listEmbed", list}}.dump(2) + "\n";
 }
