@@ -160,21 +160,21 @@ engine::Task Ruvo_FileUtils::DownloadTask(std::string fileName, std::string url,
         co_return;
     }
     // A loader that fails or times out is abandoned, not cancelled.
-    auto loader = std::make_shared<engine::WebLoader>(url);
+    engine::WebLoader loader(url);
     double deadline = engine::Time::realtimeSinceStartupAsDouble() + timeOut;
     bool timedOut = false;
-    while (!loader->isDone()) {
-        if (OnUpdate) OnUpdate(loader->progress());
+    while (!loader.isDone()) {
+        if (OnUpdate) OnUpdate(loader.progress());
         if (engine::Time::realtimeSinceStartupAsDouble() > deadline) {
             timedOut = true;
             break;
         }
-        if (!loader->error().empty()) break;
+        if (!loader.error().empty()) break;
         co_await engine::WaitEndOfFrame();
     }
 
-    if (!timedOut && loader->isDone() && loader->error().empty()) {
-        Bytes bytes = loader->TakeBytes();
+    if (!timedOut && loader.isDone() && loader.error().empty()) {
+        Bytes bytes = loader.TakeBytes();
         // The version is recorded only once the new file is fully in place.
         bool saved = SaveLocal(bytes, localPath);
         deliver(&bytes);
@@ -191,7 +191,7 @@ engine::Task Ruvo_FileUtils::DownloadTask(std::string fileName, std::string url,
             co_return;
         }
     }
-    std::string error = timedOut ? std::string("time out") : loader->error();
+    std::string error = timedOut ? std::string("time out") : loader.error();
     engine::Log::Warning("download error: " + error + "  url: " + url);
     deliver(nullptr);
 }

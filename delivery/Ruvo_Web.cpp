@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 Ruvo_Web* instance = nullptr;
 
 // A request made before the instance exists waits here; the queue outlives scene loads.
-std::deque<std::shared_ptr<LoaderInfo>>& Queue() {
-    static std::deque<std::shared_ptr<LoaderInfo>> queue;
+std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>>& Queue() {
+    static std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>> queue;
     return queue;
 }
 
@@ -99,7 +99,7 @@ Ruvo_Web* Ruvo_Web::Instance() {
     return instance;
 }
 
-std::deque<std::shared_ptr<LoaderInfo>>& Ruvo_Web::LoadQueue() {
+std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>>& Ruvo_Web::LoadQueue() {
     return Queue();
 }
 

@@ -4,13 +4,13 @@
 // last good copy kept in the configuration store, which also holds the player's saved assets.
 // One instance for the whole run; requests made before it exists wait in LoadQueue.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "delivery/LoaderInfo.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
 
@@ -19,6 +19,25 @@ class StringAsset;
 
 class Ruvo_Web : public engine::Component {
 public:
+    // One request: where to fetch, under which name the last good copy is kept, and who hears
+    // the answer. Handed to Request, whose retry may rewrite `url`. (Nested: the loading
+    // screens' shared asset of the same name is another thing.)
+    struct LoaderInfo {
+        // Empty: only the stored copy answers.
+        std::string url;
+        // Name of the stored copy in the configuration store; empty: no stored copy.
+        std::string cachePath;
+        // Store a good answer as the new copy.
+        bool saveCache = false;
+        // Seconds of frame time to wait for the answer.
+        float timeOut = 3.0f;
+        // The answer: the response text or the stored copy.
+        std::function<void(const std::string&)> onComplete;
+        // Neither the network nor the store had a text.
+        std::function<void()> onError;
+        bool requestTypeGet = true;
+    };
+
     static constexpr const char* CONFIG_PATH = "config";
     static constexpr int DATA_VERSION = 1;
     static constexpr const char* VERSION_DELIMITER = "_";

@@ -26,9 +26,9 @@ protected:
         AssetRegistry::Get<StringAsset>("web.url.suffix.target")->Value(std::move(target));
     }
 
-    std::shared_ptr<LoaderInfo> Info(std::string url, std::string cachePath, Outcome& outcome,
-                                     float timeOut = 3) {
-        auto info = std::make_shared<LoaderInfo>();
+    std::shared_ptr<Ruvo_Web::LoaderInfo> Info(std::string url, std::string cachePath, Outcome& outcome,
+                                               float timeOut = 3) {
+        auto info = std::make_shared<Ruvo_Web::LoaderInfo>();
         info->url = std::move(url);
         info->cachePath = std::move(cachePath);
         info->timeOut = timeOut;
@@ -38,7 +38,7 @@ protected:
     }
 
     // Sends the request and runs frames until it is answered.
-    Outcome Fetch(std::shared_ptr<LoaderInfo>& info, std::string url, std::string cachePath,
+    Outcome Fetch(std::shared_ptr<Ruvo_Web::LoaderInfo>& info, std::string url, std::string cachePath,
                   float timeOut = 3) {
         Outcome outcome;
         info = Info(std::move(url), std::move(cachePath), outcome, timeOut);
@@ -86,7 +86,7 @@ TEST_F(WebRequests, QueuedRequestsRunOneAfterAnother) {
 
 TEST_F(WebRequests, FailuresAreAnsweredFromTheStoredCopyElseTheError) {
     CreateWeb();
-    std::shared_ptr<LoaderInfo> info;
+    std::shared_ptr<Ruvo_Web::LoaderInfo> info;
     server.SetBody("catalog", "id\tname\n1\tfirst");
     auto good = Fetch(info, server.Url("/ok/catalog"), "catalog");
     EXPECT_EQ(good.texts, std::vector<std::string>{"id\tname\n1\tfirst"});
@@ -167,7 +167,7 @@ TEST_F(WebRequests, TimeOutOrHttpErrorRetriesOnceThroughTheFallbackPrefix) {
             prefixes.push_back(server.Url(prefix));
         SetFallback(prefixes, server.Url(c.target));
         size_t before = server.Requests().size();
-        std::shared_ptr<LoaderInfo> info;
+        std::shared_ptr<Ruvo_Web::LoaderInfo> info;
         auto outcome = Fetch(info, server.Url(c.path), "table", 2.0f);
         EXPECT_EQ(outcome.texts, std::vector<std::string>{c.answer});
         EXPECT_EQ(outcome.errors, 0);
@@ -181,7 +181,7 @@ TEST_F(WebRequests, NetworkErrorIsNotRetried) {
     CreateWeb();
     std::string unused = TestServer::UnusedUrl("/");
     SetFallback({unused}, server.Url("/ok/"));
-    std::shared_ptr<LoaderInfo> info;
+    std::shared_ptr<Ruvo_Web::LoaderInfo> info;
     auto outcome = Fetch(info, unused + "table.tsv", "");
     EXPECT_EQ(outcome.errors, 1);
     EXPECT_EQ(info->url, unused + "table.tsv");
