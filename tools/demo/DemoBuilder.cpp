@@ -97,7 +97,7 @@ private:
 
 BuiltSong DemoBuilder::ComposeSong(const SongPlan& song, int ticksPerBeat) {
     BuiltSong built;
-    built.plan = &song;
+    built.plan = song;
     built.arrangement = Composer::Compose(song, ticksPerBeat);
     built.chart = ChartMaker::Make(built.arrangement, song);
     built.content =
@@ -118,7 +118,7 @@ std::string DemoBuilder::CatalogTable(const DemoPlan& plan, const std::vector<Bu
         table += (i ? "\t" : "") + CatalogColumns[i];
     table += "\n";
     for (const BuiltSong& built : songs) {
-        const SongPlan& song = *built.plan;
+        const SongPlan& song = built.plan;
         nlohmann::json cells = plan.defaults;
         cells.update(song.catalog);
         cells["id"] = song.id;
@@ -145,9 +145,9 @@ std::string DemoBuilder::EmbedCollection(const std::vector<BuiltSong>& songs) {
     nlohmann::json list = nlohmann::json::array();
     for (const BuiltSong& built : songs) {
         list.push_back(
-            {{"target", "content/" + built.plan->assetId + ".mp3"}, {"version", built.plan->songVersion}});
+            {{"target", "content/" + built.plan.assetId + ".mp3"}, {"version", built.plan.songVersion}});
         list.push_back(
-            {{"target", "content/" + built.plan->assetId + ".bin"}, {"version", built.plan->binVersion}});
+            {{"target", "content/" + built.plan.assetId + ".bin"}, {"version", built.plan.binVersion}});
     }
     return nlohmann::json{{"listEmbed", list}}.dump(2) + "\n";
 }
@@ -195,11 +195,11 @@ std::vector<BuiltSong> DemoBuilder::Build(const DemoOptions& options) {
 
     std::filesystem::path content = options.resources / "content";
     for (const BuiltSong& song : built) {
-        Write(content / (song.plan->assetId + ".bin"), AsText(song.content));
+        Write(content / (song.plan.assetId + ".bin"), AsText(song.content));
         std::string line =
-            song.plan->assetId + ": chart " + std::to_string(song.chart.advanced.size()) + " platforms";
+            song.plan.assetId + ": chart " + std::to_string(song.chart.advanced.size()) + " platforms";
         if (!song.mp3.empty()) {
-            Write(content / (song.plan->assetId + ".mp3"), AsText(song.mp3));
+            Write(content / (song.plan.assetId + ".mp3"), AsText(song.mp3));
             char figures[96];
             std::snprintf(figures, sizeof figures, ", music %.1f s, %.2f MB", song.musicSeconds,
                           song.mp3.size() / 1e6);

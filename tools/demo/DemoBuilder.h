@@ -25,7 +25,7 @@ struct DemoOptions {
 
 // What one song came to.
 struct BuiltSong {
-    const SongPlan* plan = nullptr;
+    SongPlan plan;
     Arrangement arrangement;
     Chart chart;
     std::vector<uint8_t> content; // encrypted chart file
