@@ -200,8 +200,12 @@ TEST_F(ShippedTables, AbCasesHaveARunningAndAFocusedTestWithDataForKnownAssets) 
                 ASSERT_NE(colon, std::string::npos) << data;
                 auto [country, key] =
                     ConfigAsset::SplitCountry(XReader::Trim(std::string_view(data).substr(0, colon)));
-                EXPECT_NE(AssetRegistry::FindByVariableName(key), nullptr)
-                    << name << ": no asset for " << data;
+                Asset* asset = AssetRegistry::FindByVariableName(key);
+                ASSERT_NE(asset, nullptr) << name << ": no asset for " << data;
+                // The value reads as the asset's kind, as applying the option will read it.
+                engine::LogCapture valueCapture;
+                asset->FromString(XReader::Trim(std::string_view(data).substr(colon + 1)));
+                EXPECT_TRUE(valueCapture.Warnings().empty()) << name << ": " << data;
             }
     }
     EXPECT_TRUE(running);
