@@ -161,6 +161,19 @@ TEST_F(RuvoMidiTest, AfterASeekChannelsSoundAsTheSongSetThemUpToThatPoint) {
     EXPECT_GT(loudness(0.5f), 1e-3f) << "seeking back before it brings channel 0 back";
 }
 
+TEST_F(RuvoMidiTest, TheSongClockKeepsTimeAtTheDevicesRate) {
+    engine::AudioDevice::Close();
+    engine::AudioDevice::OpenManual(48000, 256);
+    Start();
+    MidiFileWriter song(480);
+    song.AddTrack().Note(0, 60, 480);
+    midi->Load(song.Bytes(), 120);
+    midi->Play();
+    std::vector<float> out(size_t(24000) * engine::AudioDevice::Channels());
+    engine::AudioDevice::Render(out.data(), 24000);
+    EXPECT_NEAR(midi->time(), 0.5f, 1e-4f);
+}
+
 TEST_F(RuvoMidiTest, BadFilesAreReportedAndKeepTheLoadedSong) {
     Start();
     MidiFileWriter song(480);

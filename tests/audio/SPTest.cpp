@@ -7,6 +7,7 @@
 #include "audio/SP.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioDevice.h"
 #include "tests/audio/FakeNativeLibrary.h"
 #include "tests/support/FreshRuntime.h"
 
@@ -146,15 +147,14 @@ TEST_F(SPTest, OpenAudioSendsPitchSpeedThenFileAndSkipsWhatItCannotOpen) {
 
 TEST_F(SPTest, InitAsksForVerboseLoggingOnlyWhenToldAndPassesTheDeviceFormat) {
     SP::Init(false);
-    EXPECT_EQ(lib->Calls("SetLogFunc").size(), 0u);
-    ASSERT_EQ(lib->Calls("Init2").size(), 1u);
-    EXPECT_EQ(lib->Calls("Init2")[0],
-              "Init2 " + std::to_string(SP::sampleRate) + " " + std::to_string(SP::bufferSize));
-    EXPECT_GT(SP::sampleRate, 0);
-    EXPECT_GT(SP::bufferSize, 0);
+    EXPECT_EQ(lib->calls, std::vector<std::string>{"Init2 44100 512"}) << "no device: the defaults";
 
+    // The device's actual format, whatever was asked for when it opened.
+    engine::AudioDevice::OpenManual(48000, 256);
     lib->calls.clear();
     SP::Init(true);
+    engine::AudioDevice::Close();
+    EXPECT_EQ(lib->calls.back(), "Init2 48000 256");
     ASSERT_GE(lib->calls.size(), 3u);
     EXPECT_EQ(lib->calls[0], "SetLogFunc");
     EXPECT_EQ(lib->calls[1], "VerboseLog");
