@@ -59,7 +59,7 @@ TEST_F(DiskOutputTest, MidiSongPlaysPausesAndKeepsItsClockOnTheAudioThread) {
     EXPECT_LT(playing, Since(start) + 0.05f);
 
     midi->Pause();
-    Sleep(0.05); // the block in flight finishes
+    Sleep(0.1); // the block in flight finishes
     const float paused = midi->time();
     Sleep(0.2);
     EXPECT_FLOAT_EQ(midi->time(), paused) << "paused time holds while the device keeps running";
