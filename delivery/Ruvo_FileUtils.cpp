@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "assets/AssetRegistry.h"
 #include "assets/ListStringAsset.h"
@@ -214,14 +215,23 @@ bool Ruvo_FileUtils::SaveLocal(std::span<const std::uint8_t> bytes, std::string_
 
 std::optional<Ruvo_FileUtils::Bytes> Ruvo_FileUtils::LoadLocal(std::string_view localPath) {
     std::string path = ForwardSlashes(localPath);
+    // Read straight into the byte array: music files are megabytes and a copy would double that.
     std::error_code error;
-    std::optional<std::string> text;
-    if (fs::is_regular_file(path, error)) text = engine::Files::ReadAll(path);
-    if (!text) {
+    std::ifstream in;
+    if (fs::is_regular_file(path, error)) in.open(path, std::ios::binary);
+    Bytes bytes;
+    std::uintmax_t size = in.is_open() ? fs::file_size(path, error) : 0;
+    bool read = in.is_open() && !error;
+    if (read) {
+        bytes.resize(static_cast<size_t>(size));
+        read = static_cast<bool>(
+            in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)));
+    }
+    if (!read) {
         engine::Log::Warning("localPath not exists: " + path);
         return std::nullopt;
     }
-    return Bytes(text->begin(), text->end());
+    return bytes;
 }
 
 void Ruvo_FileUtils::Try2StopDownload(std::string_view fileName) {
