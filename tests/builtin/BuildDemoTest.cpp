@@ -56,7 +56,40 @@ TEST_F(BuildDemo, GivesTheSameFilesTwiceAndMusicThatStartsOnTime) {
     EXPECT_NEAR(static_cast<double>(music.mono.size()), built[0].musicSeconds * music.sampleRate, 0.5);
 }
 
-TEST_F(BuildDemo, RefusesAnUnknownSong) {
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST_F(BuildDemo, RefusesABadPlanAndWritesNothing) {
+    struct Case {
+        std::string from, to, reason;
+    };
+    const std::vector<Case> cases = {
+        {"\"assetId\": \"short_song\"", "\"assetId\": \"../short_song\"", "plain file name"},
+        {"\"bpm\": 150", "\"bpm\": 0", "tempo"},
+        {"\"verse\": [1, 6]", "\"verse\": [1, 9]", "chord degrees"},
+        {"\"lead\": 80", "\"lead\": 200", "programs"},
+        {"\"outro\": [1]", "\"coda\": [1]", "no progression for outro"},
+        {"[0, 2, 3, 5, 7, 8, 10]", "[0, 2, 3]", "seven steps"},
+        {"\"form\"", "\"forms\"", "form"},
+    };
+    for (const Case& bad : cases) {
+        DemoOptions options;
+        options.plan = dataDir / "plan.json";
+        options.resources = dataDir / "out";
+        options.music = false;
+        std::string plan = Replace(ShortPlan, bad.from, bad.to);
+        ASSERT_NE(plan, ShortPlan) << bad.from;
+        std::ofstream(options.plan) << plan;
+        try {
+            DemoBuilder::Build(options);
+            ADD_FAILURE() << bad.reason << ": accepted";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.reason), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(dataDir / "out")) << bad.reason;
+    }
     DemoOptions options;
     options.plan = dataDir / "plan.json";
     options.resources = dataDir / "out";

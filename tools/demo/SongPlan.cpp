@@ -1,6 +1,7 @@
 #include "tools/demo/SongPlan.h"
 
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -48,12 +49,30 @@ DemoPlan DemoPlan::Read(const std::filesystem::path& file) {
         for (const SongSection& section : song.form)
             if (!song.progressions.contains(section.kind) || song.progressions[section.kind].empty())
                 throw std::runtime_error(song.assetId + ": no progression for " + section.kind);
+        auto require = [&](bool condition, const char* what) {
+            if (!condition) throw std::runtime_error(song.assetId + ": " + what);
+        };
+        require(!song.assetId.empty() && song.assetId.find_first_of("/\\.") == std::string::npos,
+                "an assetId is a plain file name without extension");
+        require(song.bpm >= 40 && song.bpm <= 300, "a tempo from 40 to 300 beats per minute");
+        require(song.key >= 24 && song.key <= 96, "a key from MIDI note 24 to 96");
+        for (int program : {song.leadProgram, song.chordProgram, song.bassProgram, song.arpProgram})
+            require(program >= 0 && program <= 127, "instrument programs from 0 to 127");
+        for (const auto& [kind, degrees] : song.progressions)
+            for (int degree : degrees)
+                require(degree >= 1 && degree <= 7, "chord degrees from 1 to 7");
         song.flyingRuns = item.value("flyingRuns", false);
         song.minDistance = item.value("minDistance", 0.3);
+        require(song.minDistance >= 0.1 && song.minDistance <= 2.0, "a least distance from 0.1 to 2 seconds");
         song.songVersion = item.value("songVersion", 1);
         song.binVersion = item.value("binVersion", 1);
         song.catalog = item.value("catalog", nlohmann::json::object());
         plan.songs.push_back(std::move(song));
     }
+    std::set<std::string> assetIds;
+    std::set<int> ids;
+    for (const SongPlan& song : plan.songs)
+        if (!assetIds.insert(song.assetId).second || !ids.insert(song.id).second)
+            throw std::runtime_error(song.assetId + ": id and assetId name one song each");
     return plan;
 }
