@@ -160,33 +160,38 @@ std::vector<BuiltSong> DemoBuilder::Build(const DemoOptions& options) {
     if (chosen.empty()) throw std::runtime_error("no song named " + options.only.value_or("(any)"));
 
     ProgressReport progress(options.report);
+    // Composing and encrypting stay on this thread (settings and key derivation are not shared
+    // across threads); the workers only render and encode.
+    std::vector<BuiltSong> built;
+    for (const SongPlan* song : chosen) {
+        progress.Line(song->assetId + ": composing (seed " + std::to_string(song->seed) + ")");
+        built.push_back(ComposeSong(*song, plan.ticksPerBeat));
+    }
     std::optional<SynthRenderer> renderer;
-    if (options.music)
+    if (options.music) {
         renderer.emplace(engine::Settings::GetOr("midi.soundfont", "/usr/share/sounds/sf2/FluidR3_GM.sf2"));
+        Mp3Encoder::Prepare();
+    }
 
-    std::vector<BuiltSong> built(chosen.size());
-    std::vector<std::string> errors(chosen.size());
+    std::vector<std::string> errors(built.size());
     std::atomic<size_t> next{0};
     auto worker = [&] {
-        for (size_t i = next++; i < chosen.size(); i = next++) {
-            const SongPlan& song = *chosen[i];
+        for (size_t i = next++; i < built.size(); i = next++) {
+            BuiltSong& song = built[i];
             try {
-                progress.Line(song.assetId + ": composing (seed " + std::to_string(song.seed) + ")");
-                built[i] = ComposeSong(song, plan.ticksPerBeat);
-                if (renderer) {
-                    Pcm pcm = renderer->Render(built[i].arrangement, options.tailSeconds,
-                                               progress.Step(song.assetId, "rendering"));
-                    built[i].musicSeconds = pcm.Seconds();
-                    built[i].mp3 = Mp3Encoder::Encode(pcm, options.kilobitsPerSecond,
-                                                      progress.Step(song.assetId, "encoding"));
-                }
+                Pcm pcm = renderer->Render(song.arrangement, options.tailSeconds,
+                                           progress.Step(song.plan.assetId, "rendering"));
+                song.musicSeconds = pcm.Seconds();
+                song.mp3 = Mp3Encoder::Encode(pcm, options.kilobitsPerSecond,
+                                              progress.Step(song.plan.assetId, "encoding"));
             } catch (const std::exception& e) {
-                errors[i] = song.assetId + ": " + e.what();
+                errors[i] = song.plan.assetId + ": " + e.what();
             }
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 0; t < std::max(1, std::min<int>(options.jobs, static_cast<int>(chosen.size()))); ++t)
+    int jobs = renderer ? std::max(1, std::min<int>(options.jobs, static_cast<int>(built.size()))) : 0;
+    for (int t = 0; t < jobs; ++t)
         threads.emplace_back(worker);
     for (std::thread& thread : threads)
         thread.join();

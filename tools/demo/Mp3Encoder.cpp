@@ -37,6 +37,13 @@ const LameApi& Lame() {
 
 } // namespace
 
+void Mp3Encoder::Prepare() {
+    const LameApi& lame = Lame();
+    std::unique_ptr<lame_global_flags, decltype(lame.lame_close)> flags(lame.lame_init(), lame.lame_close);
+    if (!flags || lame.lame_init_params(flags.get()) < 0)
+        throw std::runtime_error("the MP3 encoder did not start");
+}
+
 std::vector<uint8_t> Mp3Encoder::Encode(const Pcm& pcm, int kilobitsPerSecond,
                                         const std::function<void(double)>& progress) {
     const LameApi& lame = Lame();

@@ -11,6 +11,9 @@
 class Mp3Encoder {
 public:
     // Throws std::runtime_error when the encoder library is missing or refuses the settings.
+    // The encoder fills shared tables on its first start; call this once on one thread before
+    // encoding on several.
+    static void Prepare();
     static std::vector<uint8_t> Encode(const Pcm& pcm, int kilobitsPerSecond,
                                        const std::function<void(double)>& progress = {});
 };

@@ -60,7 +60,12 @@ constexpr ChannelMix Mix[] = {
 } // namespace
 
 SynthRenderer::SynthRenderer(std::string soundFontPath) : soundFontPath(std::move(soundFontPath)) {
-    Fluid();
+    // The first synthesizer fills the library's shared tables: make it here, before renders run
+    // side by side.
+    const FluidApi& fluid = Fluid();
+    fluid_settings_t* settings = fluid.new_fluid_settings();
+    fluid.delete_fluid_synth(fluid.new_fluid_synth(settings));
+    fluid.delete_fluid_settings(settings);
 }
 
 long SynthRenderer::SampleOf(const Arrangement& arrangement, uint32_t tick) {
