@@ -9,6 +9,7 @@
 #include "content/MidiFileWriter.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "engine/audio/AudioDevice.h"
 #include "tests/support/FreshRuntime.h"
 
@@ -172,6 +173,21 @@ TEST_F(RuvoMidiTest, TheSongClockKeepsTimeAtTheDevicesRate) {
     std::vector<float> out(size_t(24000) * engine::AudioDevice::Channels());
     engine::AudioDevice::Render(out.data(), 24000);
     EXPECT_NEAR(midi->time(), 0.5f, 1e-4f);
+}
+
+TEST_F(RuvoMidiTest, AMissingInstrumentBankFailsTheServiceQuietlyForItsCallers) {
+    engine::Settings::Override("midi.soundfont", (dataDir / "no-bank.sf2").string());
+    engine::LogCapture capture;
+    Ruvo_Midi::AllowInit();
+    EXPECT_FALSE(Ruvo_Midi::IsReady());
+    EXPECT_EQ(midi->status(), State::Failed);
+    EXPECT_TRUE(capture.HasWarning("Ruvo_Midi: the instrument bank could not be loaded"));
+    MidiFileWriter song(480);
+    song.AddTrack().Note(0, 60, 240);
+    EXPECT_EQ(midi->Load(song.Bytes(), 120).size(), 1u) << "note times still come";
+    midi->Play();
+    EXPECT_FALSE(midi->IsPlaying());
+    EXPECT_FLOAT_EQ(midi->time(), 0.0f);
 }
 
 TEST_F(RuvoMidiTest, BadFilesAreReportedAndKeepTheLoadedSong) {
