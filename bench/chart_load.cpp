@@ -66,7 +66,8 @@ ListNoteDataAsset& Timeline(bool endless) {
 }
 
 void BM_KeyDerivation(benchmark::State& state) {
-    // What every load would pay without the derived-key cache.
+    // What every load would pay without the derived-key cache (the first load of a run pays it
+    // once unless CryptoHelper::PrepareContentKey ran at start-up).
     const auto password = CryptoHelper::PasswordBytes("twenty-two characters!");
     const uint8_t salt[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     uint8_t out[48];

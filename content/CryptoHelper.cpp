@@ -131,6 +131,12 @@ std::vector<uint8_t> CryptoHelper::AES_Encrypt(std::span<const uint8_t> data,
     return Run(true, data, passwordBytes);
 }
 
+void CryptoHelper::PrepareContentKey() {
+    std::array<uint8_t, 32> digest;
+    KeyAndIv keyAndIv = DeriveKey(ContentPasswordBytes(digest));
+    OPENSSL_cleanse(keyAndIv.data(), keyAndIv.size());
+}
+
 std::vector<uint8_t> CryptoHelper::DeCryptContentFile(std::span<const uint8_t> data) {
     std::array<uint8_t, 32> digest;
     return AES_Decrypt(data, ContentPasswordBytes(digest));

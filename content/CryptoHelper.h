@@ -28,6 +28,10 @@ public:
     static std::vector<uint8_t> AES_Encrypt(std::span<const uint8_t> data,
                                             std::span<const uint8_t> passwordBytes);
 
+    // Derives and keeps the content key now (a thousand HMAC rounds, about 1.5 ms), so that the
+    // first song load of a run does not pay for it. Throws CryptoError when a setting is missing.
+    static void PrepareContentKey();
+
     // SHA-256 of the password's UTF-8 bytes.
     static std::array<uint8_t, 32> PasswordBytes(std::string_view password);
 };

@@ -55,8 +55,17 @@ TEST_F(CryptoHelperTest, WrongKeyDamagedOrEmptyDataFailsWithoutLoggingTheKey) {
     const auto otherKey = CryptoHelper::PasswordBytes("Another-Password-22chr");
     EXPECT_THROW(CryptoHelper::AES_Decrypt(cipher, otherKey), CryptoError);
 
+    // The kept key follows the settings: a new password or salt is derived afresh.
+    CryptoHelper::PrepareContentKey();
+    engine::Settings::Override("content.password", "Another-Password-22chr");
+    EXPECT_THROW(CryptoHelper::DeCryptContentFile(cipher), CryptoError);
+    engine::Settings::Override("content.password", "Test-Chart-Password-22");
+    engine::Settings::Override("content.salt", "0123456789abcdee");
+    EXPECT_THROW(CryptoHelper::DeCryptContentFile(cipher), CryptoError);
+
     engine::Settings::Override("content.salt", "not hex at all!!");
     EXPECT_THROW(CryptoHelper::DeCryptContentFile(cipher), CryptoError);
+    EXPECT_THROW(CryptoHelper::PrepareContentKey(), CryptoError);
     for (const auto& line : capture.Lines())
         EXPECT_EQ(line.text.find("Test-Chart-Password-22"), std::string::npos);
 }
