@@ -9,6 +9,7 @@
 #include "assets/DerivedJsonArray.h"
 #include "assets/SuperJson.h"
 #include "assets/XReaderTable.h"
+#include "delivery/EmbedCollection.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
@@ -136,6 +137,23 @@ TEST_F(ShippedTables, EmbeddedCollectionServesEveryCatalogSongOffline) {
         EXPECT_GE(versions[song.assetId + ".mp3"], song.songVersion) << song.assetId;
         EXPECT_GE(versions[song.assetId + ".bin"], song.binVersion) << song.assetId;
     }
+    // The download cache's own reader finds every file at the catalog's version, byte for byte.
+    EmbedCollection collection("test.embed.collection");
+    engine::LogCapture capture;
+    collection.LoadAuthoring(embed);
+    for (const SongPlan& song : builtin::Plan().songs)
+        for (auto [file, version] :
+             {std::pair{song.assetId + ".mp3", song.songVersion}, {song.assetId + ".bin", song.binVersion}}) {
+            const EmbedItem* item = collection.TryGetData(file, version);
+            ASSERT_NE(item, nullptr) << file;
+            std::optional<std::vector<uint8_t>> bytes = EmbedCollection::ReadTarget(*item);
+            ASSERT_TRUE(bytes) << file;
+            EXPECT_EQ(*bytes, builtin::ResourceBytes("content/" + file)) << file;
+            EXPECT_EQ(collection.TryGetData(file, version + 1), nullptr)
+                << "a newer catalog version downloads " << file;
+        }
+    EXPECT_TRUE(capture.Warnings().empty()) << capture.Warnings().front();
+
     // Nothing is in the download folder on a first start: the version table starts empty.
     nlohmann::json cache = nlohmann::json::parse(builtin::ResourceText("cache_config"));
     EXPECT_TRUE(cache.at("listItem").empty());
