@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/net/Http.h"
+#include "services/DetectCountry.h" // country-specific configuration follows the locale
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
