@@ -1,6 +1,7 @@
 #include "delivery/EmbedCollection.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -9,6 +10,13 @@
 void EmbedCollection::LoadAuthoring(const nlohmann::json& entry) {
     Asset::LoadAuthoring(entry);
     if (entry.contains("listEmbed")) listEmbed = entry.at("listEmbed").get<std::vector<EmbedItem>>();
+    // The list of shipped songs is made with the songs themselves; the entry may name that text.
+    if (auto source = entry.find("listEmbedFrom"); source != entry.end()) {
+        std::string name = source->get<std::string>();
+        std::optional<std::string> text = engine::Resources::Text(name);
+        if (!text) throw std::invalid_argument("built-in text " + name + " is missing");
+        listEmbed = nlohmann::json::parse(*text).at("listEmbed").get<std::vector<EmbedItem>>();
+    }
     map.reset();
 }
 

@@ -29,6 +29,8 @@ public:
     // The bytes of an item's built-in file; nothing when it is not a readable file.
     static std::optional<std::vector<uint8_t>> ReadTarget(const EmbedItem& item);
 
+    // Catalogue keys: "listEmbed" (the items), or "listEmbedFrom" (a built-in JSON text holding
+    // "listEmbed").
     void LoadAuthoring(const nlohmann::json& entry) override;
 
 private:

@@ -149,6 +149,14 @@ TEST_F(DownloadCache, BuiltInCopyIsServedWithoutDownload) {
     EXPECT_EQ(Recorded("delivery.json"), 3);
 }
 
+TEST_F(DownloadCache, ShippedSongsAreServedFromTheCatalogueCollection) {
+    Create();
+    ASSERT_NE(files->embedCollection, nullptr);
+    Delivery delivery = Fetch("neon_drift.bin", TestServer::UnusedUrl("/neon_drift.bin"), 1);
+    ASSERT_EQ(delivery.bytes.size(), 1u);
+    EXPECT_EQ(delivery.bytes[0], AsBytes(engine::Resources::Text("content/neon_drift.bin").value()));
+}
+
 TEST_F(DownloadCache, FailedDownloadLeavesTheOldFileAndVersion) {
     const std::string table = R"({"listItem":[{"name":"song.mp3","version":1}]})";
     WriteTable(table);
