@@ -86,9 +86,6 @@ TEST_F(ShippedTables, CatalogIsWhatBuildDemoWritesAndReadsCleanly) {
     std::optional<std::vector<CatalogRow>> rows = XReader::Load<CatalogRow>(text, '\t');
     EXPECT_TRUE(capture.Warnings().empty()) << capture.Warnings().front();
     ASSERT_TRUE(rows);
-    // The reader gives one record per line, the final line feed's empty line included.
-    ASSERT_FALSE(rows->empty());
-    if (rows->back().id == 0) rows->pop_back();
     const std::vector<SongPlan>& songs = builtin::Plan().songs;
     ASSERT_EQ(rows->size(), songs.size() + 1);
 
@@ -254,7 +251,6 @@ TEST_F(ShippedTables, GameItemsOfferFreeDiamondAndVideoThemes) {
     auto items = XReader::Load<shipped::ItemRow>(builtin::ResourceText("tables/game_items.tsv"), '\t');
     EXPECT_TRUE(capture.Warnings().empty()) << capture.Warnings().front();
     ASSERT_TRUE(items);
-    if (!items->empty() && items->back().ID == 0) items->pop_back();
     std::set<int32_t> ids;
     bool free = false, diamond = false, video = false;
     for (const shipped::ItemRow& item : *items) {
