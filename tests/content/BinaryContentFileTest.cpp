@@ -130,7 +130,7 @@ TEST(BinaryContentFile, ReadsTheHeader) {
 TEST(BinaryContentFile, MalformedFilesFailToLoadWithTheCause) {
     auto valid = RawMidi({{0x00, 0x90, 0x3C, 0x64, 0x10, 0x80, 0x3C, 0x00}});
     auto cut = valid;
-    cut.resize(cut.size() - 2);
+    cut.erase(cut.end() - 2, cut.end());
     auto badTrack = valid;
     badTrack[14] = 'X';
     struct Case {

@@ -49,7 +49,7 @@ TEST_F(CryptoHelperTest, WrongKeyDamagedOrEmptyDataFailsWithoutLoggingTheKey) {
     engine::LogCapture capture;
     const auto cipher = CryptoHelper::EnCryptContentFile(std::vector<uint8_t>(100, 0x41));
     auto truncated = cipher;
-    truncated.resize(truncated.size() - 3);
+    truncated.erase(truncated.end() - 3, truncated.end());
     EXPECT_THROW(CryptoHelper::DeCryptContentFile(truncated), CryptoError);
     EXPECT_THROW(CryptoHelper::DeCryptContentFile(std::vector<uint8_t>{}), CryptoError);
     const auto otherKey = CryptoHelper::PasswordBytes("Another-Password-22chr");

@@ -304,7 +304,7 @@ TEST_F(TimelineTest, RefreshDataBuildsFromAContentFileOrKeepsTheOldTimeline) {
     auto plain = testsupport::ChartAt({1.0}).Bytes();
     EXPECT_THROW(timeline->RefreshData(plain, 120), CryptoError);
     auto cut = testsupport::ChartAt({1.0, 2.0}).Bytes();
-    cut.resize(cut.size() - 5);
+    cut.erase(cut.end() - 5, cut.end());
     EXPECT_THROW(timeline->RefreshData(CryptoHelper::EnCryptContentFile(cut), 120), ContentFormatError);
     timeline->RefreshData(CryptoHelper::EnCryptContentFile(std::vector<uint8_t>{}), 120);
     EXPECT_TRUE(capture.HasWarning("Error:MIDI file is empty"));
