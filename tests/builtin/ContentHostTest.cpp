@@ -52,7 +52,7 @@ protected:
         const char* arguments[] = {"bash", script.c_str(), portText.c_str(), folder.c_str(), nullptr};
         ASSERT_EQ(posix_spawnp(&server, "bash", nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
-        for (int attempt = 0; attempt < 100 && !client->Get("/"); ++attempt)
+        for (int attempt = 0; attempt < 200 && !client->Get("/"); ++attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     void TearDown() override {
