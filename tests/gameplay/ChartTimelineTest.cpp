@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "gameplay/ChartPlot.h"
 #include "gameplay/ChartTimeline.h"
 #include "tests/support/ChartFixtures.h"
@@ -9,6 +10,23 @@
 namespace {
 
 class ChartTimelineTest : public testsupport::FreshRuntime {};
+
+// Every tuning and output asset the timeline names in the catalogue exists with its kind.
+TEST_F(ChartTimelineTest, TheCatalogueTimelineFindsAllItsAssets) {
+    engine::LogCapture capture;
+    ListNoteDataAsset* t = ChartTimeline::Asset();
+    ASSERT_NE(t, nullptr);
+    for (const Asset* asset : std::initializer_list<const Asset*>{
+             t->StartStraightPilarCount, t->EnableEndlessMode, t->timeDelayBetweentRound, t->BeginNoteMoving,
+             t->Probability_NoteFixed, t->Probability_NoteRandom, t->Probability_NoteMoving,
+             t->timeDurationLimit, t->flyingNotesConfig, t->BeatPerMinutes, t->FirstNoteIndex,
+             t->EndNoteIndex, t->FirstNoteTime, t->EndNoteTime, t->BeatDuration, t->MusicDelay,
+             t->MidiOffset.assetValue, t->MinTimeDistance.assetValue})
+        EXPECT_NE(asset, nullptr);
+    EXPECT_TRUE(t->EnableLongNotes);
+    EXPECT_TRUE(capture.Warnings().empty()) << capture.Warnings().front();
+    EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
+}
 
 TEST_F(ChartTimelineTest, StarPlatformsSitAtThirtySixtyAndAHundredPercent) {
     using Stars = std::array<int, 3>;
