@@ -118,6 +118,20 @@ TEST_P(ShippedChart, BuildsATimelineThatKeepsEveryNoteAndItsFlyingGroups) {
         EXPECT_NEAR(timeline.Item(static_cast<int>(i) + 1).timeAppear, notes[i].timeAppear + delay, 1e-3)
             << i;
 
+    // Platforms closer than the configuration's lane-keeping limit share a lane, so a sideways
+    // move always has more than that limit to happen in.
+    auto* laneLimit = AssetRegistry::Get<FloatAsset>("level.time.duration.limit");
+    ASSERT_NE(laneLimit, nullptr);
+    for (int i = 1; i + 1 < timeline.Count(); ++i) {
+        const NoteData2& from = timeline.Item(i);
+        const NoteData2& to = timeline.Item(i + 1);
+        if (from.isFlyingNote || to.isFlyingNote || from.movingType != NoteMovingType::Fixed ||
+            to.movingType != NoteMovingType::Fixed || from.movingOffset == to.movingOffset)
+            continue;
+        EXPECT_GT(to.timeAppear - from.timeAppear, laneLimit->Value())
+            << "lane change onto platform " << i + 1;
+    }
+
     std::set<int> flying;
     for (const auto& [first, last] : built.chart.flyingGroups)
         for (int i = first; i <= last; ++i)

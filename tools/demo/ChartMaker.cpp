@@ -51,6 +51,23 @@ uint32_t TicksFor(double seconds, const Arrangement& arrangement) {
     return static_cast<uint32_t>(std::ceil(seconds / arrangement.SecondsPerTick()));
 }
 
+// The timeline moves the platform after a long note or a flying group into that note's lane, but
+// not the close follower that had already joined the platform's old lane: the follower would
+// then sit in another lane less than the lane-keeping limit later. Such followers are dropped.
+std::vector<ChartNote> KeepLanesAfterHandOvers(std::vector<ChartNote> notes, uint32_t laneKeepingTicks) {
+    auto handsOver = [](const ChartNote& note) {
+        return note.length > Chart::ShortTicks || note.flyingRun >= 0;
+    };
+    for (size_t i = 1; i + 1 < notes.size(); ++i) {
+        const ChartNote& note = notes[i];
+        if (!handsOver(notes[i - 1]) || note.length > Chart::ShortTicks || note.flyingRun >= 0) continue;
+        while (i + 1 < notes.size() && notes[i + 1].flyingRun < 0 &&
+               notes[i + 1].tick - note.tick < laneKeepingTicks)
+            notes.erase(notes.begin() + static_cast<long>(i) + 1);
+    }
+    return notes;
+}
+
 } // namespace
 
 std::string Chart::FlyingNotesText() const {
@@ -84,7 +101,8 @@ Chart ChartMaker::Make(const Arrangement& arrangement, const SongPlan& song) {
     for (const ChartNote& note : candidates)
         advanced.TryAdd(note);
     Chart chart;
-    chart.advanced = advanced.Notes();
+    chart.advanced =
+        KeepLanesAfterHandOvers(advanced.Notes(), TicksFor(song.laneKeeping + 0.005, arrangement));
 
     uint32_t beat = static_cast<uint32_t>(arrangement.ticksPerBeat);
     Selection easy(std::max(TicksFor(2 * song.minDistance + 0.005, arrangement), beat));

@@ -63,6 +63,7 @@ DemoPlan DemoPlan::Read(const std::filesystem::path& file) {
                 require(degree >= 1 && degree <= 7, "chord degrees from 1 to 7");
         song.flyingRuns = item.value("flyingRuns", false);
         song.minDistance = item.value("minDistance", 0.3);
+        song.laneKeeping = item.value("laneKeeping", root.value("laneKeeping", 0.32));
         require(song.minDistance >= 0.1 && song.minDistance <= 2.0, "a least distance from 0.1 to 2 seconds");
         song.songVersion = item.value("songVersion", 1);
         song.binVersion = item.value("binVersion", 1);

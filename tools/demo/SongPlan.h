@@ -23,8 +23,9 @@ struct SongPlan {
     int leadProgram = 80, chordProgram = 89, bassProgram = 38, arpProgram = 46;
     std::map<std::string, std::vector<int>> progressions; // section kind -> scale degrees, one per bar
     std::vector<SongSection> form;
-    bool flyingRuns = false;  // end choruses with a run that the chart turns into a flying group
-    double minDistance = 0.3; // least time between two platforms, seconds
+    bool flyingRuns = false;   // end choruses with a run that the chart turns into a flying group
+    double minDistance = 0.3;  // least time between two platforms, seconds
+    double laneKeeping = 0.32; // the configuration's lane-keeping limit (levelTimeDurationLimit)
     int songVersion = 1, binVersion = 1;
     nlohmann::json catalog; // further catalog cells of this song (unlock kind, tuning, ...)
 };
