@@ -56,11 +56,6 @@ TEST_F(BuildDemo, GivesTheSameFilesTwiceAndMusicThatStartsOnTime) {
     EXPECT_NEAR(static_cast<double>(music.mono.size()), built[0].musicSeconds * music.sampleRate, 0.5);
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
-
 TEST_F(BuildDemo, RefusesABadPlanAndWritesNothing) {
     struct Case {
         std::string from, to, reason;
@@ -79,7 +74,7 @@ TEST_F(BuildDemo, RefusesABadPlanAndWritesNothing) {
         options.plan = dataDir / "plan.json";
         options.resources = dataDir / "out";
         options.music = false;
-        std::string plan = Replace(ShortPlan, bad.from, bad.to);
+        std::string plan = builtin::Replace(ShortPlan, bad.from, bad.to);
         ASSERT_NE(plan, ShortPlan) << bad.from;
         std::ofstream(options.plan) << plan;
         try {

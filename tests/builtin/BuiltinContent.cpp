@@ -75,6 +75,12 @@ std::vector<double> Onsets(const DecodedMusic& music) {
     return onsets;
 }
 
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 double NearestDistance(const std::vector<double>& sortedTimes, double t) {
     auto next = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), t);
     double best = std::numeric_limits<double>::infinity();

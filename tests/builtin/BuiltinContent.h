@@ -24,6 +24,8 @@ struct DecodedMusic {
 DecodedMusic DecodeMp3(const std::filesystem::path& file);
 // Onset times in seconds (aubio's complex-domain detector, with its delay compensated).
 std::vector<double> Onsets(const DecodedMusic& music);
+// The text with every occurrence of `from` replaced by `to`.
+std::string Replace(std::string text, const std::string& from, const std::string& to);
 // Distance from t to the nearest of the sorted times.
 double NearestDistance(const std::vector<double>& sortedTimes, double t);
 

@@ -35,12 +35,6 @@ int FreePort() {
     return port;
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 class ContentHost : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
@@ -88,7 +82,7 @@ TEST_F(ContentHost, ServesTheTablesAndEverySongUnderTheirAddresses) {
     EXPECT_EQ(Fetch(host + "/Vantora/config3d/b114i/config_op1.csv"), config);
     for (const char* table : {"songlist.tsv", "game_items.tsv", "abtest_cases.txt", "abtest_collection.json"})
         EXPECT_EQ(Fetch(host + "/Vantora/content/tables/" + table),
-                  Replace(builtin::ResourceText(std::string("tables/") + table), host, ServedHost()))
+                  builtin::Replace(builtin::ResourceText(std::string("tables/") + table), host, ServedHost()))
             << table;
     for (const SongPlan& song : builtin::Plan().songs) {
         EXPECT_EQ(Fetch(DemoBuilder::SongAddress(builtin::Plan(), host, song.assetId + ".mp3")),
