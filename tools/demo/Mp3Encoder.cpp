@@ -6,13 +6,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "tools/demo/SharedLibrary.h"
 
 namespace {
 
 struct LameApi {
-    SharedLibrary library{"libmp3lame.so.0", "libmp3lame.so"};
-#define ORBALO_LAME(name) decltype(&::name) name = library.Get<decltype(::name)>(#name)
+#define ORBALO_LAME(name) decltype(&::name) name = &::name
     ORBALO_LAME(lame_init);
     ORBALO_LAME(lame_close);
     ORBALO_LAME(lame_set_in_samplerate);

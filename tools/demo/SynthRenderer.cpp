@@ -8,14 +8,12 @@
 #include <stdexcept>
 
 #include "tools/demo/ChartMaker.h"
-#include "tools/demo/SharedLibrary.h"
 
 namespace {
 
 // The synthesizer's entry points the renderer uses.
 struct FluidApi {
-    SharedLibrary library{"libfluidsynth.so.3", "libfluidsynth.so"};
-#define ORBALO_FLUID(name) decltype(&::name) name = library.Get<decltype(::name)>(#name)
+#define ORBALO_FLUID(name) decltype(&::name) name = &::name
     ORBALO_FLUID(new_fluid_settings);
     ORBALO_FLUID(delete_fluid_settings);
     ORBALO_FLUID(fluid_settings_setnum);
