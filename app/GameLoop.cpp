@@ -11,7 +11,9 @@
 
 namespace {
 std::atomic<bool> stopRequested{false};
-void OnSignal(int) { stopRequested = true; }
+void OnSignal(int) {
+    stopRequested = true;
+}
 } // namespace
 
 GameLoop::GameLoop(GameLoopOptions opts) : options(opts) {}
@@ -19,8 +21,10 @@ GameLoop::GameLoop(GameLoopOptions opts) : options(opts) {}
 long GameLoop::Run() {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (options.simulatedClock) engine::Time::UseSimulatedClock(options.step);
-    else engine::Time::UseRealClock();
+    if (options.simulatedClock)
+        engine::Time::UseSimulatedClock(options.step);
+    else
+        engine::Time::UseRealClock();
 
     using Clock = std::chrono::steady_clock;
     const auto frameBudget = std::chrono::duration<double>(options.step);
@@ -35,8 +39,10 @@ long GameLoop::Run() {
             // Pace real-clock frames; a late frame does not make the next ones rush.
             nextFrame += std::chrono::duration_cast<Clock::duration>(frameBudget);
             auto now = Clock::now();
-            if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
-            else nextFrame = now;
+            if (nextFrame > now)
+                std::this_thread::sleep_until(nextFrame);
+            else
+                nextFrame = now;
         }
     }
     return frames;

@@ -5,10 +5,10 @@
 
 struct GameLoopOptions {
     bool headless = false;
-    bool simulatedClock = false;      // headless runs default to the simulated clock
-    double step = 1.0 / 60.0;         // simulated seconds per frame, and the real frame pacing
-    std::optional<long> frames;       // stop after this many frames
-    std::optional<double> seconds;    // stop after this much (simulated or real) time
+    bool simulatedClock = false;   // headless runs default to the simulated clock
+    double step = 1.0 / 60.0;      // simulated seconds per frame, and the real frame pacing
+    std::optional<long> frames;    // stop after this many frames
+    std::optional<double> seconds; // stop after this much (simulated or real) time
 };
 
 class GameLoop {

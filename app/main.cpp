@@ -8,12 +8,12 @@
 #include "assets/AssetRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/net/Http.h"
-#include "services/DetectCountry.h" // country-specific configuration follows the locale
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/net/Http.h"
+#include "services/DetectCountry.h" // country-specific configuration follows the locale
 
 int main(int argc, char** argv) {
     CLI::App cli{"Orbalo"};
@@ -23,10 +23,12 @@ int main(int argc, char** argv) {
     long frames = 0;
     double seconds = 0;
     cli.add_option("--data-dir", dataDir, "Folder for the player's files (default: $XDG_DATA_HOME/orbalo)");
-    cli.add_flag("--headless", options.headless, "Run without a window (on the simulated clock unless --real-clock)");
+    cli.add_flag("--headless", options.headless,
+                 "Run without a window (on the simulated clock unless --real-clock)");
     cli.add_flag("--real-clock", realClock, "Headless: pace frames on the real clock");
     cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--step", options.step, "Seconds per frame (default 1/60)")->check(CLI::PositiveNumber);
     CLI11_PARSE(cli, argc, argv);
     if (frames > 0) options.frames = frames;

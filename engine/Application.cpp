@@ -8,7 +8,11 @@ bool playing = true;
 ResetHook resetPlaying([] { playing = true; });
 } // namespace
 
-bool Application::IsPlaying() { return playing; }
-void Application::SetPlaying(bool value) { playing = value; }
+bool Application::IsPlaying() {
+    return playing;
+}
+void Application::SetPlaying(bool value) {
+    playing = value;
+}
 
 } // namespace engine

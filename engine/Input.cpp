@@ -54,7 +54,8 @@ void Input::BeginFrame() {
         next.push_back(moved);
     }
     for (const RawInput::Finger& f : raw.fingersDown) {
-        bool known = std::any_of(next.begin(), next.end(), [&](const Touch& t) { return t.fingerId == f.id; });
+        bool known =
+            std::any_of(next.begin(), next.end(), [&](const Touch& t) { return t.fingerId == f.id; });
         if (!known) next.push_back(Touch{f.id, f.position, glm::vec2(0.0f), TouchPhase::Began});
     }
     s.touches = std::move(next);
@@ -63,35 +64,78 @@ void Input::BeginFrame() {
     s.released = raw.keysReleased;
     for (KeyCode k : s.pressed)
         if (!Contains(s.held, k)) s.held.push_back(k);
-    for (KeyCode k : s.released) std::erase(s.held, k);
+    for (KeyCode k : s.released)
+        std::erase(s.held, k);
 
     s.pointerWasDown = s.pointerIsDown;
     s.pointerIsDown = !raw.fingersDown.empty();
     if (!raw.fingersDown.empty()) s.pointer = raw.fingersDown.front().position;
 }
 
-int Input::touchCount() { return static_cast<int>(state.touches.size()); }
-const Touch& Input::GetTouch(int index) { return state.touches.at(static_cast<size_t>(index)); }
-const std::vector<Touch>& Input::touches() { return state.touches; }
-glm::vec2 Input::pointerPosition() { return state.pointer; }
-bool Input::pointerDown() { return state.pointerIsDown; }
-bool Input::pointerPressedThisFrame() { return state.pointerIsDown && !state.pointerWasDown; }
-bool Input::pointerReleasedThisFrame() { return !state.pointerIsDown && state.pointerWasDown; }
-bool Input::GetKeyDown(KeyCode key) { return Contains(state.pressed, key); }
-bool Input::GetKeyUp(KeyCode key) { return Contains(state.released, key); }
-bool Input::GetKey(KeyCode key) { return Contains(state.held, key); }
-int Input::screenWidth() { return state.raw.screenWidth; }
-int Input::screenHeight() { return state.raw.screenHeight; }
-float Input::dpi() { return state.raw.dpi; }
-bool Input::quitRequested() { return state.raw.quit; }
-void Input::SetSource(InputSource* source) { state.source = source; }
-InputSource* Input::source() { return state.source; }
+int Input::touchCount() {
+    return static_cast<int>(state.touches.size());
+}
+const Touch& Input::GetTouch(int index) {
+    return state.touches.at(static_cast<size_t>(index));
+}
+const std::vector<Touch>& Input::touches() {
+    return state.touches;
+}
+glm::vec2 Input::pointerPosition() {
+    return state.pointer;
+}
+bool Input::pointerDown() {
+    return state.pointerIsDown;
+}
+bool Input::pointerPressedThisFrame() {
+    return state.pointerIsDown && !state.pointerWasDown;
+}
+bool Input::pointerReleasedThisFrame() {
+    return !state.pointerIsDown && state.pointerWasDown;
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return Contains(state.pressed, key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Contains(state.released, key);
+}
+bool Input::GetKey(KeyCode key) {
+    return Contains(state.held, key);
+}
+int Input::screenWidth() {
+    return state.raw.screenWidth;
+}
+int Input::screenHeight() {
+    return state.raw.screenHeight;
+}
+float Input::dpi() {
+    return state.raw.dpi;
+}
+bool Input::quitRequested() {
+    return state.raw.quit;
+}
+void Input::SetSource(InputSource* source) {
+    state.source = source;
+}
+InputSource* Input::source() {
+    return state.source;
+}
 
-void HeadlessInput::Press(glm::vec2 position, int finger) { pending.push_back({Pending::Press, finger, position, KeyCode::None}); }
-void HeadlessInput::MoveTo(glm::vec2 position, int finger) { pending.push_back({Pending::Move, finger, position, KeyCode::None}); }
-void HeadlessInput::Release(int finger) { pending.push_back({Pending::Release, finger, {}, KeyCode::None}); }
-void HeadlessInput::PressKey(KeyCode key) { pending.push_back({Pending::KeyDown, 0, {}, key}); }
-void HeadlessInput::ReleaseKey(KeyCode key) { pending.push_back({Pending::KeyUp, 0, {}, key}); }
+void HeadlessInput::Press(glm::vec2 position, int finger) {
+    pending.push_back({Pending::Press, finger, position, KeyCode::None});
+}
+void HeadlessInput::MoveTo(glm::vec2 position, int finger) {
+    pending.push_back({Pending::Move, finger, position, KeyCode::None});
+}
+void HeadlessInput::Release(int finger) {
+    pending.push_back({Pending::Release, finger, {}, KeyCode::None});
+}
+void HeadlessInput::PressKey(KeyCode key) {
+    pending.push_back({Pending::KeyDown, 0, {}, key});
+}
+void HeadlessInput::ReleaseKey(KeyCode key) {
+    pending.push_back({Pending::KeyUp, 0, {}, key});
+}
 void HeadlessInput::Tap(glm::vec2 position, int finger) {
     Press(position, finger);
     Release(finger);
@@ -105,7 +149,9 @@ void HeadlessInput::SetScreen(int w, int h, float d) {
     height = h;
     screenDpi = d;
 }
-void HeadlessInput::RequestQuit() { quit = true; }
+void HeadlessInput::RequestQuit() {
+    quit = true;
+}
 
 void HeadlessInput::Poll(RawInput& raw) {
     raw.screenWidth = width;
@@ -125,8 +171,10 @@ void HeadlessInput::Poll(RawInput& raw) {
                                    [&](const RawInput::Finger& f) { return f.id == p.finger; });
         switch (p.kind) {
         case Pending::Press:
-            if (finger == raw.fingersDown.end()) raw.fingersDown.push_back({p.finger, p.position});
-            else finger->position = p.position;
+            if (finger == raw.fingersDown.end())
+                raw.fingersDown.push_back({p.finger, p.position});
+            else
+                finger->position = p.position;
             pressedFingers.push_back(p.finger);
             break;
         case Pending::Move:

@@ -25,20 +25,33 @@ LogState& State() {
 
 } // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     {
         std::lock_guard lock(state.mutex);
-        for (LogCapture* capture : state.captures) capture->Append(level, text);
+        for (LogCapture* capture : state.captures)
+            capture->Append(level, text);
     }
     switch (level) {
-    case LogLevel::Info: state.logger->info("{}", text); break;
-    case LogLevel::Warning: state.logger->warn("{}", text); break;
-    case LogLevel::Error: state.logger->error("{}", text); break;
+    case LogLevel::Info:
+        state.logger->info("{}", text);
+        break;
+    case LogLevel::Warning:
+        state.logger->warn("{}", text);
+        break;
+    case LogLevel::Error:
+        state.logger->error("{}", text);
+        break;
     }
 }
 

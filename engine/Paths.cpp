@@ -31,7 +31,9 @@ fs::path Paths::ResourceDir() {
     return ORBALO_SOURCE_RESOURCE_DIR;
 }
 
-void Paths::SetResourceDir(const fs::path& dir) { resourceOverride = dir; }
+void Paths::SetResourceDir(const fs::path& dir) {
+    resourceOverride = dir;
+}
 
 fs::path Paths::DataDir() {
     if (!dataOverride.empty()) return dataOverride;
@@ -40,6 +42,8 @@ fs::path Paths::DataDir() {
     return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "orbalo";
 }
 
-void Paths::SetDataDir(const fs::path& dir) { dataOverride = dir; }
+void Paths::SetDataDir(const fs::path& dir) {
+    dataOverride = dir;
+}
 
 } // namespace engine

@@ -22,7 +22,7 @@ struct Store {
     sqlite3* db = nullptr;
     fs::path path;
     std::map<std::string, Value, std::less<>> values;
-    std::set<std::string, std::less<>> dirty;    // changed or deleted since the last save
+    std::set<std::string, std::less<>> dirty; // changed or deleted since the last save
     bool clearAll = false;
     bool saveErrorLogged = false;
 
@@ -33,19 +33,25 @@ struct Store {
         db = nullptr;
     }
 
-    static bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    static bool Exec(sqlite3* db, const char* sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
 
     bool LoadAll() {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs", -1, &stmt, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs", -1, &stmt,
+                               nullptr) != SQLITE_OK)
             return false;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
             switch (sqlite3_column_int(stmt, 1)) {
-            case 0: values[key] = sqlite3_column_int(stmt, 2); break;
-            case 1: values[key] = static_cast<float>(sqlite3_column_double(stmt, 3)); break;
+            case 0:
+                values[key] = sqlite3_column_int(stmt, 2);
+                break;
+            case 1:
+                values[key] = static_cast<float>(sqlite3_column_double(stmt, 3));
+                break;
             default: {
                 const unsigned char* text = sqlite3_column_text(stmt, 4);
                 values[key] = std::string(text ? reinterpret_cast<const char*>(text) : "");
@@ -57,7 +63,8 @@ struct Store {
     }
 
     bool OpenAt(const fs::path& file) {
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             Close();
             return false;
         }
@@ -107,7 +114,8 @@ struct Store {
     bool Save() {
         Ready();
         if (!db) {
-            if (!saveErrorLogged) Log::Error("Preferences not saved: no writable database at " + path.string());
+            if (!saveErrorLogged)
+                Log::Error("Preferences not saved: no writable database at " + path.string());
             saveErrorLogged = true;
             return false;
         }
@@ -115,7 +123,8 @@ struct Store {
         if (ok && clearAll) ok = Exec(db, "DELETE FROM prefs");
         sqlite3_stmt* put = nullptr;
         sqlite3_stmt* del = nullptr;
-        ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?1, ?2, ?3, ?4, ?5)", -1, &put, nullptr) == SQLITE_OK;
+        ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                                      &put, nullptr) == SQLITE_OK;
         ok = ok && sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
         for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
             const std::string& key = *it;
@@ -173,9 +182,15 @@ template <class T> const T* Find(std::string_view key) {
 
 } // namespace
 
-void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
-void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
-void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void Prefs::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
 int Prefs::GetInt(std::string_view key, int fallback) {
     const int* v = Find<int>(key);
@@ -190,7 +205,9 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
     return v ? *v : std::string(fallback);
 }
 
-bool Prefs::HasKey(std::string_view key) { return S().values.contains(key); }
+bool Prefs::HasKey(std::string_view key) {
+    return S().values.contains(key);
+}
 
 void Prefs::DeleteKey(std::string_view key) {
     Store& s = S();
@@ -205,8 +222,12 @@ void Prefs::DeleteAll() {
     s.clearAll = true;
 }
 
-bool Prefs::Save() { return S().Save(); }
+bool Prefs::Save() {
+    return S().Save();
+}
 
-fs::path Prefs::DatabasePath() { return Paths::DataDir() / "prefs.db"; }
+fs::path Prefs::DatabasePath() {
+    return Paths::DataDir() / "prefs.db";
+}
 
 } // namespace engine

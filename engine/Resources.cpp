@@ -6,7 +6,9 @@
 
 namespace engine {
 
-std::filesystem::path Resources::PathOf(std::string_view name) { return Paths::ResourceDir() / name; }
+std::filesystem::path Resources::PathOf(std::string_view name) {
+    return Paths::ResourceDir() / name;
+}
 
 std::optional<std::string> Resources::Text(std::string_view name) {
     if (!Files::IsInside(Paths::ResourceDir(), name)) {

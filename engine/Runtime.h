@@ -17,7 +17,9 @@ public:
 // Registers a hook at static-initialisation time:
 //   static engine::ResetHook reset([] { instance = nullptr; });
 struct ResetHook {
-    explicit ResetHook(std::function<void()> hook, int order = 0) { Runtime::OnReset(std::move(hook), order); }
+    explicit ResetHook(std::function<void()> hook, int order = 0) {
+        Runtime::OnReset(std::move(hook), order);
+    }
 };
 
 } // namespace engine

@@ -26,13 +26,15 @@ SettingsState& State() {
     return state;
 }
 
-ResetHook resetSettings([] {
-    SettingsState& s = State();
-    std::lock_guard lock(s.mutex);
-    s.loaded = false;
-    s.file.clear();
-    s.overrides.clear();
-}, -40);
+ResetHook resetSettings(
+    [] {
+        SettingsState& s = State();
+        std::lock_guard lock(s.mutex);
+        s.loaded = false;
+        s.file.clear();
+        s.overrides.clear();
+    },
+    -40);
 
 void LoadFile(SettingsState& s) {
     s.loaded = true;
@@ -55,7 +57,8 @@ void LoadFile(SettingsState& s) {
 
 std::string Settings::EnvironmentName(std::string_view key) {
     std::string name = "ORBALO_";
-    for (char c : key) name += std::isalnum(static_cast<unsigned char>(c)) ? char(std::toupper(c)) : '_';
+    for (char c : key)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? char(std::toupper(c)) : '_';
     return name;
 }
 

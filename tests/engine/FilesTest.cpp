@@ -27,13 +27,15 @@ TEST_F(FilesTest, KillDuringWriteLeavesTheOldOrTheNewFile) {
     pid_t pid = fork();
     if (pid == 0) {
         const std::string newText(8 << 20, 'n');
-        for (;;) Files::WriteAtomic(file, newText);
+        for (;;)
+            Files::WriteAtomic(file, newText);
     }
     usleep(30000);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::string text = Files::ReadAll(file).value();
-    EXPECT_TRUE(text == oldText || text == std::string(8 << 20, 'n')) << "torn file of " << text.size() << " bytes";
+    EXPECT_TRUE(text == oldText || text == std::string(8 << 20, 'n'))
+        << "torn file of " << text.size() << " bytes";
 }
 
 TEST_F(FilesTest, OutsideNamesStayInsideTheirFolder) {
@@ -43,10 +45,11 @@ TEST_F(FilesTest, OutsideNamesStayInsideTheirFolder) {
         bool inside;
     };
     const Case cases[] = {
-        {"song.mp3", true, true},       {"sub/song.mp3", false, true},   {"../escape", false, false},
-        {"a/../../escape", false, false}, {"/etc/passwd", false, false}, {"..", false, false},
-        {".", false, false},            {"", false, false},              {"a\\..\\b", false, false},
-        {"a/./b/../c", false, true},
+        {"song.mp3", true, true},      {"sub/song.mp3", false, true},
+        {"../escape", false, false},   {"a/../../escape", false, false},
+        {"/etc/passwd", false, false}, {"..", false, false},
+        {".", false, false},           {"", false, false},
+        {"a\\..\\b", false, false},    {"a/./b/../c", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Files::IsPlainFileName(c.name), c.plain) << c.name;

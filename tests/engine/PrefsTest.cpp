@@ -51,7 +51,8 @@ TEST_F(PrefsTest, ValuesSurviveARestartOfTheProcess) {
     Restart();
     EXPECT_EQ(Prefs::GetInt("FirstGameImpression"), 3);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("volume"), 0.25f);
-    EXPECT_EQ(Prefs::GetString("last.browsing.path"), "/home/player/Music/it's \"quoted\"; DROP TABLE prefs;");
+    EXPECT_EQ(Prefs::GetString("last.browsing.path"),
+              "/home/player/Music/it's \"quoted\"; DROP TABLE prefs;");
     EXPECT_FALSE(Prefs::HasKey("deleted"));
     EXPECT_TRUE(Prefs::HasKey("unsaved"));
     EXPECT_FALSE(Prefs::HasKey("after"));
@@ -70,7 +71,8 @@ TEST_F(PrefsTest, KillDuringSaveKeepsTheOldOrTheNewValue) {
                 // A large value makes each save span many pages of the database file.
                 std::string chunk = fmt::format("r{}v{};", round, i);
                 std::string value;
-                while (value.size() < 200000) value += chunk;
+                while (value.size() < 200000)
+                    value += chunk;
                 Prefs::SetString("progress", value);
                 Prefs::SetString("tag", chunk);
                 Prefs::Save();
@@ -89,8 +91,7 @@ TEST_F(PrefsTest, KillDuringSaveKeepsTheOldOrTheNewValue) {
         std::string chunk = value.substr(0, value.find(';') + 1);
         for (size_t at = 0; at + chunk.size() <= value.size(); at += chunk.size())
             ASSERT_EQ(value.compare(at, chunk.size(), chunk), 0) << "torn value at " << at;
-        EXPECT_EQ(chunk, Prefs::GetString("tag"))
-            << "the value and its tag come from the same save";
+        EXPECT_EQ(chunk, Prefs::GetString("tag")) << "the value and its tag come from the same save";
     }
 }
 

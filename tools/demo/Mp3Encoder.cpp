@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 
-
 namespace {
 
 struct LameApi {
