@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -13,31 +12,17 @@
 #include "content/MidiFileWriter.h"
 #include "engine/GameObject.h"
 #include "engine/audio/AudioDevice.h"
-#include "tests/support/FreshRuntime.h"
+#include "tests/support/DiskAudioTest.h"
 
 namespace {
 
-class DiskOutputTest : public testsupport::FreshRuntime {
+class DiskOutputTest : public testsupport::DiskAudioTest {
 protected:
-    void SetUp() override {
-        FreshRuntime::SetUp();
-        output = (dataDir / "output.raw").string();
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    }
-    void TearDown() override {
-        engine::AudioDevice::Close();
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-        FreshRuntime::TearDown();
-    }
     using Clock = std::chrono::steady_clock;
     static void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
     static float Since(Clock::time_point start) {
         return std::chrono::duration<float>(Clock::now() - start).count();
     }
-
-    std::string output;
 };
 
 TEST_F(DiskOutputTest, MidiSongPlaysPausesAndKeepsItsClockOnTheAudioThread) {
@@ -72,11 +57,7 @@ TEST_F(DiskOutputTest, MidiSongPlaysPausesAndKeepsItsClockOnTheAudioThread) {
     EXPECT_LT(resumed, 3.0f + Since(start) + 0.05f);
     engine::AudioDevice::Close(); // flushes the file
 
-    std::ifstream in(output, std::ios::binary);
-    std::vector<float> samples;
-    float value = 0;
-    while (in.read(reinterpret_cast<char*>(&value), sizeof value))
-        samples.push_back(value);
+    const std::vector<float> samples = ReadOutput();
     // The loudest tenth of a second (the device ran before the song started and after it paused).
     constexpr size_t window = 8820; // a tenth of a second of stereo
     double loudest = 0;

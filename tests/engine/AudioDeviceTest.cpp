@@ -12,41 +12,14 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "tests/engine/AudioTestSignals.h"
-#include "tests/support/FreshRuntime.h"
+#include "tests/support/DiskAudioTest.h"
 
 using engine::AudioDevice;
 using namespace audiotest;
 
 namespace {
 
-class AudioDeviceTest : public testsupport::FreshRuntime {
-protected:
-    void SetUp() override {
-        FreshRuntime::SetUp();
-        output = dataDir / "device.raw";
-        if (const char* driver = std::getenv("SDL_AUDIODRIVER")) previousDriver = driver;
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    }
-    void TearDown() override {
-        AudioDevice::Close();
-        unsetenv("SDL_DISKAUDIOFILE");
-        if (previousDriver.empty())
-            unsetenv("SDL_AUDIODRIVER");
-        else
-            setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
-        FreshRuntime::TearDown();
-    }
-    std::vector<float> ReadOutput() const {
-        std::ifstream in(output, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<float> samples(bytes.size() / sizeof(float));
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-        return samples;
-    }
-    std::filesystem::path output;
-    std::string previousDriver;
-};
+class AudioDeviceTest : public testsupport::DiskAudioTest {};
 
 TEST_F(AudioDeviceTest, DiskDriverReceivesTheMixAtTheDeviceRate) {
     ASSERT_TRUE(AudioDevice::Open(kRate, 512));

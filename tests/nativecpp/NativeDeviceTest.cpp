@@ -14,39 +14,14 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "tests/nativecpp/GeneratedMusic.h"
-#include "tests/support/FreshRuntime.h"
+#include "tests/support/DiskAudioTest.h"
 
 namespace fs = std::filesystem;
 using engine::AudioDevice;
 
 namespace {
 
-class NativeDeviceTest : public testsupport::FreshRuntime {
-protected:
-    void SetUp() override {
-        FreshRuntime::SetUp();
-        output = dataDir / "device.raw";
-        if (const char* driver = std::getenv("SDL_AUDIODRIVER")) previousDriver = driver;
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    }
-    void TearDown() override {
-        AudioDevice::Close();
-        unsetenv("SDL_DISKAUDIOFILE");
-        if (previousDriver.empty())
-            unsetenv("SDL_AUDIODRIVER");
-        else
-            setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
-        FreshRuntime::TearDown();
-    }
-    uint64_t WrittenFrames() const {
-        std::error_code ec;
-        auto size = fs::file_size(output, ec);
-        return ec ? 0 : size / (2 * sizeof(float));
-    }
-    fs::path output;
-    std::string previousDriver;
-};
+class NativeDeviceTest : public testsupport::DiskAudioTest {};
 
 TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds) {
     std::vector<double> clicks;
@@ -89,10 +64,7 @@ TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds)
     AudioDevice::Close();
     ASSERT_GT(readings.size(), 20u);
 
-    std::ifstream in(output, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> written(bytes.size() / sizeof(float));
-    std::memcpy(written.data(), bytes.data(), written.size() * sizeof(float));
+    std::vector<float> written = ReadOutput();
     std::vector<float> played = music::Slice(written, start, written.size() / 2);
     EXPECT_NEAR(music::Magnitude(music::Slice(played, 0, music::kRate), 200), 0.2, 0.03);
 
