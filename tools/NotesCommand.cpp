@@ -4,37 +4,24 @@
 #include <map>
 #include <memory>
 
-#include "content/ContentFormatError.h"
-#include "content/CryptoHelper.h"
 #include "content/NoteGeneration.h"
-#include "engine/Files.h"
+#include "tools/ChartFile.h"
 #include "tools/Command.h"
 
 namespace {
 
 int RunNotes(const std::string& file, Difficulty difficulty) {
-    auto bytes = engine::Files::ReadAll(file);
-    if (!bytes) {
-        std::cerr << "error: cannot read " << file << "\n";
-        return 1;
-    }
-    int exitCode = 0;
-    try {
+    return WithChartFile(file, [&](std::span<const uint8_t> bytes) {
+        int exitCode = 0;
         NoteGeneration::LoadFileContent(
-            std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), difficulty,
+            bytes, difficulty,
             [](std::vector<NoteData> notes) { std::cout << nlohmann::json(notes).dump(1) << "\n"; },
             [&](const std::string& message) {
                 std::cerr << "error: " << message << "\n";
                 exitCode = 1;
             });
-    } catch (const ContentFormatError& e) {
-        std::cerr << "error: " << file << ": " << e.what() << " (" << e.InnerMessage() << ")\n";
-        return 1;
-    } catch (const CryptoError& e) {
-        std::cerr << "error: " << file << ": " << e.what() << "\n";
-        return 1;
-    }
-    return exitCode;
+        return exitCode;
+    });
 }
 
 ToolCommand notes("notes", "Print the notes of a content file as JSON", [](CLI::App& cmd) {

@@ -4,10 +4,9 @@
 #include <iostream>
 #include <memory>
 
-#include "content/ContentFormatError.h"
-#include "engine/Files.h"
 #include "gameplay/ChartPlot.h"
 #include "gameplay/ChartTimeline.h"
+#include "tools/ChartFile.h"
 #include "tools/Command.h"
 
 namespace {
@@ -22,15 +21,9 @@ struct PlotOptions {
 
 int RunPlot(const PlotOptions& options) {
     std::cerr << "loading " << options.file << "\n";
-    auto bytes = engine::Files::ReadAll(options.file);
-    if (!bytes) {
-        std::cerr << "error: cannot read " << options.file << "\n";
-        return 1;
-    }
-    try {
+    return WithChartFile(options.file, [&](std::span<const uint8_t> bytes) {
         ListNoteDataAsset& timeline =
-            ChartTimeline::Load(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
-                                options.bpm, options.endless, options.flying);
+            ChartTimeline::Load(bytes, options.bpm, options.endless, options.flying);
         ChartPlot::Options plot;
         plot.title = std::filesystem::path(options.file).filename().string();
         plot.secondsPerRow = options.secondsPerRow;
@@ -44,15 +37,9 @@ int RunPlot(const PlotOptions& options) {
             std::cerr << "error: " << error << "\n";
             return 1;
         }
-    } catch (const ContentFormatError& e) {
-        std::cerr << "error: " << options.file << ": " << e.what() << " (" << e.InnerMessage() << ")\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "error: " << options.file << ": " << e.what() << "\n";
-        return 1;
-    }
-    std::cerr << "wrote " << options.output << "\n";
-    return 0;
+        std::cerr << "wrote " << options.output << "\n";
+        return 0;
+    });
 }
 
 ToolCommand plot("plot", "Draw the level timeline of a content file as a PNG picture", [](CLI::App& cmd) {

@@ -3,10 +3,8 @@
 #include <iostream>
 #include <memory>
 
-#include "content/ContentFormatError.h"
-#include "content/CryptoHelper.h"
-#include "engine/Files.h"
 #include "gameplay/ChartTimeline.h"
+#include "tools/ChartFile.h"
 #include "tools/Command.h"
 
 namespace {
@@ -19,24 +17,12 @@ struct TimelineOptions {
 };
 
 int RunTimeline(const TimelineOptions& options) {
-    auto bytes = engine::Files::ReadAll(options.file);
-    if (!bytes) {
-        std::cerr << "error: cannot read " << options.file << "\n";
-        return 1;
-    }
-    try {
+    return WithChartFile(options.file, [&](std::span<const uint8_t> bytes) {
         ListNoteDataAsset& timeline =
-            ChartTimeline::Load(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
-                                options.bpm, options.endless, options.flying);
+            ChartTimeline::Load(bytes, options.bpm, options.endless, options.flying);
         std::cout << ChartTimeline::ToJson(timeline).dump(1) << "\n";
-    } catch (const ContentFormatError& e) {
-        std::cerr << "error: " << options.file << ": " << e.what() << " (" << e.InnerMessage() << ")\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "error: " << options.file << ": " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 ToolCommand timeline("timeline", "Print the level timeline of a content file as JSON", [](CLI::App& cmd) {
