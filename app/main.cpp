@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
         options.headless = true;
     }
     options.simulatedClock = options.headless && !realClock;
+    // A headless run has no listener: SDL's dummy driver keeps the same mixing code running
+    // without a sound card (SDL_AUDIODRIVER=disk writes the output to a file instead).
+    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     engine::Log::Info(fmt::format("Orbalo starting; player data in {}", engine::Paths::DataDir().string()));
     // Opening the preferences early reports a damaged store or an unwritable data folder at
