@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     engine::HeadlessInput headlessInput;
     if (options.headless) engine::Input::SetSource(&headlessInput);
 
+    if (!options.simulatedClock) engine::Log::Info("Running on the real clock; press Ctrl+C to stop");
     GameLoop loop(options);
     long ran = loop.Run();
     engine::Prefs::Save();
