@@ -6,6 +6,7 @@
 
 #include "app/GameLoop.h"
 #include "assets/AssetRegistry.h"
+#include "content/CryptoHelper.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     // once; the game then goes on with defaults.
     engine::Prefs::HasKey("FirstGameImpression");
     AssetRegistry::Load();
+    // The chart key derivation is slow on purpose; pay it once here, not when the first song loads.
+    CryptoHelper::PrepareContentKey();
 
     // Engine services that the frame drives: the network advances once per frame and never
     // makes the frame wait. The sound device opens once, before anything plays, so every player
