@@ -51,7 +51,11 @@ int main(int argc, char** argv) {
     engine::Prefs::HasKey("FirstGameImpression");
     AssetRegistry::Load();
     // The chart key derivation is slow on purpose; pay it once here, not when the first song loads.
-    CryptoHelper::PrepareContentKey();
+    try {
+        CryptoHelper::PrepareContentKey();
+    } catch (const CryptoError& e) {
+        engine::Log::Error(std::string("Song charts cannot be read: ") + e.what());
+    }
 
     // Engine services that the frame drives: the network advances once per frame and never
     // makes the frame wait. The sound device opens once, before anything plays, so every player
