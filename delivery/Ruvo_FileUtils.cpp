@@ -15,6 +15,7 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/net/WebLoader.h"
+#include "startup/SingleInstance.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -51,12 +52,7 @@ Ruvo_FileUtils* Ruvo_FileUtils::Instance() {
 }
 
 void Ruvo_FileUtils::Awake() {
-    if (instance != nullptr && instance != this) {
-        Component::Destroy(this);
-        return;
-    }
-    instance = this;
-    engine::GameObject::DontDestroyOnLoad(&gameObject());
+    if (!ClaimSingleInstance(this, instance)) return;
     // The scene may hand its own; otherwise the catalogue's.
     if (urlSuffixSources == nullptr)
         urlSuffixSources = AssetRegistry::Get<ListStringAsset>("web.url.suffix.sources");
@@ -68,7 +64,7 @@ void Ruvo_FileUtils::Awake() {
 }
 
 void Ruvo_FileUtils::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseSingleInstance(this, instance);
 }
 
 // The table on disk, else the built-in one, else an empty one. A damaged table counts as

@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Templates.h"
+#include "startup/SingleInstance.h"
 
 namespace {
 Ruvo_Resources* instance = nullptr;
@@ -19,16 +20,11 @@ Ruvo_Resources* Ruvo_Resources::Instance() {
 }
 
 void Ruvo_Resources::Awake() {
-    if (instance != nullptr && instance != this) {
-        Component::Destroy(this);
-        return;
-    }
-    instance = this;
-    engine::GameObject::DontDestroyOnLoad(&gameObject());
+    if (!ClaimSingleInstance(this, instance)) return;
 }
 
 void Ruvo_Resources::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseSingleInstance(this, instance);
 }
 
 engine::GameObject* Ruvo_Resources::Template::Instantiate(engine::GameObject* parent) const {

@@ -15,6 +15,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/net/Http.h"
+#include "startup/SingleInstance.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -104,12 +105,7 @@ std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>>& Ruvo_Web::LoadQueue() {
 }
 
 void Ruvo_Web::Awake() {
-    if (instance != nullptr && instance != this) {
-        Component::Destroy(this);
-        return;
-    }
-    instance = this;
-    engine::GameObject::DontDestroyOnLoad(&gameObject());
+    if (!ClaimSingleInstance(this, instance)) return;
     // The scene may hand its own; otherwise the catalogue's.
     if (urlSuffixSources == nullptr)
         urlSuffixSources = AssetRegistry::Get<ListStringAsset>("web.url.suffix.sources");
@@ -119,7 +115,7 @@ void Ruvo_Web::Awake() {
 }
 
 void Ruvo_Web::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ReleaseSingleInstance(this, instance);
 }
 
 void Ruvo_Web::Request(std::shared_ptr<LoaderInfo> info) {
