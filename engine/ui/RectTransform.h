@@ -1,0 +1,93 @@
+#pragma once
+// The rectangle of a UI object, laid out inside its parent's rectangle (or the canvas):
+//   anchorMin / anchorMax  fractions of the parent's rectangle the corners hang from
+//   pivot                  the point of the rectangle (0..1 of its size) that anchoredPosition
+//                          places and that scaling keeps still
+//   anchoredPosition       the pivot's offset from the anchors' reference point, in canvas units;
+//                          it IS the object's Transform localPosition (x, y), so moving the
+//                          transform (a tween) moves the rectangle
+//   sizeDelta              size beyond the anchors' span (the plain size when the anchors meet)
+//   offsetMin / offsetMax  the corners' offsets from the anchors (another view of the two above)
+// The Transform's localScale (x, y) scales the rectangle and its children about the pivot;
+// rotation is not used by layout or hit tests.
+//
+//   auto* rt = GameObject::Create("Play", canvasObject)->AddComponent<RectTransform>();
+//   rt->anchorMin({0.5f, 0.0f}); rt->anchorMax({0.5f, 0.0f});   // bottom centre
+//   rt->anchoredPosition({0, 200}); rt->sizeDelta({600, 160});
+//   UiRect pixels = rt->screenRect();
+#include <glm/vec2.hpp>
+
+#include "engine/Component.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+class Canvas;
+class CanvasGroup;
+class Graphic;
+class Selectable;
+
+// How a rectangle's own units map to screen pixels: screen = origin + scale * local.
+struct UiSpace {
+    glm::vec2 origin{0.0f};
+    glm::vec2 scale{1.0f};
+    glm::vec2 ToScreen(glm::vec2 local) const { return origin + scale * local; }
+    glm::vec2 ToLocal(glm::vec2 screen) const { return (screen - origin) / scale; }
+};
+
+class RectTransform : public Component {
+public:
+    const glm::vec2& anchorMin() const { return anchorMinValue; }
+    void anchorMin(glm::vec2 value) { anchorMinValue = value; }
+    const glm::vec2& anchorMax() const { return anchorMaxValue; }
+    void anchorMax(glm::vec2 value) { anchorMaxValue = value; }
+    const glm::vec2& pivot() const { return pivotValue; }
+    void pivot(glm::vec2 value) { pivotValue = value; }
+    glm::vec2 anchoredPosition() const;
+    void anchoredPosition(glm::vec2 value);
+    const glm::vec2& sizeDelta() const { return sizeDeltaValue; }
+    void sizeDelta(glm::vec2 value) { sizeDeltaValue = value; }
+    glm::vec2 offsetMin() const;
+    void offsetMin(glm::vec2 value);
+    glm::vec2 offsetMax() const;
+    void offsetMax(glm::vec2 value);
+
+    // Fills the parent: anchors at the corners, no offsets.
+    void Stretch();
+    // Anchors and pivot at one point of the parent, with a fixed size.
+    void Place(glm::vec2 anchorAndPivot, glm::vec2 position, glm::vec2 size);
+
+    // The rectangle in its own units, relative to its pivot.
+    UiRect rect() const;
+    // Where this rectangle's own units land on the screen.
+    UiSpace space() const;
+    // The rectangle in screen pixels.
+    UiRect screenRect() const;
+    bool ContainsScreenPoint(glm::vec2 screen) const { return screenRect().Contains(screen); }
+    // The canvas this rectangle belongs to, or null when it hangs under none.
+    Canvas* canvas() const;
+    // The RectTransform of the parent object, or null.
+    RectTransform* parentRect() const;
+
+    // Children outside this rectangle are neither drawn nor hit (a scroll area's viewport).
+    bool clipsChildren = false;
+
+    // Lays out a child rectangle inside this one, given this rectangle's own space and rect.
+    void LayoutIn(const UiSpace& parentSpace, const UiRect& parentRect, UiSpace& space, UiRect& rect) const;
+
+    // The UI components on this object, so the UI walk reads them without searching.
+    Graphic* graphic = nullptr;
+    CanvasGroup* group = nullptr;
+    Selectable* selectable = nullptr;
+
+private:
+    glm::vec2 anchorMinValue{0.5f};
+    glm::vec2 anchorMaxValue{0.5f};
+    glm::vec2 pivotValue{0.5f};
+    glm::vec2 sizeDeltaValue{100.0f};
+};
+
+// The RectTransform of a UI component's object, added when missing.
+RectTransform& RequireRect(Component& component);
+
+} // namespace engine
