@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/GameLoop.h"
+#include "app/GameRegistration.h"
 #include "assets/AssetRegistry.h"
 #include "content/CryptoHelper.h"
 #include "engine/Engine.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
     // Opening the preferences early reports a damaged store or an unwritable data folder at
     // once; the game then goes on with defaults.
     engine::Prefs::HasKey("FirstGameImpression");
+    RegisterGame();
     AssetRegistry::Load();
+    AssetRegistry::WarnUnknownKinds();
     // The chart key derivation is slow on purpose; pay it once here, not when the first song loads.
     try {
         CryptoHelper::PrepareContentKey();

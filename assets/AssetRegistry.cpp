@@ -79,13 +79,16 @@ bool AddEntry(std::unique_ptr<Entry> entry) {
     return true;
 }
 
+void WarnUnknownKind(const Entry& entry) {
+    engine::Log::Warning("Asset " + entry.name + " has the kind " + entry.kind +
+                         ", which this program does not know");
+}
+
 Asset* Instance(Entry& entry, bool warnUnknownKind) {
     if (entry.instance) return entry.instance.get();
     auto asset = AssetKinds::Create(entry.kind);
     if (!asset) {
-        if (warnUnknownKind)
-            engine::Log::Warning("Asset " + entry.name + " has the kind " + entry.kind +
-                                 ", which this program does not know");
+        if (warnUnknownKind) WarnUnknownKind(entry);
         return nullptr;
     }
     asset->name(entry.name);
@@ -176,6 +179,16 @@ std::vector<Asset*> AssetRegistry::All() {
     for (size_t i = 0; i < catalogue.entries.size(); ++i)
         if (Asset* asset = Instance(*catalogue.entries[i], false)) assets.push_back(asset);
     return assets;
+}
+
+size_t AssetRegistry::WarnUnknownKinds() {
+    size_t unknown = 0;
+    for (const auto& entry : Loaded().entries)
+        if (!entry->instance && !AssetKinds::Has(entry->kind)) {
+            WarnUnknownKind(*entry);
+            ++unknown;
+        }
+    return unknown;
 }
 
 bool AssetRegistry::AddAsset(std::unique_ptr<Asset> asset) {

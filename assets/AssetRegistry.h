@@ -45,6 +45,10 @@ public:
     static Asset* FindByVariableName(std::string_view variableName);
     // Every catalogue asset whose kind this program links in, in catalogue order.
     static std::vector<Asset*> All();
+    // Warns once for every catalogue entry whose kind is not registered (run at start-up, after
+    // the registration and Load, so a kind missing from the program shows at once). Returns how
+    // many there were.
+    static size_t WarnUnknownKinds();
 
     // Registers an asset built in code under its name (tests, tools); a name already taken keeps
     // the first asset and returns nullptr with an error.

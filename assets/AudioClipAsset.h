@@ -3,7 +3,6 @@
 // no text form; it starts empty on every run and is set by the code that loads it.
 #include <memory>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 
 namespace engine {
@@ -27,4 +26,3 @@ public:
             AssetT::FromOtherAsset(other);
     }
 };
-ORBALO_ASSET_KIND(AudioClipAsset)

@@ -1,6 +1,5 @@
 #pragma once
 // A shared switch (sound on, haptics on, endless mode). Its saved form is the text True or False.
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 
 class BoolAsset : public AssetT<bool> {
@@ -22,4 +21,3 @@ protected:
         throw std::invalid_argument("not a boolean: " + std::string(text));
     }
 };
-ORBALO_ASSET_KIND(BoolAsset)

@@ -1,6 +1,5 @@
 #pragma once
 // A shared gradient of two colours (top and bottom), e.g. a background.
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/Color.h"
 
@@ -8,4 +7,3 @@ class Color2Asset : public AssetT<Color2> {
 public:
     using AssetT::AssetT;
 };
-ORBALO_ASSET_KIND(Color2Asset)

@@ -1,6 +1,5 @@
 #pragma once
 // A shared list of two-colour gradients with a range-checked selected gradient.
-#include "assets/AssetKinds.h"
 #include "assets/CollectionAsset.h"
 #include "assets/Color2Asset.h"
 
@@ -8,4 +7,3 @@ class Color2CollectionAsset : public CollectionAsset<Color2, Color2Asset> {
 public:
     using CollectionAsset::CollectionAsset;
 };
-ORBALO_ASSET_KIND(Color2CollectionAsset)

@@ -1,6 +1,5 @@
 #pragma once
 // A shared colour (theme tints, fog, UI accents).
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/Color.h"
 
@@ -8,4 +7,3 @@ class ColorAsset : public AssetT<Color> {
 public:
     using AssetT::AssetT;
 };
-ORBALO_ASSET_KIND(ColorAsset)

@@ -1,6 +1,5 @@
 #pragma once
 // A shared list of colours with a range-checked selected colour.
-#include "assets/AssetKinds.h"
 #include "assets/CollectionAsset.h"
 #include "assets/ColorAsset.h"
 
@@ -8,4 +7,3 @@ class ColorCollectionAsset : public CollectionAsset<Color, ColorAsset> {
 public:
     using CollectionAsset::CollectionAsset;
 };
-ORBALO_ASSET_KIND(ColorCollectionAsset)

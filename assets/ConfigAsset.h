@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/XReader.h"
 
@@ -91,7 +90,6 @@ private:
     std::vector<Asset*> applyMapSource;
     bool applyMapBuilt = false;
 };
-ORBALO_ASSET_KIND(ConfigAsset)
 
 // Asset lists in catalogue entries and JSON forms: arrays of asset names.
 std::vector<Asset*> ReadAssetNames(const nlohmann::json& names);

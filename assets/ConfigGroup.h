@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/BoolAsset.h"
 
@@ -40,4 +39,3 @@ protected:
 private:
     bool dictBuilt = false;
 };
-ORBALO_ASSET_KIND(ConfigGroup)

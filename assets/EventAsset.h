@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "assets/Asset.h"
-#include "assets/AssetKinds.h"
 
 class EventAssetListener;
 
@@ -32,4 +31,3 @@ public:
     void Remove(C* object, void (B::*callback)()) { RemoveListenner(object, callback); }
     void Remove(engine::EventKey key) { RemoveListenner(key); }
 };
-ORBALO_ASSET_KIND(EventAsset)

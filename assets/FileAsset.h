@@ -1,6 +1,5 @@
 #pragma once
 // A shared folder entry (the file chosen in the file browser).
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/FileData.h"
 
@@ -8,4 +7,3 @@ class FileAsset : public AssetT<FileData> {
 public:
     using AssetT::AssetT;
 };
-ORBALO_ASSET_KIND(FileAsset)

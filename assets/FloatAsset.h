@@ -1,7 +1,6 @@
 #pragma once
 // A shared 32-bit float (speeds, heights, volumes). Its saved form is the plain number text, so a
 // setting stored by one version reads back exactly.
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 
 class FloatAsset : public AssetT<float> {
@@ -30,4 +29,3 @@ protected:
         throw std::invalid_argument("not a number: " + std::string(text));
     }
 };
-ORBALO_ASSET_KIND(FloatAsset)

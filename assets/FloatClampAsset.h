@@ -1,6 +1,5 @@
 #pragma once
 // A shared float with authoring bounds for editors that clamp; the asset itself never clamps.
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 
 class FloatClampAsset : public AssetT<float> {
@@ -16,4 +15,3 @@ public:
         ReadAuthoring(entry, "max", max);
     }
 };
-ORBALO_ASSET_KIND(FloatClampAsset)

@@ -3,7 +3,6 @@
 // run (the shop) can return to whatever came before it.
 #include <vector>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/GameState.h"
 
@@ -25,4 +24,3 @@ public:
     // Returns to the state before the most recent write that was not itself a step back.
     void BackToPreviousState();
 };
-ORBALO_ASSET_KIND(GameStateAsset)

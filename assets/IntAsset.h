@@ -2,7 +2,6 @@
 // A shared 32-bit integer (counters, indexes, tuning values).
 #include <cstdint>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 
 class IntAsset : public AssetT<int32_t> {
@@ -29,4 +28,3 @@ public:
         ReadAuthoring(entry, "max", max);
     }
 };
-ORBALO_ASSET_KIND(IntAsset)

@@ -1,6 +1,5 @@
 #pragma once
 // A shared list of colours with an optional selected colour.
-#include "assets/AssetKinds.h"
 #include "assets/ColorAsset.h"
 #include "assets/ListAsset.h"
 
@@ -8,4 +7,3 @@ class ListColorAsset : public ListAsset<Color, ColorAsset> {
 public:
     using ListAsset::ListAsset;
 };
-ORBALO_ASSET_KIND(ListColorAsset)

@@ -1,6 +1,5 @@
 #pragma once
 // A shared list of floats, tunable from remote configuration as 0.5;1;1.5.
-#include "assets/AssetKinds.h"
 #include "assets/FloatAsset.h"
 #include "assets/ListAsset.h"
 #include "assets/ListText.h"
@@ -14,4 +13,3 @@ public:
         if (!text.empty()) Value(ListText::Numbers<float>(text));
     }
 };
-ORBALO_ASSET_KIND(ListFloatAsset)

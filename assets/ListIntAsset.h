@@ -2,7 +2,6 @@
 // A shared list of integers, tunable from remote configuration as 1;2;3.
 #include <cstdint>
 
-#include "assets/AssetKinds.h"
 #include "assets/IntAsset.h"
 #include "assets/ListAsset.h"
 #include "assets/ListText.h"
@@ -16,4 +15,3 @@ public:
         if (!text.empty()) Value(ListText::Numbers<int32_t>(text));
     }
 };
-ORBALO_ASSET_KIND(ListIntAsset)

@@ -2,7 +2,6 @@
 // A shared list of texts (URL suffixes, names), optionally counted into an IntAsset.
 #include <string>
 
-#include "assets/AssetKinds.h"
 #include "assets/ListAsset.h"
 #include "assets/StringAsset.h"
 
@@ -26,4 +25,3 @@ public:
         TotalItems = AssetRegistry::Reference<IntAsset>(entry, "TotalItems");
     }
 };
-ORBALO_ASSET_KIND(ListStringAsset)

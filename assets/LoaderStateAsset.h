@@ -3,7 +3,6 @@
 // progress, status and error assets a loading screen can show.
 #include <cstdint>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/FloatAsset.h"
 #include "assets/StringAsset.h"
@@ -23,7 +22,6 @@ class LoaderStateAsset : public AssetT<LoaderState> {
 public:
     using AssetT::AssetT;
 };
-ORBALO_ASSET_KIND(LoaderStateAsset)
 
 class LoaderInfo : public Asset {
 public:
@@ -36,10 +34,8 @@ public:
     // Catalogue keys "progress", "status" and "error" name the three assets.
     void LoadAuthoring(const nlohmann::json& entry) override;
 };
-ORBALO_ASSET_KIND(LoaderInfo)
 
 class LoaderAsset : public Asset {
 public:
     using Asset::Asset;
 };
-ORBALO_ASSET_KIND(LoaderAsset)

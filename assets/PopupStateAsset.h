@@ -1,6 +1,5 @@
 #pragma once
 // The shared popup state: writing a state opens that popup, None closes it. No history.
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/PopupState.h"
 
@@ -8,4 +7,3 @@ class PopupStateAsset : public AssetT<PopupState> {
 public:
     using AssetT::AssetT;
 };
-ORBALO_ASSET_KIND(PopupStateAsset)

@@ -1,6 +1,5 @@
 #pragma once
 // The number of this app run: counted up once per run in the preferences store, on first use.
-#include "assets/AssetKinds.h"
 #include "assets/IntAsset.h"
 
 class SessionAsset : public IntAsset {
@@ -9,4 +8,3 @@ public:
 
     void Init() override;
 };
-ORBALO_ASSET_KIND(SessionAsset)

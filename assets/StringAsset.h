@@ -2,11 +2,9 @@
 // A shared text (addresses, labels, the selected song's name).
 #include <string>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 
 class StringAsset : public AssetT<std::string> {
 public:
     using AssetT::AssetT;
 };
-ORBALO_ASSET_KIND(StringAsset)

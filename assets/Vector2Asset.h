@@ -2,7 +2,6 @@
 // A shared 2D vector (screen-space offsets, ranges).
 #include <glm/vec2.hpp>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/GlmJson.h"
 
@@ -10,4 +9,3 @@ class Vector2Asset : public AssetT<glm::vec2> {
 public:
     using AssetT::AssetT;
 };
-ORBALO_ASSET_KIND(Vector2Asset)

@@ -2,7 +2,6 @@
 // A shared 3D vector (camera offsets, positions); remote configuration writes it as x,y,z.
 #include <glm/vec3.hpp>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/GlmJson.h"
 
@@ -10,4 +9,3 @@ class Vector3Asset : public AssetT<glm::vec3> {
 public:
     using AssetT::AssetT;
 };
-ORBALO_ASSET_KIND(Vector3Asset)

@@ -11,6 +11,7 @@
 #include <random>
 #include <smf.h>
 
+#include "app/GameRegistration.h"
 #include "assets/AssetRegistry.h"
 #include "content/BinaryContentFile.h"
 #include "content/ContentNoteGenerator.h"
@@ -162,6 +163,7 @@ public:
 int main(int argc, char** argv) {
     engine::Log::SetPrintLevel(engine::LogLevel::Warning);
     benchmark::Initialize(&argc, argv);
+    RegisterGame();
     const Chart& chart = TheChart();
     std::printf("chart: %zu plain bytes, %zu content bytes, %zu notes in all bands, %zu Advanced notes\n",
                 chart.plain.size(), chart.content.size(), chart.noteCount, chart.notes.size());

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "assets/Asset.h"
-#include "assets/AssetKinds.h"
 #include "assets/Fields.h"
 
 struct EmbedItem {
@@ -37,4 +36,3 @@ private:
     void BuildMap();
     std::optional<std::map<std::string, size_t, std::less<>>> map;
 };
-ORBALO_ASSET_KIND(EmbedCollection)

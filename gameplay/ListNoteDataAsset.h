@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "assets/AssetKinds.h"
 #include "assets/AssetT.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -108,4 +107,3 @@ private:
                                   int roundCount, float timeDeltaBetweenRound, float endNoteTime);
     std::mt19937 rng{std::random_device{}()};
 };
-ORBALO_ASSET_KIND(ListNoteDataAsset)

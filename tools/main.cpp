@@ -2,6 +2,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/GameRegistration.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "tools/Command.h"
@@ -24,6 +25,7 @@ ToolCommand::ToolCommand(std::string name, std::string description, ToolSetup se
 int main(int argc, char** argv) {
     // The tool edits authoring values: shared assets behave as outside the running game.
     engine::Application::SetPlaying(false);
+    RegisterGame();
     CLI::App cli{"orbalo-content: make and check songs, charts and tables"};
     cli.require_subcommand(1);
     int exitCode = 0;

@@ -1,0 +1,14 @@
+#include "app/GameRegistration.h"
+
+// One line per folder library that registers something; keep it a plain list.
+#include "assets/AssetsRegistration.h"
+#include "audio/AudioRegistration.h"
+#include "delivery/DeliveryRegistration.h"
+#include "gameplay/GameplayRegistration.h"
+
+void RegisterGame() {
+    RegisterAssets();
+    RegisterAudio();
+    RegisterDelivery();
+    RegisterGameplay();
+}
