@@ -30,6 +30,8 @@ public:
     float scaleFactor() const;
     // The canvas in its own units: (0, 0) to screen size / scaleFactor.
     UiRect rect() const;
+    // Not below another canvas.
+    bool isRoot() const;
 
     void OnEnable() override;
     void OnDisable() override;

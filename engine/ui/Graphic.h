@@ -15,13 +15,11 @@ public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
 
-    RectTransform& rectTransform() const { return *rectValue; }
+    // Added with the graphic when the object first wakes; null before.
+    RectTransform* rectTransform() const;
 
     void Awake() override;
     void OnDestroy() override;
-
-private:
-    RectTransform* rectValue = nullptr;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A picture in a UI rectangle: a sprite by name (empty: a plain coloured rectangle), tinted by
 // color, optionally partly filled (progress bars, radial timers) and nine-sliced.
+#include <algorithm>
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -27,7 +28,7 @@ public:
     FillMethod fillMethod = FillMethod::None;
     // 0..1 of the picture shown, from fillOrigin (radial: clockwise when fillClockwise).
     float fillAmount() const { return fill; }
-    void fillAmount(float value);
+    void fillAmount(float value) { fill = std::clamp(value, 0.0f, 1.0f); }
     int fillOrigin = 0;
     bool fillClockwise = true;
     // Keep the sprite's proportions inside the rectangle (the renderer letterboxes it).

@@ -15,6 +15,7 @@
 //   rt->anchorMin({0.5f, 0.0f}); rt->anchorMax({0.5f, 0.0f});   // bottom centre
 //   rt->anchoredPosition({0, 200}); rt->sizeDelta({600, 160});
 //   UiRect pixels = rt->screenRect();
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 
 #include "engine/Component.h"
@@ -34,6 +35,12 @@ struct UiSpace {
     glm::vec2 ToScreen(glm::vec2 local) const { return origin + scale * local; }
     glm::vec2 ToLocal(glm::vec2 screen) const { return (screen - origin) / scale; }
 };
+
+// A rectangle of a space in screen pixels (a mirrored scale still gives min below max).
+inline UiRect ToScreen(const UiSpace& space, const UiRect& local) {
+    glm::vec2 a = space.ToScreen(local.min), b = space.ToScreen(local.max);
+    return UiRect{glm::min(a, b), glm::max(a, b)};
+}
 
 class RectTransform : public Component {
 public:

@@ -46,9 +46,9 @@ public:
     glm::vec2 normalizedPosition() const;
     void normalizedPosition(glm::vec2 value);
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
-    void horizontalNormalizedPosition(float value);
+    void horizontalNormalizedPosition(float value) { SetNormalizedAxis(0, value); }
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
-    void verticalNormalizedPosition(float value);
+    void verticalNormalizedPosition(float value) { SetNormalizedAxis(1, value); }
     void StopMovement() { speed = glm::vec2(0.0f); }
     bool dragging() const { return isDragging; }
 
@@ -75,6 +75,7 @@ private:
     glm::vec2 OverflowOffset(const Bounds& b, glm::vec2 move) const;
     glm::vec2 LocalCursor(glm::vec2 screen) const;
     void MoveContent(glm::vec2 anchoredPosition);
+    void SetNormalizedAxis(int axis, float value);
 
     Ref<RectTransform> contentRect;
     Ref<RectTransform> viewportRect;

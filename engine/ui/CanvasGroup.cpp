@@ -1,0 +1,15 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void CanvasGroup::Awake() {
+    RequireRect(*this).group = this;
+}
+
+void CanvasGroup::OnDestroy() {
+    if (auto* rt = GetComponent<RectTransform>(); rt && rt->group == this) rt->group = nullptr;
+}
+
+} // namespace engine
