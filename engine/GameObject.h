@@ -77,6 +77,8 @@ public:
     const std::string& name() const { return nameValue; }
     void name(std::string value) { nameValue = std::move(value); }
     std::string tag;
+    // Which ray casts and layer masks see the object (0..31).
+    int layer = 0;
     bool CompareTag(std::string_view value) const { return tag == value; }
 
     Transform& transform() { return transformValue; }
