@@ -1,0 +1,138 @@
+#include "gameplay/PrefabPool.h"
+
+#include <algorithm>
+
+#include "engine/Application.h"
+#include "engine/Runtime.h"
+#include "startup/SingleInstance.h"
+
+PrefabPool* PrefabPool::_api = nullptr;
+
+namespace {
+engine::ResetHook resetPrefabPool([] { PrefabPool::ForgetInstance(); });
+} // namespace
+
+void PrefabPool::ForgetInstance() {
+    _api = nullptr;
+}
+
+bool PrefabPool::CheckPlaying() {
+    if (engine::Application::IsPlaying()) return true;
+    engine::Log::Warning("Does not support Editor");
+    return false;
+}
+
+engine::GameObject* PrefabPool::Get(std::string_view poolId, const void* owner) {
+    if (!CheckPlaying()) return nullptr;
+    if (_api == nullptr) {
+        engine::Log::Warning("PrefabPool not yet init!");
+        return nullptr;
+    }
+    APool* pool = _api->FindPool(poolId);
+    if (pool == nullptr) {
+        engine::Log::Warning("Pool Id not found <" + std::string(poolId) + ">");
+        return nullptr;
+    }
+    engine::GameObject* go = pool->Get();
+    if (go != nullptr) _api->_goMap.insert_or_assign(go, GOInfo{go, owner, pool, _api->nextSerial++});
+    return go;
+}
+
+void PrefabPool::Return(engine::GameObject* go, const void* owner) {
+    if (go == nullptr) {
+        engine::Log::Warning("Returned GO should not be null");
+        return;
+    }
+    if (_api == nullptr) {
+        engine::Log::Warning("PrefabPool not yet init!");
+        return;
+    }
+    auto& records = _api->_goMap;
+    if (auto it = records.find(go); it != records.end()) {
+        // A record left by an object destroyed at this address is no record of this one.
+        if (it->second.go.get() == go) {
+            if (it->second.owner != nullptr && it->second.owner != owner) return;
+            APool* pool = it->second.pool;
+            records.erase(it);
+            pool->Return(go);
+            return;
+        }
+        records.erase(it);
+    }
+    engine::GameObject::Destroy(go);
+}
+
+void PrefabPool::ReturnAllByOwner(const void* owner) {
+    if (_api != nullptr) _api->ReturnMatching(owner, nullptr);
+}
+
+void PrefabPool::ReturnAllByOwner(const void* owner, const std::vector<std::string>& poolIds) {
+    if (_api != nullptr) _api->ReturnMatching(owner, &poolIds);
+}
+
+void PrefabPool::ReturnMatching(const void* owner, const std::vector<std::string>* poolIds) {
+    std::vector<GOInfo> matching;
+    for (auto it = _goMap.begin(); it != _goMap.end();) {
+        const GOInfo& info = it->second;
+        const bool inPools = poolIds == nullptr ||
+                             std::find(poolIds->begin(), poolIds->end(), info.pool->Id()) != poolIds->end();
+        if (info.owner == owner && inPools) {
+            matching.push_back(info);
+            it = _goMap.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // In hand-out order, so the idle lists come out the same on every run.
+    std::sort(matching.begin(), matching.end(),
+              [](const GOInfo& a, const GOInfo& b) { return a.serial < b.serial; });
+    for (const GOInfo& info : matching)
+        if (engine::GameObject* go = info.go.get()) info.pool->Return(go);
+}
+
+APool* PrefabPool::FindPool(std::string_view poolId) {
+    auto it = _poolMap.find(poolId);
+    return it == _poolMap.end() ? nullptr : &pools[it->second];
+}
+
+APool* PrefabPool::PoolForResize(std::string_view poolId) {
+    if (!CheckPlaying()) return nullptr;
+    if (_api == nullptr) {
+        engine::Log::Warning("Pool not ready!");
+        return nullptr;
+    }
+    APool* pool = _api->FindPool(poolId);
+    if (pool == nullptr) engine::Log::Warning("Pool Id not found <" + std::string(poolId) + ">");
+    return pool;
+}
+
+void PrefabPool::Awake() {
+    if (!ClaimSingleInstance(this, _api)) return;
+    _poolMap.clear();
+    for (std::size_t i = 0; i < pools.size(); ++i) {
+        APool& pool = pools[i];
+        if (!_poolMap.emplace(pool.Id(), i).second) {
+            engine::Log::Error("Pool Id repeated <" + pool.Id() + ">: the first pool of that id is used");
+            continue;
+        }
+        pool.totalCreated = pool.totalGet = pool.totalReturned = 0;
+        if (pool.poolTransform == nullptr) pool.poolTransform = &transform();
+    }
+    StartTask(Prewarm());
+}
+
+engine::Task PrefabPool::Prewarm() {
+    int created = 0;
+    // By index and map: the pools of repeated ids are left out.
+    for (std::size_t i = 0; i < pools.size(); ++i) {
+        if (FindPool(pools[i].Id()) != &pools[i]) continue;
+        while (pools[i].totalCreated < pools[i].prewarm) {
+            pools[i].ClonePrefab(true);
+            if (++created % 5 == 0) co_await engine::WaitFrame();
+        }
+    }
+}
+
+void PrefabPool::OnDestroy() {
+    ReleaseSingleInstance(this, _api);
+}
