@@ -1,6 +1,8 @@
-// Callback lists: members by identity, and invoking over a snapshot.
+// Callback lists: members by identity, invoking over a snapshot, removal seen at once, and
+// scoped connections.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,20 +95,75 @@ TEST(EventTest, LambdasAndFunctionsHaveKeys) {
 
 TEST(EventTest, InvokingGoesOverASnapshot) {
     Lines journal;
-    Listener late{"late", &journal}, second{"second", &journal};
+    Listener late{"late", &journal}, second{"second", &journal}, third{"third", &journal};
     Event<int> scored;
     scored.Add(&journal, [&](int s) {
         journal.push_back("first " + std::to_string(s));
-        scored.Remove(&second, &Listener::OnScore); // still called this time
-        scored.Add(&late, &Listener::OnScore);      // called from the next time
+        scored.Remove(&second, &Listener::OnScore); // not reached later in this call
+        scored.Add(&late, &Listener::OnScore);      // called from the next call
         scored.Remove(&journal);                    // removes this very member
     });
     scored.Add(&second, &Listener::OnScore);
+    scored.Add(&third, &Listener::OnScore);
     scored.Invoke(1);
-    EXPECT_EQ(journal, (Lines{"first 1", "second 1"}));
+    EXPECT_EQ(journal, (Lines{"first 1", "third 1"}));
     journal.clear();
     scored.Invoke(2);
-    EXPECT_EQ(journal, (Lines{"late 2"}));
+    EXPECT_EQ(journal, (Lines{"third 2", "late 2"}));
+}
+
+TEST(EventTest, AnObjectDestroyedByOneListenerIsNeverReachedByTheNext) {
+    Lines journal;
+    Event<int> hit;
+    auto victim = std::make_unique<Listener>(Listener{"victim", &journal});
+    hit.Add(&journal, [&](int s) {
+        journal.push_back("killer " + std::to_string(s));
+        hit.RemoveAll(victim.get());
+        victim.reset();
+    });
+    hit.Add(victim.get(), &Listener::OnScore);
+    hit.Add(victim.get(), &Listener::OnScoreToo);
+    hit.Add(FreeHandler);
+    freeJournal = &journal;
+    hit.Invoke(3);
+    EXPECT_EQ(journal, (Lines{"killer 3", "free 3"}));
+
+    // Clearing or destroying the list during a call stops the rest of that call too.
+    journal.clear();
+    auto list = std::make_unique<Event<int>>();
+    list->Add(&journal, [&](int) {
+        journal.push_back("closer");
+        list.reset();
+    });
+    list->Add(FreeHandler);
+    list->Invoke(4);
+    EXPECT_EQ(journal, (Lines{"closer"}));
+}
+
+TEST(EventTest, ScopedConnectionsLeaveWhenTheyGoOutOfScope) {
+    Lines journal;
+    Event<int> scored;
+    engine::ScopedConnection kept;
+    {
+        engine::ScopedConnection inner =
+            scored.Connect([&](int s) { journal.push_back("inner " + std::to_string(s)); });
+        kept = scored.Connect([&](int s) { journal.push_back("kept " + std::to_string(s)); });
+        scored.Invoke(1);
+    }
+    scored.Invoke(2);
+    engine::ScopedConnection moved = std::move(kept);
+    EXPECT_FALSE(kept.Connected());
+    scored.Invoke(3);
+    moved.Disconnect();
+    scored.Invoke(4);
+    EXPECT_EQ(journal, (Lines{"inner 1", "kept 1", "kept 2", "kept 3"}));
+    EXPECT_EQ(scored.Count(), 0);
+
+    // A connection that outlives its list does nothing when it goes.
+    auto shortLived = std::make_unique<Event<>>();
+    engine::ScopedConnection orphan = shortLived->Connect([] {});
+    shortLived.reset();
+    orphan.Disconnect();
 }
 
 TEST(EventTest, CopyingAnOwnerDoesNotCopyItsListeners) {
