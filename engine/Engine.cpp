@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/SceneManager.h"
 #include "engine/Task.h"
@@ -57,11 +58,22 @@ struct Running {
     }
 };
 
+// A system that throws is logged and the frame goes on, as with components and tasks.
+void RunOne(const System& system) {
+    try {
+        system.run();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Unhandled exception in a frame system: ") + e.what());
+    } catch (...) {
+        Log::Error("Unhandled exception in a frame system");
+    }
+}
+
 void RunSystems(FramePhase phase) {
     Systems& s = Sys();
     Running running(s);
     for (std::size_t i = 0; i < s.list.size(); ++i)
-        if (s.list[i].phase == phase && s.list[i].id != 0) s.list[i].run();
+        if (s.list[i].phase == phase && s.list[i].id != 0) RunOne(s.list[i]);
 }
 
 static ResetHook reset([] { quitting = false; }, -100);

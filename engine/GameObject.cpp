@@ -37,6 +37,19 @@ State& S() {
     return state;
 }
 
+// Calls one notification of a component. An exception it throws is logged with the object's
+// name and goes no further: the frame, and every other component, carry on.
+void Notify(Component* c, void (Component::*method)(), const char* what) {
+    try {
+        (c->*method)();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Unhandled exception in ") + what + " of " + c->gameObject().name() + ": " +
+                   e.what());
+    } catch (...) {
+        Log::Error(std::string("Unhandled exception in ") + what + " of " + c->gameObject().name());
+    }
+}
+
 } // namespace
 
 // A component destroyed before its first frame (a duplicate that removes itself in Awake)
@@ -85,12 +98,12 @@ template <int Component::*Index> void Sweep(PassList& list) {
     list.items.resize(kept);
 }
 
-template <int Component::*Index, void (Component::*Method)()> void Walk(PassList& list) {
+template <int Component::*Index, void (Component::*Method)()> void Walk(PassList& list, const char* what) {
     list.walking = true;
     // Components enlisted during the walk wait for the next frame.
     const std::size_t n = list.items.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Component* c = list.items[i]) (c->*Method)();
+        if (Component* c = list.items[i]) Notify(c, Method, what);
     list.walking = false;
     Sweep<Index>(list);
 }
@@ -126,17 +139,17 @@ void World::StartPass() {
         c->startIndex = -1;
         if (!c->live || c->started || Doomed(c)) continue;
         c->started = true;
-        c->Start();
+        Notify(c, &Component::Start, "Start");
         if (c->live) Enlist(c);
     }
     s.startQueue.clear();
 }
 
 void World::UpdatePass() {
-    Walk<&Component::updateIndex, &Component::Update>(S().update);
+    Walk<&Component::updateIndex, &Component::Update>(S().update, "Update");
 }
 void World::LateUpdatePass() {
-    Walk<&Component::lateIndex, &Component::LateUpdate>(S().late);
+    Walk<&Component::lateIndex, &Component::LateUpdate>(S().late, "LateUpdate");
 }
 
 // ---- activity ----------------------------------------------------------------------------
@@ -145,7 +158,7 @@ void World::Refresh(Component* c) {
     GameObject* o = c->owner;
     if (o->activeInHierarchyFlag && !c->awoken && !c->destroying) {
         c->awoken = true;
-        c->Awake();
+        Notify(c, &Component::Awake, "Awake");
     }
     // Re-read everything: Awake may have disabled the component or deactivated the object.
     bool want = c->awoken && c->enabledFlag && o->activeInHierarchyFlag && !c->destroying;
@@ -153,10 +166,10 @@ void World::Refresh(Component* c) {
     c->live = want;
     if (want) {
         Enlist(c);
-        c->OnEnable();
+        Notify(c, &Component::OnEnable, "OnEnable");
     } else {
         Delist(c);
-        c->OnDisable();
+        Notify(c, &Component::OnDisable, "OnDisable");
     }
 }
 
@@ -234,7 +247,7 @@ void World::Retire(Component* c) {
     c->destroying = true;
     TaskRunner::StopAllOf(c);
     Refresh(c); // OnDisable when it was live
-    if (c->awoken) c->OnDestroy();
+    if (c->awoken) Notify(c, &Component::OnDestroy, "OnDestroy");
 }
 
 void World::DestroyNow(Component* c) {
