@@ -9,8 +9,13 @@ namespace engine {
 Collider::~Collider() = default;
 
 void Collider::isTrigger(bool value) {
+    if (value == trigger) return;
     trigger = value;
-    Changed();
+    // Its contacts start afresh: what it overlaps enters again in the next pass.
+    if (slot >= 0) {
+        Physics::Remove(*this);
+        Physics::Add(*this);
+    }
 }
 void Collider::center(const glm::vec3& value) {
     centerValue = value;
