@@ -1,58 +1,60 @@
 #include "audio/native/BeatDetector.h"
 
 #include <algorithm>
-#include <aubio/aubio.h>
 #include <cmath>
-#include <memory>
+#include <cstdio>
 
+#include "audio/native/BeatTracker.h"
 #include "audio/native/NativeLog.h"
+#include "audio/native/OnsetStrength.h"
+#include "audio/native/TempoEstimator.h"
 #include "engine/audio/AudioDecoder.h"
 
 namespace {
 
-// Analysis runs at about 22 kHz: beats live well below 11 kHz, and half the samples halve the
-// work. Window and hop are chosen for that rate (about 23 ms and 12 ms).
-constexpr unsigned kWindow = 512;
-constexpr unsigned kHop = 256;
+// Frames quieter than this, against the loudest, count as silence (about -60 dB).
+constexpr float kSilence = 1e-6f;
 
-// The tracker's tempo is good to a few beats per minute; the onsets pin it down. Over the whole
-// file, onsets that fall on a beat grid of the right period add up in phase, so the period with
-// the strongest phase coherence near the tracker's guess is the tempo. Eighth and sixteenth
-// notes cancel out on the beat itself (half of them fall between beats), so their grids count too.
-double RefineBpm(double coarse, const std::vector<double>& onsets) {
-    if (coarse <= 0 || onsets.size() < 8) return coarse;
-    constexpr double kTwoPi = 6.283185307179586;
-    double best = coarse, bestScore = -1;
-    for (double bpm = coarse * 0.95; bpm <= coarse * 1.05; bpm += 0.01) {
-        double score = 0;
-        for (int subdivision : {1, 2, 4}) {
-            const double cyclesPerSecond = subdivision * bpm / 60.0;
-            double re = 0, im = 0;
-            for (double t : onsets) {
-                const double phase = kTwoPi * cyclesPerSecond * t;
-                re += std::cos(phase);
-                im += std::sin(phase);
-            }
-            score += re * re + im * im;
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            best = bpm;
-        }
+std::vector<double>& StoredBeats() {
+    static std::vector<double> beats;
+    return beats;
+}
+
+// A straight beat grid through the tracked beats: each beat's index counts the periods since the
+// first, so a skipped beat keeps the count right. Returns the period and the grid's time at
+// the first beat; `spread` is the root-mean-square distance of the beats from the grid.
+struct Grid {
+    double period = 0, start = 0, spread = 0;
+};
+Grid FitGrid(const std::vector<double>& beats, double period) {
+    Grid grid;
+    if (beats.size() < 2) return grid;
+    std::vector<double> index(beats.size(), 0.0);
+    for (size_t i = 1; i < beats.size(); ++i)
+        index[i] = index[i - 1] + std::max(1.0, std::round((beats[i] - beats[i - 1]) / period));
+    const double n = static_cast<double>(beats.size());
+    double meanI = 0, meanT = 0;
+    for (size_t i = 0; i < beats.size(); ++i) {
+        meanI += index[i] / n;
+        meanT += beats[i] / n;
     }
-    return best;
+    double covariance = 0, variance = 0;
+    for (size_t i = 0; i < beats.size(); ++i) {
+        covariance += (index[i] - meanI) * (beats[i] - meanT);
+        variance += (index[i] - meanI) * (index[i] - meanI);
+    }
+    grid.period = covariance / variance;
+    grid.start = meanT - grid.period * meanI;
+    double squares = 0;
+    for (size_t i = 0; i < beats.size(); ++i) {
+        const double d = beats[i] - (grid.start + grid.period * index[i]);
+        squares += d * d;
+    }
+    grid.spread = std::sqrt(squares / n);
+    return grid;
 }
 
 } // namespace
-
-double BeatDetector::Fold(double bpm) {
-    if (bpm <= 0) return 0;
-    while (bpm < kMinBpm)
-        bpm *= 2;
-    while (bpm >= kMaxBpm)
-        bpm /= 2;
-    return bpm;
-}
 
 bool BeatDetector::Analyse(const std::string& path, Result& result, std::string& error) {
     engine::AudioDecoder decoder;
@@ -66,22 +68,12 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
     }
     result = Result{};
     result.sampleRate = decoder.SampleRate();
-    // Pairs of samples are averaged down to the analysis rate.
+    // Pairs of samples are averaged down to about 22 kHz: beats live well below 11 kHz, and
+    // half the samples halve the work.
     const int decimation = result.sampleRate >= 32000 ? 2 : 1;
-    const auto analysisRate = static_cast<uint_t>(result.sampleRate / decimation);
-    std::unique_ptr<aubio_tempo_t, void (*)(aubio_tempo_t*)> tempo(
-        new_aubio_tempo("default", kWindow, kHop, analysisRate), del_aubio_tempo);
-    std::unique_ptr<aubio_onset_t, void (*)(aubio_onset_t*)> onset(
-        new_aubio_onset("default", kWindow, kHop, analysisRate), del_aubio_onset);
-    std::vector<float> decoded(kHop * static_cast<size_t>(decimation));
-    std::unique_ptr<fvec_t, void (*)(fvec_t*)> hop(new_fvec(kHop), del_fvec);
-    std::unique_ptr<fvec_t, void (*)(fvec_t*)> beat(new_fvec(1), del_fvec);
-    std::unique_ptr<fvec_t, void (*)(fvec_t*)> hit(new_fvec(1), del_fvec);
-    std::vector<double> onsets;
-    if (!tempo || !onset || !hop || !beat || !hit) {
-        error = "beat tracker unavailable";
-        return false;
-    }
+    OnsetStrength strength(result.sampleRate / decimation);
+    constexpr int kBlock = 8192;
+    std::vector<float> decoded(static_cast<size_t>(kBlock) * decimation), reduced(kBlock);
     long long frames = 0;
     for (;;) {
         const int64_t got = decoder.Read(decoded.data(), static_cast<int64_t>(decoded.size()));
@@ -91,46 +83,86 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
         }
         if (got == 0) break;
         frames += got;
-        std::fill(decoded.begin() + got, decoded.end(), 0.f);
-        for (unsigned i = 0; i < kHop; ++i) {
+        const auto count = static_cast<size_t>(got / decimation);
+        for (size_t i = 0; i < count; ++i) {
             float sum = 0;
             for (int k = 0; k < decimation; ++k)
                 sum += decoded[i * decimation + k];
-            hop->data[i] = sum / decimation;
+            reduced[i] = sum / static_cast<float>(decimation);
         }
-        aubio_tempo_do(tempo.get(), hop.get(), beat.get());
-        if (beat->data[0] != 0) result.beats.push_back(aubio_tempo_get_last_s(tempo.get()));
-        aubio_onset_do(onset.get(), hop.get(), hit.get());
-        if (hit->data[0] != 0) onsets.push_back(aubio_onset_get_last_s(onset.get()));
+        strength.Add(reduced.data(), count);
     }
     if (frames == 0) {
         error = "no audio in the file";
         return false;
     }
     result.durationMs = std::llround(frames * 1000.0 / result.sampleRate);
-    result.rawBpm = aubio_tempo_get_bpm(tempo.get());
-    result.bpm = static_cast<int>(std::lround(RefineBpm(Fold(result.rawBpm), onsets)));
-    if (result.bpm <= 0) {
+    if (frames < kShortestSeconds * result.sampleRate) {
+        error = "too short to find a tempo";
+        return false;
+    }
+
+    const OnsetEnvelope envelope = strength.Finish();
+    const float loudest = *std::max_element(envelope.loudness.begin(), envelope.loudness.end());
+    const auto sounding = [&](size_t frame) { return envelope.loudness[frame] > loudest * kSilence; };
+    size_t musicStart = 0, musicEnd = envelope.loudness.size();
+    while (musicStart < musicEnd && !sounding(musicStart))
+        ++musicStart;
+    while (musicEnd > musicStart && !sounding(musicEnd - 1))
+        --musicEnd;
+    if (loudest <= 0 || musicStart >= musicEnd) {
+        error = "no beat found (silence)";
+        return false;
+    }
+
+    const TempoEstimator::Estimate tempo = TempoEstimator::Find(envelope.onset, envelope.frameRate);
+    if (tempo.periodFrames <= 0) {
         error = "no beat found";
         return false;
     }
+    // Beats before the music starts or after it ends are the tracker keeping time in silence.
+    const double slack = 0.05 * envelope.frameRate;
+    for (double frame : BeatTracker::Track(envelope.onset, tempo.periodFrames))
+        if (frame >= static_cast<double>(musicStart) - slack &&
+            frame <= static_cast<double>(musicEnd) + slack)
+            result.beats.push_back(envelope.Time(frame));
+    if (result.beats.size() < 4) {
+        error = "no beat found";
+        return false;
+    }
+
+    const Grid grid = FitGrid(result.beats, tempo.periodFrames / envelope.frameRate);
+    result.exactBpm = 60.0 / grid.period;
+    result.bpm = static_cast<int>(std::lround(result.exactBpm));
+    // A steady song's grid places its first beat better than any single onset; a song whose
+    // tempo wanders keeps its own first beat.
+    result.firstBeat = grid.spread < 0.02 ? grid.start : result.beats.front();
+    result.firstBeat = std::max(0.0, result.firstBeat);
+    // Confident when the music repeats strongly at the beat and plays for a good number of beats.
+    const double enoughBeats = std::min(1.0, static_cast<double>(result.beats.size()) / 32.0);
+    result.confidence = std::clamp(tempo.salience * 2.0, 0.0, 1.0) * enoughBeats;
     return true;
+}
+
+const std::vector<double>& BeatDetector::LastBeats() {
+    return StoredBeats();
 }
 
 std::string BeatDetector::Detect(const std::string& path) {
     Result result;
     std::string error;
+    StoredBeats().clear();
     if (!Analyse(path, result, error)) {
         NativeLog::Warning("nativecpp: beat detection failed for " + (path.empty() ? "(no path)" : path) +
                            ": " + error);
         return "error|" + error;
     }
-    char tail[64];
-    std::snprintf(tail, sizeof tail, "%.3f|%.2f", result.beats.empty() ? 0.0 : result.beats.front(),
-                  result.rawBpm);
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "%.3f|%.3f|%.2f", result.exactBpm, result.firstBeat, result.confidence);
     std::string answer = "beat|" + std::to_string(result.sampleRate) + "|" +
                          std::to_string(result.durationMs) + "|" + std::to_string(result.beats.size()) + "|" +
                          std::to_string(result.bpm) + "|" + tail;
+    StoredBeats() = std::move(result.beats);
     NativeLog::Info("nativecpp: " + answer);
     return answer;
 }

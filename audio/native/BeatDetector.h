@@ -1,6 +1,7 @@
 #pragma once
-// Finds the tempo and the length of a music file for the game's own-song import: aubio's beat
-// tracker gives a first tempo, aubio's onsets over the whole file make it exact.
+// Finds the tempo, the beats and the length of a music file for the game's own-song import:
+// onset strength over the whole song, a tempo estimate from its repetitions, beats tracked
+// along the music, and an exact tempo and first beat fitted to those beats.
 #include <string>
 #include <vector>
 
@@ -9,19 +10,21 @@ public:
     struct Result {
         int sampleRate = 0;
         long long durationMs = 0;
-        std::vector<double> beats; // seconds, as the tracker placed them
-        int bpm = 0;               // folded into the usual range of songs
-        double rawBpm = 0;         // the tracker's own tempo, before folding and refining
+        std::vector<double> beats; // seconds, from the first beat of the music to its end
+        int bpm = 0;               // exactBpm rounded
+        double exactBpm = 0;       // the mean tempo over the tracked beats
+        double firstBeat = 0;      // seconds
+        double confidence = 0;     // 0 (no steady beat, or too little music) .. 1
     };
 
-    // The library's text answer, "beat|rate|duration ms|beats|bpm|first beat s|tracker bpm", or
-    // "error|why".
+    // The library's text answer,
+    // "beat|rate|duration ms|beat count|bpm|exact bpm|first beat s|confidence", or "error|why".
+    // The beats of the last successful answer stay available through LastBeats().
     static std::string Detect(const std::string& path);
-    // False (with `error` set) when the file cannot be read.
+    static const std::vector<double>& LastBeats();
+    // False (with `error` set) when the file cannot be read or holds no beat to find.
     static bool Analyse(const std::string& path, Result& result, std::string& error);
-    // Halves or doubles a tempo until it lies in [kMinBpm, kMaxBpm): trackers often lock onto
-    // half or double the tempo a listener taps.
-    static double Fold(double bpm);
-    static constexpr double kMinBpm = 70;
-    static constexpr double kMaxBpm = 180;
+
+    // Songs shorter than this are refused: a tempo needs a few bars to show.
+    static constexpr double kShortestSeconds = 4;
 };

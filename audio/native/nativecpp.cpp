@@ -2,6 +2,7 @@
 #include "audio/native/nativecpp.h"
 
 #include <string>
+#include <vector>
 
 #include "audio/native/BeatDetector.h"
 #include "audio/native/NativeLog.h"
@@ -73,6 +74,13 @@ const char* DetectBeat(const char* path) {
     static std::string answer;
     answer = BeatDetector::Detect(path ? path : "");
     return answer.c_str();
+}
+
+int32_t GetBeatTimes(float* times, int32_t capacity) {
+    const std::vector<double>& beats = BeatDetector::LastBeats();
+    for (int32_t i = 0; times && i < capacity && i < static_cast<int32_t>(beats.size()); ++i)
+        times[i] = static_cast<float>(beats[i]);
+    return static_cast<int32_t>(beats.size());
 }
 
 void OnBackground(void) {

@@ -23,8 +23,10 @@
 //   SetPreservePitch(keep)  main thread; non-zero keeps the pitch when the speed changes
 //   DetectBeat(path)        main thread, blocks until done; returns text owned by the library,
 //                           valid until the next call: "error|<reason>" on failure, otherwise
-//                           "beat|<sample rate>|<duration ms>|<beats found>|<bpm>|<first beat s>|
-//                           <the beat tracker's own bpm before folding and refining>"
+//                           "beat|<sample rate>|<duration ms>|<beats found>|<bpm, integer>|
+//                           <exact bpm>|<first beat s>|<confidence 0..1>"
+//   GetBeatTimes(out, max)  main thread; copies up to max beat times (seconds) of the last
+//                           successful DetectBeat into out and returns how many there are
 //   OnBackground(), OnForeground()  main thread; the app lost / regained the foreground
 // The audio itself is rendered on the engine's audio callback and prepared on the stream thread.
 #include <stdint.h>
@@ -52,6 +54,7 @@ void SetVolume(float volume);
 void SetPlayingSpeed(float speed);
 void SetPreservePitch(int32_t preserve);
 const char* DetectBeat(const char* path);
+int32_t GetBeatTimes(float* times, int32_t capacity);
 void OnBackground(void);
 void OnForeground(void);
 

@@ -73,28 +73,13 @@ std::string Field(const std::string& text, int index) {
 }
 
 TEST_F(BeatDetectionTest, FindsTempoAndLengthOfClicksAndDrumsInWavAndMp3) {
-    int folded = 0;
     for (const BeatFile& file : BeatFiles::All()) {
         SCOPED_TRACE(file.name);
         const std::string answer = DetectBeat(file.path.c_str());
         ASSERT_EQ(Field(answer, 0), "beat") << answer;
         EXPECT_NEAR(std::stoi(Field(answer, 4)), file.bpm, 1) << answer;
         EXPECT_NEAR(std::stoi(Field(answer, 2)), 60000, 10) << answer;
-        const double raw = std::stod(Field(answer, 6));
-        if (std::abs(raw - file.bpm * 2) < 3 || std::abs(raw - file.bpm / 2.0) < 3) ++folded;
-        std::printf("%s: %s\n", file.name.c_str(), answer.c_str());
-    }
-    std::printf("tracker tempo at double or half the truth: %d of %zu files\n", folded,
-                BeatFiles::All().size());
-}
-
-TEST_F(BeatDetectionTest, FoldsHalfAndDoubleTempoIntoTheSongRange) {
-    struct Case {
-        double raw, folded;
-    };
-    for (Case c :
-         {Case{60, 120}, Case{45, 90}, Case{300, 150}, Case{180, 90}, Case{150, 150}, Case{70, 70}}) {
-        EXPECT_DOUBLE_EQ(BeatDetector::Fold(c.raw), c.folded) << c.raw;
+        EXPECT_NEAR(std::stod(Field(answer, 5)), file.bpm, 0.1) << answer;
     }
 }
 

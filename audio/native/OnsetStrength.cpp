@@ -1,0 +1,110 @@
+#include "audio/native/OnsetStrength.h"
+
+#include <algorithm>
+#include <cmath>
+#include <kissfft/kiss_fftr.h>
+
+namespace {
+
+// Band edges in Hz: bass drum, bass, low and high mids, snare body, cymbals and hi-hats.
+constexpr float kBandEdges[] = {30, 120, 300, 700, 1600, 3500, 7000, 12000};
+// Log compression: quiet detail still counts, loud peaks do not swamp the rest.
+constexpr float kCompression = 1000.f;
+constexpr int kMaxBands = static_cast<int>(std::size(kBandEdges)) - 1;
+
+} // namespace
+
+struct OnsetStrength::Fft {
+    kiss_fftr_cfg plan = kiss_fftr_alloc(kWindow, 0, nullptr, nullptr);
+    std::vector<float> in = std::vector<float>(kWindow);
+    std::vector<kiss_fft_cpx> out = std::vector<kiss_fft_cpx>(kWindow / 2 + 1);
+    ~Fft() { kiss_fftr_free(plan); }
+};
+
+OnsetStrength::OnsetStrength(int rate) : fft(std::make_unique<Fft>()), sampleRate(rate) {
+    constexpr double kTwoPi = 6.283185307179586;
+    window.resize(kWindow);
+    float windowSum = 0;
+    for (int i = 0; i < kWindow; ++i) {
+        window[i] = static_cast<float>(0.5 - 0.5 * std::cos(kTwoPi * i / kWindow));
+        windowSum += window[i];
+    }
+    // Scaled so a full-scale sine reads about 1 in its bin.
+    for (float& w : window)
+        w *= 2.f / windowSum;
+    bandOfBin.assign(kWindow / 2 + 1, -1);
+    const float binHz = static_cast<float>(sampleRate) / kWindow;
+    for (int bin = 0; bin <= kWindow / 2; ++bin) {
+        const float hz = bin * binHz;
+        for (int b = 0; b < kMaxBands; ++b)
+            if (hz >= kBandEdges[b] && hz < kBandEdges[b + 1]) bandOfBin[bin] = b;
+        bands = std::max(bands, bandOfBin[bin] + 1);
+    }
+    bandFlux.resize(bands);
+    previousLog.assign(kWindow / 2 + 1, 0.f);
+    // The first frame is centred on the first sample.
+    pending.assign(kWindow / 2, 0.f);
+}
+
+OnsetStrength::~OnsetStrength() = default;
+
+void OnsetStrength::Add(const float* samples, size_t count) {
+    pending.insert(pending.end(), samples, samples + count);
+    size_t used = 0;
+    while (pending.size() - used >= static_cast<size_t>(kWindow)) {
+        for (int i = 0; i < kWindow; ++i)
+            fft->in[i] = pending[used + i] * window[i];
+        Frame();
+        used += kHop;
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void OnsetStrength::Frame() {
+    kiss_fftr(fft->plan, fft->in.data(), fft->out.data());
+    float rise[kMaxBands] = {};
+    int binsInBand[kMaxBands] = {};
+    float power = 0;
+    for (int bin = 0; bin <= kWindow / 2; ++bin) {
+        const float re = fft->out[bin].r, im = fft->out[bin].i;
+        const float squared = re * re + im * im;
+        power += squared;
+        const float compressed = std::log1p(kCompression * std::sqrt(squared));
+        const int band = bandOfBin[bin];
+        if (band >= 0) {
+            rise[band] += std::max(0.f, compressed - previousLog[bin]);
+            ++binsInBand[band];
+        }
+        previousLog[bin] = compressed;
+    }
+    for (int b = 0; b < bands; ++b)
+        bandFlux[b].push_back(binsInBand[b] ? rise[b] / binsInBand[b] : 0.f);
+    loudness.push_back(power / (kWindow / 2 + 1));
+}
+
+OnsetEnvelope OnsetStrength::Finish() {
+    // Let the last samples through a frame too.
+    const std::vector<float> tail(kWindow / 2, 0.f);
+    Add(tail.data(), tail.size());
+    OnsetEnvelope envelope;
+    envelope.frameRate = static_cast<double>(sampleRate) / kHop;
+    // The flux peaks about a quarter window after the sound starts: the new frame has to hold
+    // enough of it to outweigh the old one.
+    envelope.firstFrameTime = -0.25 * kWindow / sampleRate;
+    const size_t frames = loudness.size();
+    envelope.onset.assign(frames, 0.f);
+    for (const auto& flux : bandFlux) {
+        double mean = 0;
+        for (float f : flux)
+            mean += f;
+        mean /= std::max<size_t>(1, frames);
+        if (mean <= 1e-9) continue; // a silent band adds nothing
+        const float scale = static_cast<float>(1.0 / (mean * bands));
+        for (size_t i = 0; i < frames; ++i)
+            envelope.onset[i] += flux[i] * scale;
+    }
+    // The first frame rises from nothing; it says nothing about the music.
+    if (!envelope.onset.empty()) envelope.onset[0] = 0;
+    envelope.loudness = std::move(loudness);
+    return envelope;
+}

@@ -1,0 +1,79 @@
+#include "audio/native/TempoEstimator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <kissfft/kiss_fftr.h>
+#include <numeric>
+
+namespace {
+
+// Autocorrelation of the mean-free signal through the FFT, divided by the number of products
+// at each lag (so long lags are not punished for the song's end) and by the zero lag.
+std::vector<double> Autocorrelation(const std::vector<float>& signal, size_t maxLag) {
+    const size_t n = signal.size();
+    size_t size = 2;
+    while (size < 2 * n)
+        size *= 2;
+    const double mean = std::accumulate(signal.begin(), signal.end(), 0.0) / static_cast<double>(n);
+    std::vector<float> in(size, 0.f);
+    for (size_t i = 0; i < n; ++i)
+        in[i] = static_cast<float>(signal[i] - mean);
+    std::vector<kiss_fft_cpx> spectrum(size / 2 + 1);
+    kiss_fftr_cfg forward = kiss_fftr_alloc(static_cast<int>(size), 0, nullptr, nullptr);
+    kiss_fftr_cfg inverse = kiss_fftr_alloc(static_cast<int>(size), 1, nullptr, nullptr);
+    kiss_fftr(forward, in.data(), spectrum.data());
+    for (auto& c : spectrum) {
+        c.r = c.r * c.r + c.i * c.i;
+        c.i = 0;
+    }
+    kiss_fftri(inverse, spectrum.data(), in.data());
+    kiss_fftr_free(forward);
+    kiss_fftr_free(inverse);
+    std::vector<double> ac(std::min(maxLag + 1, n), 0.0);
+    if (in[0] <= 0) return ac;
+    for (size_t lag = 0; lag < ac.size(); ++lag)
+        ac[lag] = in[lag] / static_cast<double>(n - lag) / (in[0] / static_cast<double>(n));
+    return ac;
+}
+
+double At(const std::vector<double>& ac, double lag) {
+    if (lag < 0 || lag >= static_cast<double>(ac.size() - 1)) return 0;
+    const auto i = static_cast<size_t>(lag);
+    const double f = lag - static_cast<double>(i);
+    return ac[i] * (1 - f) + ac[i + 1] * f;
+}
+
+// The strongest autocorrelation within a frame of `lag`: rounding of onset frames smears a peak.
+double Peak(const std::vector<double>& ac, double lag) {
+    double best = At(ac, lag);
+    for (double d : {-1.0, -0.5, 0.5, 1.0})
+        best = std::max(best, At(ac, lag + d));
+    return best;
+}
+
+// Evidence for a beat period: the period itself, its multiples (beats group into twos and
+// fours, the bar) and its half (the off-beat eighths).
+double Salience(const std::vector<double>& ac, double lag) {
+    return Peak(ac, lag) + 0.5 * Peak(ac, 2 * lag) + 0.25 * Peak(ac, 4 * lag) + 0.25 * Peak(ac, lag / 2);
+}
+
+} // namespace
+
+TempoEstimator::Estimate TempoEstimator::Find(const std::vector<float>& onset, double frameRate) {
+    Estimate estimate;
+    const double longestLag = 60.0 * frameRate / kMinBpm;
+    if (onset.size() < 4 * static_cast<size_t>(longestLag / 4 + 1)) return estimate;
+    const auto ac = Autocorrelation(onset, static_cast<size_t>(4 * longestLag) + 2);
+    double best = 0;
+    for (double bpm = kMinBpm; bpm <= kMaxBpm; bpm *= 1.002) {
+        const double lag = 60.0 * frameRate / bpm;
+        const double octaves = std::log2(bpm / kPriorCentreBpm) / kPriorWidthOctaves;
+        const double score = Salience(ac, lag) * std::exp(-0.5 * octaves * octaves);
+        if (score > best) {
+            best = score;
+            estimate.periodFrames = lag;
+        }
+    }
+    if (estimate.periodFrames > 0) estimate.salience = std::clamp(Peak(ac, estimate.periodFrames), 0.0, 1.0);
+    return estimate;
+}

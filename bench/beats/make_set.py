@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Builds the beat-detection evaluation set: music with known beats.
+
+Accompaniments rendered by `mma` from chord charts in many groove styles, and the real MIDI
+songs of the Debian packages openttd-openmsx and planetblupi-music-midi, each retimed to a tempo
+drawn from 50-210 bpm, rendered with FluidSynth and the General MIDI bank, given a random
+lead-in of silence and encoded to MP3 with lame. The true beats come from the MIDI file's own
+tempo map: every quarter note (every dotted quarter in 6/8, 9/8 and 12/8), shifted by the
+lead-in, from the first note to the last sound.
+
+Writes OUT/<name>.mp3 and OUT/truth.json ({name: {"bpm": ..., "beats": [...]}}).
+Usage: make_set.py OUT [--seed N] [--jobs N] [--seconds S]
+"""
+import argparse
+import glob
+import json
+import os
+import random
+import subprocess
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+import mido
+
+SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+MMA_STYLES = [
+    "50srock", "60srock", "8beat", "afro-cuban", "ballad", "basicrock", "bebop", "beguine",
+    "bigband", "bluegrass", "blues", "boggiewoggie", "bolero", "bossanova", "broadway",
+    "bubblerock", "calypso", "chacha", "charleston", "countryswing", "countrywaltz", "dixie",
+    "easyswing", "folk", "folkrock", "foxtrot", "frenchwaltz", "hillcountry", "jazzcombo",
+    "jazzrock", "jazzwaltz", "jive", "latinwaltz", "mambo", "march", "merengue", "polka",
+    "popballad", "rhumba", "rock-128", "samba", "shuffleboggie", "ska", "slowblues",
+    "softrock", "swing", "tango", "trance", "waltz", "zydeco",
+]
+CHARTS = {
+    4: ["C", "Am", "F", "G7", "C", "Em", "Dm7", "G7", "F", "G", "Em", "Am", "Dm", "G7", "C", "C"],
+    3: ["C", "C", "G7", "G7", "C", "C", "F", "F", "C", "Am", "Dm", "G7", "C", "G7", "C", "C"],
+}
+SONG_DIRS = ["/usr/share/games/openttd/baseset/openmsx", "/usr/share/planetblupi/music"]
+
+
+def run(*cmd):
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def beats_per_bar(style):
+    return 3 if "waltz" in style else 4
+
+
+def mma_midi(style, bpm, bars, path):
+    chart = CHARTS[beats_per_bar(style)]
+    lines = [f"Tempo {bpm}", f"Groove {style}"]
+    for bar in range(bars):
+        lines.append(f"{bar + 1} {chart[bar % len(chart)]}")
+    with tempfile.NamedTemporaryFile("w", suffix=".mma", delete=False) as f:
+        f.write("\n".join(lines) + "\n")
+        source = f.name
+    try:
+        run("mma", "-f", path, source)
+    finally:
+        os.unlink(source)
+
+
+def main_tempo(mid):
+    """Microseconds per quarter in force for the most ticks."""
+    changes = []
+    for track in mid.tracks:
+        tick = 0
+        for msg in track:
+            tick += msg.time
+            if msg.type == "set_tempo":
+                changes.append((tick, msg.tempo))
+    changes.sort()
+    if not changes:
+        return 500000
+    end = max(sum(m.time for m in t) for t in mid.tracks)
+    spans = {}
+    for i, (tick, tempo) in enumerate(changes):
+        until = changes[i + 1][0] if i + 1 < len(changes) else end
+        spans[tempo] = spans.get(tempo, 0) + max(0, until - tick)
+    return max(spans, key=spans.get)
+
+
+def retime(source, target_bpm, path):
+    """Scales every tempo of the file so its main tempo becomes target_bpm; returns that bpm."""
+    mid = mido.MidiFile(source)
+    factor = (60e6 / target_bpm) / main_tempo(mid)
+    for track in mid.tracks:
+        for msg in track:
+            if msg.type == "set_tempo":
+                msg.tempo = max(1, min(0xFFFFFF, round(msg.tempo * factor)))
+    mid.save(path)
+
+
+def beat_unit(mid):
+    for track in mid.tracks:
+        for msg in track:
+            if msg.type == "time_signature":
+                if msg.denominator == 8 and msg.numerator in (6, 9, 12):
+                    return 1.5
+                return 1.0
+    return 1.0
+
+
+def truth(path, lead_in, seconds):
+    """True beats (seconds in the rendered file) and the main tempo of a MIDI file."""
+    mid = mido.MidiFile(path)
+    tpq = mid.ticks_per_beat
+    events = []  # (tick, kind, value)
+    for track in mid.tracks:
+        tick = 0
+        for msg in track:
+            tick += msg.time
+            if msg.type == "set_tempo":
+                events.append((tick, 0, msg.tempo))
+            elif msg.type == "note_on" and msg.velocity > 0:
+                events.append((tick, 1, 0))
+    events.sort()
+    notes = [t for t, kind, _ in events if kind == 1]
+    if not notes:
+        return None
+    tempos = [(0, 500000)] + [(t, v) for t, kind, v in events if kind == 0]
+    tempos.sort(key=lambda x: x[0])
+
+    def tick_to_seconds(tick):
+        seconds_at, last_tick, tempo = 0.0, 0, 500000
+        for t, v in tempos:
+            if t > tick:
+                break
+            seconds_at += (t - last_tick) * tempo / 1e6 / tpq
+            last_tick, tempo = t, v
+        return seconds_at + (tick - last_tick) * tempo / 1e6 / tpq
+
+    step = beat_unit(mid) * tpq
+    first, last = notes[0], notes[-1]
+    beats = []
+    k = int(first // step)
+    while k * step <= last + step:
+        t = tick_to_seconds(k * step)
+        if k * step >= first - 1 and t <= seconds:
+            beats.append(round(t + lead_in, 4))
+        k += 1
+    bpm = 60e6 / main_tempo(mid) / beat_unit(mid)
+    return {"bpm": bpm, "beats": beats}
+
+
+def render(job, out, seconds):
+    name, make_midi, lead_in = job
+    midi = os.path.join(out, name + ".mid")
+    wav = os.path.join(out, name + ".wav")
+    padded = os.path.join(out, name + ".padded.wav")
+    mp3 = os.path.join(out, name + ".mp3")
+    make_midi(midi)
+    run("fluidsynth", "-ni", "-g", "0.8", "-r", "44100", "-F", wav, SOUNDFONT, midi)
+    run("sox", wav, padded, "trim", "0", str(seconds), "pad", f"{lead_in:.3f}", "0", "fade", "t", "0", "-0", "0.5")
+    run("lame", "--quiet", "-b", "160", padded, mp3)
+    result = truth(midi, lead_in, seconds)
+    for f in (wav, padded, midi):
+        os.unlink(f)
+    return name, result
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("out")
+    ap.add_argument("--seed", type=int, default=18)
+    ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--seconds", type=float, default=75)
+    ap.add_argument("--mma", type=int, default=len(MMA_STYLES), help="number of mma grooves")
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    rng = random.Random(args.seed)
+    jobs = []
+    styles = [s for s in MMA_STYLES if os.path.exists(f"/usr/share/mma/lib/stdlib/{s}.mma")]
+    for style in styles[: args.mma]:
+        bpm = rng.randint(50, 210)
+        bars = int(args.seconds * bpm / 60 / beats_per_bar(style)) + 2
+        jobs.append((f"mma-{style}-{bpm}", lambda p, s=style, b=bpm, n=bars: mma_midi(s, b, n, p),
+                     rng.uniform(0, 2.5)))
+    for folder in SONG_DIRS:
+        for source in sorted(glob.glob(os.path.join(folder, "*.mid"))):
+            bpm = rng.randint(50, 210)
+            stem = os.path.splitext(os.path.basename(source))[0]
+            jobs.append((f"song-{stem}-{bpm}", lambda p, s=source, b=bpm: retime(s, b, p), rng.uniform(0, 2.5)))
+    truths = {}
+    with ThreadPoolExecutor(args.jobs) as pool:
+        for name, result in pool.map(lambda j: render(j, args.out, args.seconds), jobs):
+            if result and len(result["beats"]) >= 8:
+                truths[name] = result
+            else:
+                os.unlink(os.path.join(args.out, name + ".mp3"))
+    with open(os.path.join(args.out, "truth.json"), "w") as f:
+        json.dump(truths, f, indent=1)
+    print(f"{len(truths)} songs in {args.out}")
+
+
+if __name__ == "__main__":
+    main()
