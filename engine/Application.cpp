@@ -1,11 +1,19 @@
 #include "engine/Application.h"
 
+#include "engine/Component.h"
 #include "engine/Runtime.h"
+#include "engine/World.h"
 
 namespace engine {
 namespace {
 bool playing = true;
-ResetHook resetPlaying([] { playing = true; });
+bool paused = false;
+bool focused = true;
+ResetHook resetState([] {
+    playing = true;
+    paused = false;
+    focused = true;
+});
 } // namespace
 
 bool Application::IsPlaying() {
@@ -13,6 +21,26 @@ bool Application::IsPlaying() {
 }
 void Application::SetPlaying(bool value) {
     playing = value;
+}
+
+void Application::SetPaused(bool value) {
+    if (value == paused) return;
+    paused = value;
+    World::SendToAll(&Component::OnApplicationPause, value, "OnApplicationPause");
+}
+bool Application::isPaused() {
+    return paused;
+}
+
+void Application::SetFocused(bool value) {
+    if (value != focused) {
+        focused = value;
+        World::SendToAll(&Component::OnApplicationFocus, value, "OnApplicationFocus");
+    }
+    SetPaused(!value);
+}
+bool Application::isFocused() {
+    return focused;
 }
 
 } // namespace engine

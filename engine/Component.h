@@ -6,6 +6,10 @@
 //   Update / LateUpdate   every frame while active and enabled (only if overridden)
 //   OnDisable  each time it stops being active and enabled (also before OnDestroy)
 //   OnDestroy  once, at the end of the frame it was destroyed in (only if it had awoken)
+// and, whenever the app changes state (engine/Application.h), while active and enabled:
+//   OnApplicationFocus(focused)  the window gained or lost the focus
+//   OnApplicationPause(paused)   the app went to the background (true) or came back (false)
+// An exception thrown by any of them is logged with the object's name; the frame goes on.
 // The notification methods are public so the frame loop can tell at AddComponent time which
 // ones a component overrides: a component without Update costs nothing per frame.
 #include <cstdint>
@@ -31,6 +35,8 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     GameObject& gameObject() const { return *owner; }
     Transform& transform() const;

@@ -39,15 +39,18 @@ State& S() {
 
 // Calls one notification of a component. An exception it throws is logged with the object's
 // name and goes no further: the frame, and every other component, carry on.
-void Notify(Component* c, void (Component::*method)(), const char* what) {
+template <class F> void Guarded(Component* c, const char* what, F&& call) {
     try {
-        (c->*method)();
+        call();
     } catch (const std::exception& e) {
         Log::Error(std::string("Unhandled exception in ") + what + " of " + c->gameObject().name() + ": " +
                    e.what());
     } catch (...) {
         Log::Error(std::string("Unhandled exception in ") + what + " of " + c->gameObject().name());
     }
+}
+void Notify(Component* c, void (Component::*method)(), const char* what) {
+    Guarded(c, what, [&] { (c->*method)(); });
 }
 
 } // namespace
@@ -335,6 +338,16 @@ void World::SweepDestroyed() {
             if (GameObject* o = r.get()) DestroyNow(o);
     }
     s.sweeping = false;
+}
+
+void World::SendToAll(void (Component::*method)(bool), bool value, const char* what) {
+    // A snapshot: a notification may create or destroy objects and components.
+    std::vector<Ref<Component>> live;
+    for (const auto& o : S().objects)
+        for (const auto& c : o->components)
+            if (c->live) live.emplace_back(c.get());
+    for (auto& r : live)
+        if (Component* c = r.get(); c && c->live) Guarded(c, what, [&] { (c->*method)(value); });
 }
 
 void World::DestroyEverything() {

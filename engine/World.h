@@ -20,6 +20,9 @@ public:
     static void SweepDestroyed();
     // Destroys every object at once, survivors included (runtime reset).
     static void DestroyEverything();
+    // Calls method(value) on every active and enabled component, in creation order (app pause
+    // and focus); what one throws is logged with its object's name.
+    static void SendToAll(void (Component::*method)(bool), bool value, const char* what);
 
     // Scenes: objects created without a parent join the creation scene; an object is active in
     // the hierarchy only while its root's scene is live. Scene 0 holds the survivors of scene

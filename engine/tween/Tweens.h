@@ -76,7 +76,10 @@ public:
             get = [&target] { return static_cast<float>(target.alpha()); };
             set = [&target](float a) { target.alpha(a); };
         } else {
-            get = [&target] { return static_cast<float>(AlphaOf(target.color())); };
+            get = [&target] {
+                auto c = target.color();
+                return static_cast<float>(AlphaOf(c));
+            };
             set = [&target](float a) {
                 auto c = target.color();
                 AlphaOf(c) = a;

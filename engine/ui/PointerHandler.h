@@ -1,8 +1,9 @@
 #pragma once
 // A component that takes pointer events from the UI's pointer routing. Derive from it, say in
 // pointerEvents() which events you want, and override those methods. An event goes to the
-// nearest object, from the one hit upwards, that wants it; enter and exit go to every object
-// the pointer comes into or leaves. Order for a tap: enter, down, up, click, exit (a finger
+// nearest object, from the one hit upwards, that has a handler wanting it, and there to every
+// such handler in the order they were added; enter and exit go to every object the pointer
+// comes into or leaves. Order for a tap: enter, down, up, click, exit (a finger
 // that lifts leaves). Once a finger has moved past the drag threshold, the nearest drag
 // handler gets begin-drag, drag each frame it moves, and end-drag; the press is then released
 // without a click.
@@ -31,9 +32,8 @@ enum PointerEvents : unsigned {
     PointerClick = 1u << 4,
     // Told at press to the handler that would take a drag (a scroll area stops gliding).
     InitializePotentialDrag = 1u << 5,
-    BeginDrag = 1u << 6,
-    Drag = 1u << 7,
-    EndDrag = 1u << 8,
+    // A drag handler gets begin-drag, drag and end-drag.
+    Drag = 1u << 6,
 };
 
 class PointerHandler : public Component {

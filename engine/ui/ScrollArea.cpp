@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
 
@@ -50,7 +51,7 @@ void ScrollArea::viewport(RectTransform* value) {
 }
 
 unsigned ScrollArea::pointerEvents() const {
-    return InitializePotentialDrag | BeginDrag | Drag | EndDrag;
+    return InitializePotentialDrag | Drag;
 }
 
 void ScrollArea::OnEnable() {
@@ -117,7 +118,8 @@ void ScrollArea::MoveContent(glm::vec2 position) {
 void ScrollArea::OnBeginDrag(const PointerEventData& e) {
     if (!content()) return;
     isDragging = true;
-    pointerStart = LocalCursor(e.position);
+    // From where the finger went down, so the content stays under it.
+    pointerStart = LocalCursor(e.pressPosition);
     contentStart = content()->anchoredPosition();
 }
 

@@ -18,9 +18,9 @@ namespace {
 struct PointerState {
     int fingerId = 0;
     glm::vec2 pressPosition{0.0f};
-    std::vector<Ref<PointerHandler>> hovered;
-    Ref<PointerHandler> press;
-    Ref<PointerHandler> drag;
+    std::vector<Ref<GameObject>> hovered;
+    Ref<GameObject> press;
+    Ref<GameObject> drag;
     bool dragging = false;
     bool eligibleForClick = false;
     bool pressedOnUi = false;
@@ -36,70 +36,81 @@ ResetHook resetRouting([] { routing = Routing{}; });
 // The frame system is code, not state: it stays installed across runtime resets.
 SystemHandle routingSystem;
 
-// The nearest handler of `event`, from `from` upwards.
-PointerHandler* FindHandler(GameObject* from, unsigned event) {
+bool Wants(const GameObject* o, unsigned events) {
+    for (const PointerHandler* h : o->GetComponents<PointerHandler>())
+        if (h->isActiveAndEnabled() && (h->pointerEvents() & events)) return true;
+    return false;
+}
+
+// The nearest object, from `from` upwards, with a handler of `event`.
+GameObject* FindTarget(GameObject* from, unsigned event) {
     for (GameObject* o = from; o; o = o->parent())
-        for (PointerHandler* h : o->GetComponents<PointerHandler>())
-            if (h->isActiveAndEnabled() && (h->pointerEvents() & event)) return h;
+        if (Wants(o, event)) return o;
     return nullptr;
 }
 
-// Exits to the handlers the pointer has left (deepest first), then enters to those it came into.
+// Tells every handler of `event` on the object, in the order they were added.
+template <class F> void Send(GameObject* target, unsigned event, F&& call) {
+    if (!target) return;
+    for (PointerHandler* h : target->GetComponents<PointerHandler>())
+        if (h->isActiveAndEnabled() && (h->pointerEvents() & event)) call(*h);
+}
+
+// Exits to the objects the pointer has left (deepest first), then enters to those it came into.
 void UpdateHover(PointerState& s, GameObject* hit, const PointerEventData& e) {
-    std::vector<Ref<PointerHandler>> now;
+    std::vector<Ref<GameObject>> now;
     for (GameObject* o = hit; o; o = o->parent())
-        for (PointerHandler* h : o->GetComponents<PointerHandler>())
-            if (h->isActiveAndEnabled() && (h->pointerEvents() & (PointerEnter | PointerExit)))
-                now.push_back(h);
-    auto contains = [](const std::vector<Ref<PointerHandler>>& list, const Ref<PointerHandler>& h) {
-        return std::find(list.begin(), list.end(), h) != list.end();
+        if (Wants(o, PointerEnter | PointerExit)) now.push_back(o);
+    auto contains = [](const std::vector<Ref<GameObject>>& list, const Ref<GameObject>& o) {
+        return std::find(list.begin(), list.end(), o) != list.end();
     };
-    std::vector<Ref<PointerHandler>> before = std::move(s.hovered);
+    std::vector<Ref<GameObject>> before = std::move(s.hovered);
     s.hovered = now;
-    for (const auto& h : before)
-        if (h && !contains(now, h) && (h->pointerEvents() & PointerExit)) h->OnPointerExit(e);
-    for (const auto& h : now)
-        if (h && !contains(before, h) && (h->pointerEvents() & PointerEnter)) h->OnPointerEnter(e);
+    for (const auto& o : before)
+        if (o && !contains(now, o))
+            Send(o.get(), PointerExit, [&](PointerHandler& h) { h.OnPointerExit(e); });
+    for (const auto& o : now)
+        if (o && !contains(before, o))
+            Send(o.get(), PointerEnter, [&](PointerHandler& h) { h.OnPointerEnter(e); });
 }
 
 void PressAt(PointerState& s, GameObject* hit, PointerEventData& e) {
     UpdateHover(s, hit, e);
     s.pressPosition = e.pressPosition = e.position;
     s.pressedOnUi = hit != nullptr;
-    PointerHandler* target = FindHandler(hit, PointerDown);
-    if (!target) target = FindHandler(hit, PointerClick);
+    GameObject* target = FindTarget(hit, PointerDown);
+    if (!target) target = FindTarget(hit, PointerClick);
     s.press = target;
     s.eligibleForClick = true;
-    s.drag = FindHandler(hit, Drag);
-    if (target && (target->pointerEvents() & PointerDown)) target->OnPointerDown(e);
-    if (PointerHandler* d = s.drag.get(); d && (d->pointerEvents() & InitializePotentialDrag))
-        d->OnInitializePotentialDrag(e);
+    s.drag = FindTarget(hit, Drag);
+    Send(target, PointerDown, [&](PointerHandler& h) { h.OnPointerDown(e); });
+    Send(s.drag.get(), InitializePotentialDrag, [&](PointerHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void Move(PointerState& s, GameObject* hit, PointerEventData& e) {
     UpdateHover(s, hit, e);
-    PointerHandler* drag = s.drag.get();
-    if (!drag) return;
+    if (!s.drag) return;
     if (!s.dragging && glm::distance(e.position, s.pressPosition) >= routing.dragThreshold) {
         s.dragging = e.dragging = true;
-        drag->OnBeginDrag(e);
-        // A drag that another handler takes is no press of the one below.
+        Send(s.drag.get(), Drag, [&](PointerHandler& h) { h.OnBeginDrag(e); });
+        // A drag that another object takes is no press of the one below.
         if (s.press != s.drag) {
-            if (PointerHandler* p = s.press.get(); p && (p->pointerEvents() & PointerUp)) p->OnPointerUp(e);
+            Send(s.press.get(), PointerUp, [&](PointerHandler& h) { h.OnPointerUp(e); });
             s.press = nullptr;
             s.eligibleForClick = false;
         }
     }
-    if (s.dragging && e.delta != glm::vec2(0.0f) && s.drag) s.drag->OnDrag(e);
+    if (s.dragging && e.delta != glm::vec2(0.0f))
+        Send(s.drag.get(), Drag, [&](PointerHandler& h) { h.OnDrag(e); });
 }
 
 void Release(PointerState& s, GameObject* hit, PointerEventData& e, bool canceled) {
-    if (PointerHandler* p = s.press.get()) {
-        if (p->pointerEvents() & PointerUp) p->OnPointerUp(e);
-        if (s.eligibleForClick && !canceled && FindHandler(hit, PointerClick) == p) p->OnPointerClick(e);
+    if (GameObject* p = s.press.get()) {
+        Send(p, PointerUp, [&](PointerHandler& h) { h.OnPointerUp(e); });
+        if (s.eligibleForClick && !canceled && FindTarget(hit, PointerClick) == p)
+            Send(p, PointerClick, [&](PointerHandler& h) { h.OnPointerClick(e); });
     }
-    if (s.dragging)
-        if (PointerHandler* d = s.drag.get()) d->OnEndDrag(e);
+    if (s.dragging) Send(s.drag.get(), Drag, [&](PointerHandler& h) { h.OnEndDrag(e); });
     s.press = nullptr;
     s.drag = nullptr;
     s.dragging = false;
