@@ -49,6 +49,10 @@ void AudioWrapper::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void AudioWrapper::OnApplicationPause(bool paused) {
+    if (useNativeAudio()) SP::OnApplicationPause(paused);
+}
+
 namespace {
 Ruvo_Midi* Midi() {
     return Ruvo_Midi::Api();

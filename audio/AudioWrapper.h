@@ -46,6 +46,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // The app went to the background or came back: the native library pauses and resumes its
+    // song by itself (the other back ends play through the engine's device).
+    void OnApplicationPause(bool paused) override;
 
     bool IsPlaying();
     void Play();

@@ -12,6 +12,7 @@
 #include "assets/IntAsset.h"
 #include "audio/AudioWrapper.h"
 #include "audio/SP.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -128,6 +129,31 @@ TEST_F(NativeBackEndTest, PlaysPausesResumesAndSeeksTheDecodedFile) {
         << "the heard position gets there";
     player->time(50.0f);
     EXPECT_FLOAT_EQ(player->time(), SP::duration()) << "clamped to the length";
+}
+
+TEST_F(NativeBackEndTest, FocusLossPausesTheMusicAndFocusBackResumesIt) {
+    SP::OpenAudio(song, 1.0f, false);
+    ASSERT_TRUE(WaitForOpen() && SP::isReadyToPlay());
+    player->Play();
+    ASSERT_TRUE(RenderUntil([](float t) { return t > 0.1f; }));
+
+    engine::Application::SetFocused(false);
+    EXPECT_TRUE(engine::Application::isPaused());
+    EXPECT_FALSE(player->IsPlaying());
+    Render(0.1f); // what the device already holds plays out
+    const float paused = player->nativeTime();
+    EXPECT_LT(Render(0.3f).rms, 1e-3f) << "the background is silent";
+    EXPECT_NEAR(player->nativeTime(), paused, 0.005f);
+
+    engine::Application::SetFocused(true);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(RenderUntil([&](float t) { return t > paused + 0.2f; })) << "resumes where it was";
+
+    // A song the player paused itself stays paused when the app comes back.
+    player->Pause();
+    engine::Application::SetPaused(true);
+    engine::Application::SetPaused(false);
+    EXPECT_FALSE(player->IsPlaying());
 }
 
 TEST_F(NativeBackEndTest, BrokenFilesReportAnOpenErrorAndLeaveThePlayingSongAlone) {

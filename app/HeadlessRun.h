@@ -1,0 +1,41 @@
+#pragma once
+// A whole run without a window: the play scene on the simulated clock, the music on the real
+// native back end (or the chart's own notes through the MIDI player), rendered by hand in step
+// with the clock, a player (the bot or auto-play) and the revive offer always taken while
+// revives remain. Ends at the result screen (or a frame limit) and reports the run.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gameplay/IncreaseSpeedData.h"
+#include "gameplay/RunReport.h"
+
+struct HeadlessRunOptions {
+    std::vector<uint8_t> chart; // the encrypted content file
+    int32_t bpm = 0;
+    std::optional<std::string> music; // a music file; none: the chart's notes through the MIDI player
+    bool bot = true;                  // steer with the bot
+    bool autoplay = false;            // every platform counts as landed
+    bool endless = false;
+    int32_t maxRevives = -1;          // -1: the catalogue's value
+    // Seconds per frame, asked before every frame (frame number from 0); none: 1/60 s.
+    std::function<double(int64_t frame)> frameTime;
+    int64_t maxFrames = 0; // 0: as long as the song needs (plus a margin)
+    // Scripted moments, each at the first frame the ball stands on that platform (-1: never).
+    int pauseAtPlatform = -1;       // hold (pause) for one second, then play on
+    int restartAtPlatform = -1;     // back to the pre-run screen and a fresh start (the music seeks to 0)
+    int missAtPlatform = -1;        // the bot lets go of the steering until the ball has died
+    std::optional<std::vector<IncreaseSpeedData>> speedUps; // replaces the speed-up table
+    uint32_t seed = 1;
+};
+
+class HeadlessRun {
+public:
+    // Plays the run; the asset registry must be loaded and an audio device must not be open.
+    static RunReport Play(const HeadlessRunOptions& options);
+    // The command line entry: reads the files, plays, prints the report and writes it when asked.
+    static int Command(const std::string& chartPath, int32_t bpm, const std::optional<std::string>& musicPath,
+                       bool bot, bool autoplay, bool endless, const std::string& reportPath);
+};

@@ -1,0 +1,398 @@
+#include "app/PlayScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
+#include "assets/FloatAsset.h"
+#include "assets/FloatCollectionAsset.h"
+#include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
+#include "assets/Vector3Asset.h"
+#include "audio/AudioWrapper.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/VisualState.h"
+#include "gameplay/BallControl.h"
+#include "gameplay/Fairy.h"
+#include "gameplay/FlyingPilar.h"
+#include "gameplay/GenMesh.h"
+#include "gameplay/LandingProbe.h"
+#include "gameplay/ListNoteDataAsset.h"
+#include "gameplay/PilarControl.h"
+#include "gameplay/RunServices.h"
+
+namespace {
+
+template <class K> K* Get(const char* name) {
+    return AssetRegistry::Get<K>(name);
+}
+
+template <class P> P FromAsset(const char* name) {
+    P v;
+    v.mode = VariableMode::Asset;
+    v.assetValue = AssetRegistry::Get<std::remove_pointer_t<decltype(v.assetValue)>>(name);
+    return v;
+}
+
+// Keeps a fixed ring of platform objects on the indexes around the ball's platform: object k
+// shows the index that is k modulo the ring size, from `behind` platforms before the ball's
+// to the rest of the ring after it. Every object is refreshed when a song loads, on the
+// pre-run screen and when the ball waits for a revive.
+class PlatformRing : public engine::Component {
+public:
+    std::vector<PilarControl*> items;
+    IntAsset* position = nullptr;
+    GameStateAsset* state = nullptr;
+    int behind = 2;
+
+    void Start() override {
+        if (state) state->AddListener(this, &PlatformRing::OnState);
+        Bind(true);
+    }
+    void OnDestroy() override {
+        if (state) state->RemoveListener(this, &PlatformRing::OnState);
+    }
+    void Update() override { Bind(false); }
+
+    void Bind(bool force) {
+        const int n = int(items.size());
+        if (n == 0) return;
+        const int first = std::max(0, ValueOf(position) - behind);
+        for (int index = first; index < first + n; ++index) {
+            PilarControl* item = items[size_t(index % n)];
+            if (force || item->currentIndex != index) item->Reset(index);
+        }
+    }
+
+private:
+    void OnState(GameState s) {
+        if (s == GameState::LoadSong || s == GameState::Tutorial || s == GameState::WaitForRevive) Bind(true);
+    }
+};
+
+// The scene's stand-ins for the object pools and the diamond holder, and the landing ray over
+// the platforms' trigger boxes.
+class TrackServices : public RunServices, public LandingProbe {
+public:
+    std::map<std::string, std::vector<engine::GameObject*>> idle;
+    std::map<std::string, std::function<engine::GameObject*()>> makers;
+    std::vector<std::pair<engine::GameObject*, std::string>> handedOut;
+    std::vector<PilarControl*> platforms;
+    engine::GameObject* diamond = nullptr;
+    engine::Transform* diamondHolder = nullptr;
+    IntAsset* diamondsPlayed = nullptr;
+    FloatAsset* ballZ = nullptr;
+
+    engine::GameObject* Take(const std::string& poolId, const void*) override {
+        auto& list = idle[poolId];
+        engine::GameObject* object = nullptr;
+        if (!list.empty()) {
+            object = list.back();
+            list.pop_back();
+        } else if (auto maker = makers.find(poolId); maker != makers.end()) {
+            object = maker->second();
+        }
+        if (object) {
+            object->SetActive(true);
+            handedOut.emplace_back(object, poolId);
+        }
+        return object;
+    }
+    void Return(engine::GameObject* object, const void*) override {
+        auto it = std::find_if(handedOut.begin(), handedOut.end(), [object](auto& e) { return e.first == object; });
+        if (it == handedOut.end()) return;
+        object->SetActive(false);
+        idle[it->second].push_back(object);
+        handedOut.erase(it);
+    }
+    bool AddDiamond(engine::Transform* platform) override {
+        if (!diamond || diamondHolder) return false;
+        diamondHolder = platform;
+        diamond->SetParent(&platform->gameObject(), false);
+        diamond->transform().localPosition(glm::vec3(0, 0.45f, 0));
+        diamond->SetActive(true);
+        return true;
+    }
+    bool RemoveDiamond(engine::Transform* platform) override {
+        if (!diamond || !diamondHolder || (platform && platform != diamondHolder)) return false;
+        diamondHolder = nullptr;
+        diamond->SetParent(nullptr, false);
+        diamond->SetActive(false);
+        return true;
+    }
+    // Music notes the ball has left 20 behind go back to their pool.
+    void Sweep() {
+        const float z = ValueOf(ballZ);
+        for (size_t i = handedOut.size(); i-- > 0;) {
+            auto [object, id] = handedOut[i];
+            if (id == "MusicNote" && z - object->transform().position().z > 20) Return(object, nullptr);
+        }
+    }
+
+    void CastVertical(const glm::vec3& from, float dy, float length) override {
+        const float lo = dy < 0 ? from.y - length : from.y;
+        const float hi = dy < 0 ? from.y : from.y + length;
+        PilarControl* nearest = nullptr;
+        float nearestDistance = 0;
+        for (PilarControl* platform : platforms) {
+            if (!platform->pilarCollider.enabled || !platform->gameObject().activeInHierarchy() ||
+                !platform->gameObject().CompareTag(BallControl::PILAR_TAG))
+                continue;
+            const glm::vec3 centre = platform->pilar ? platform->pilar->position() : platform->transform().position();
+            const glm::vec3 half = platform->pilarCollider.size * 0.5f;
+            if (std::fabs(from.x - centre.x) > half.x || std::fabs(from.z - centre.z) > half.z) continue;
+            if (hi < centre.y - half.y || lo > centre.y + half.y) continue;
+            const float distance = std::fabs(from.y - (centre.y + half.y));
+            if (!nearest || distance < nearestDistance) {
+                nearest = platform;
+                nearestDistance = distance;
+            }
+        }
+        if (!nearest) return;
+        nearest->PlayEffect();
+        // The diamond rests on its platform: touching the platform picks it up.
+        if (diamondHolder == &nearest->transform() && RemoveDiamond(diamondHolder) && diamondsPlayed)
+            diamondsPlayed->Value(diamondsPlayed->Value() + 1);
+    }
+};
+
+// Runs the stand-ins' per-frame work.
+class TrackUpkeep : public engine::Component {
+public:
+    TrackServices* services = nullptr;
+    void LateUpdate() override {
+        if (services) services->Sweep();
+    }
+};
+
+engine::GameObject* Child(engine::GameObject* parent, const char* name) {
+    return engine::GameObject::Create(name, parent);
+}
+
+} // namespace
+
+struct PlayScene::Parts {
+    TrackServices services;
+};
+
+PlayScene::PlayScene() : parts(std::make_unique<Parts>()) {}
+PlayScene::PlayScene(PlayScene&&) noexcept = default;
+PlayScene& PlayScene::operator=(PlayScene&&) noexcept = default;
+PlayScene::~PlayScene() {
+    if (parts && RunServices::current == &parts->services) RunServices::current = nullptr;
+}
+
+PlayScene PlayScene::Build() {
+    PlayScene scene;
+    scene.state = Get<GameStateAsset>("game.state");
+    scene.timeline = Get<ListNoteDataAsset>("level.notes");
+
+    // The music player: the start-up scene's, or one of our own.
+    scene.music = AudioWrapper::Instance();
+    if (!scene.music) scene.music = engine::GameObject::Create("Music")->AddComponent<AudioWrapper>();
+
+    // The ball: the controller on the root, the body with its collider as the first child.
+    engine::GameObject* ballObject = engine::GameObject::Create("Ball");
+    ballObject->SetActive(false);
+    engine::GameObject* body = Child(ballObject, "Body");
+    body->tag = "ball";
+    BallControl* ball = ballObject->AddComponent<BallControl>();
+    Fairy* fairy = ballObject->AddComponent<Fairy>();
+    fairy->limitUp = Get<FloatAsset>("ball.anim.limit.up");
+    fairy->limitDown = Get<FloatAsset>("ball.anim.limit.down");
+    fairy->delaySwing = Get<FloatAsset>("ball.anim.delay.swing");
+    ball->state = scene.state;
+    ball->musicDelay = Get<FloatAsset>("song.music.delay");
+    ball->beatDuration = Get<FloatAsset>("song.beat.duration");
+    ball->firstNoteTime = Get<FloatAsset>("level.first.note.time");
+    ball->firstNoteIndex = Get<IntAsset>("level.first.note.index");
+    ball->endNoteIndex = Get<IntAsset>("level.end.note.index");
+    ball->endNoteTime = Get<FloatAsset>("level.end.note.time");
+    ball->noteList = scene.timeline;
+    ball->preservePitch = Get<BoolAsset>("song.preserve.pitch");
+    ball->MaxReviveCount = Get<IntAsset>("run.revive.max");
+    ball->jumpFixedHeight = FromAsset<V::Bool>("ball.jump.fixed.height");
+    ball->jumpSpeed = FromAsset<V::Float>("ball.jump.speed");
+    ball->jumpHeight = FromAsset<V::Float>("ball.jump.height");
+    ball->ballScale = FromAsset<V::Float>("ball.scale");
+    ball->lowerHeightFactor = FromAsset<V::Float>("ball.jump.lower.factor");
+    ball->higherHeightFactor = FromAsset<V::Float>("ball.jump.higher.factor");
+    ball->ballSticky = FromAsset<V::Float>("ball.sticky");
+    ball->dragMax = FromAsset<V::Float>("ball.drag.max");
+    ball->delayEndTime = FromAsset<V::Float>("ball.end.delay");
+    ball->dieY = FromAsset<V::Float>("ball.die.y");
+    ball->dampingBias = FromAsset<V::Float>("ball.damping.bias");
+    ball->xSpacing = Get<FloatAsset>("level.x.spacing");
+    ball->zSpacing = Get<FloatAsset>("level.z.spacing");
+    ball->zAddLongNotesSpacing = Get<FloatAsset>("level.z.add.long.notes");
+    ball->force1Track = Get<BoolAsset>("level.force.one.track");
+    ball->nTracks = Get<IntAsset>("level.tracks");
+    ball->ballX = Get<FloatAsset>("ball.steer.x");
+    ball->currentNote = Get<IntAsset>("ball.note");
+    ball->currentNoteWithFlying = Get<IntAsset>("ball.note.with.flying");
+    ball->currentTimeAppear = Get<FloatAsset>("ball.note.time");
+    ball->yPlatform = Get<FloatAsset>("ball.platform.y");
+    ball->currentTime = Get<FloatAsset>("ball.clock");
+    ball->ballWillBounce = Get<BoolAsset>("ball.will.bounce");
+    ball->ballPositionZ = Get<FloatAsset>("ball.position.z");
+    ball->ballPositionX = Get<FloatAsset>("ball.position.x");
+    ball->starCount = Get<IntAsset>("run.star.count");
+    ball->checkingPosition = &body->transform();
+    ball->fixedY = Get<BoolAsset>("ball.fixed.y");
+    ball->ballSize = Get<FloatAsset>("ball.size");
+    ball->source = scene.music;
+    ball->reviveCount = Get<IntAsset>("run.revive.count");
+    ball->willCheckTutorial = Get<BoolAsset>("tutorial.will.check");
+    ball->autoPlay = Get<BoolAsset>("run.autoplay");
+    ball->enableEndlessMode = Get<BoolAsset>("level.endless.enabled");
+    ball->roundCount = Get<IntAsset>("run.round");
+    ball->timeDelayLoop = Get<FloatAsset>("level.round.delay");
+    ball->lastSongDiamondPlayed = Get<IntAsset>("run.diamonds");
+    ball->MaxY = Get<FloatAsset>("ball.max.y");
+    ball->ball2_enable = FromAsset<V::Bool>("ball2.enable");
+    ball->ball2_sensitive = FromAsset<V::Float>("ball2.sensitive");
+    ball->ball2_ballWeight = FromAsset<V::Float>("ball2.weight");
+    ball->ballAnim = fairy;
+    // The ball's look: waiting (0), the outro (1), the end (2).
+    ball->ballVS = ballObject->AddComponent<engine::VisualState>();
+    for (const char* look : {"Ready", "Outro", "End"})
+        ball->ballVS->AddState(look, {body});
+    scene.ball = ball;
+    scene.fairy = fairy;
+
+    // The platforms.
+    TrackServices& services = scene.parts->services;
+    engine::GameObject* track = engine::GameObject::Create("Track");
+    const int count = std::max(4, ValueOf(Get<IntAsset>("pool.platforms")));
+    const glm::vec3 boxSize = ValueOf(Get<Vector3Asset>("pilar.collider.size"));
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* object = Child(track, "Pilar");
+        object->tag = BallControl::PILAR_TAG;
+        PilarControl* p = object->AddComponent<PilarControl>();
+        engine::GameObject* ground = Child(object, "Ground");
+        engine::GameObject* pilarBody = Child(ground, "Body");
+        engine::GameObject* mesh = Child(pilarBody, "Mesh");
+        engine::GameObject* marker = Child(object, "Marker");
+        std::vector<engine::GameObject*> stars;
+        for (const char* name : {"Star1", "Star2", "Star3"})
+            stars.push_back(Child(marker, name));
+        p->progressVS = marker->AddComponent<engine::VisualState>();
+        p->progressVS->AddState("None", {}, stars);
+        p->progressVS->AddState("One", {stars[0]}, {stars[1], stars[2]});
+        p->progressVS->AddState("Two", {stars[0], stars[1]}, {stars[2]});
+        p->progressVS->AddState("Three", stars, {});
+        engine::GameObject* jumpMark = Child(object, "JumpMark");
+        engine::GameObject* endMark = Child(jumpMark, "End");
+        p->jumpPosVS = jumpMark->AddComponent<engine::VisualState>();
+        p->jumpPosVS->AddState("Normal", {}, {endMark});
+        p->jumpPosVS->AddState("End", {endMark}, {});
+        p->effect = Child(object, "HitEffect");
+        p->perfectEff = Child(object, "PerfectEffect");
+        p->starEffect = Child(object, "StarEffect");
+        engine::GameObject* flying = Child(object, "Flying");
+        FlyingPilar* flyingBody = flying->AddComponent<FlyingPilar>();
+        flyingBody->pilar = &Child(flying, "Body")->transform();
+        flyingBody->eff = Child(flying, "Burst");
+        flyingBody->enableFLyingView = Get<BoolAsset>("pilar.flying.view");
+        p->flyingPilar = flyingBody;
+        p->groundPilar = ground;
+        p->pilar = &pilarBody->transform();
+        p->childrenMeshes = {&mesh->transform()};
+        p->pilarCollider.size = boxSize;
+        p->zSpacing = ball->zSpacing;
+        p->hitAmount = FromAsset<V::Float>("pilar.hit.amount");
+        p->currentBallNoteIndex = ball->currentNote;
+        p->notesData = scene.timeline;
+        p->starCount = ball->starCount;
+        p->endNoteIndex = ball->endNoteIndex;
+        p->firstNoteIndex = ball->firstNoteIndex;
+        p->firstNoteTime = ball->firstNoteTime;
+        p->ballWillBound = ball->ballWillBounce;
+        p->pilarScale = Get<Vector3Asset>("pilar.scale");
+        p->ballSize = ball->ballSize;
+        p->colliderSize = Get<Vector3Asset>("pilar.collider.size");
+        p->ballRuntimeX = ball->ballPositionX;
+        p->pilarPerfectDistance = Get<FloatAsset>("pilar.perfect.distance");
+        p->abOption = Get<IntAsset>("run.ab.option");
+        p->movingSpeed = Get<FloatAsset>("pilar.moving.speed");
+        p->perfectNoteCount = Get<IntAsset>("run.perfect.count");
+        p->normalNoteCount = Get<IntAsset>("run.normal.count");
+        p->randomDiamondStartIndex = Get<IntAsset>("pilar.diamond.start.index");
+        p->randomDiamondAmplitude = Get<IntAsset>("pilar.diamond.amplitude");
+        p->musicNoteZDistance = Get<FloatAsset>("pilar.music.note.distance");
+        p->movingAmplitude = Get<FloatAsset>("pilar.moving.amplitude");
+        p->amplitudeMod = Get<FloatCollectionAsset>("pilar.amplitude.mod");
+        scene.platforms.push_back(p);
+    }
+    services.platforms = scene.platforms;
+
+    // The diamond and the pools of trail meshes and music notes.
+    scene.diamond = engine::GameObject::Create("Diamond");
+    scene.diamond->SetActive(false);
+    services.diamond = scene.diamond;
+    services.diamondsPlayed = ball->lastSongDiamondPlayed;
+    services.ballZ = ball->ballPositionZ;
+    engine::GameObject* pools = engine::GameObject::Create("Pools");
+    GameStateAsset* state = scene.state;
+    FloatAsset* ballZ = ball->ballPositionZ;
+    services.makers["GenMesh"] = [pools, state, ballZ] {
+        engine::GameObject* object = Child(pools, "GenMesh");
+        GenMesh* trail = object->AddComponent<GenMesh>();
+        trail->gameState = state;
+        trail->ballZ = ballZ;
+        trail->radius = 0.35f;
+        object->SetActive(false);
+        return object;
+    };
+    services.makers["MusicNote"] = [pools] {
+        engine::GameObject* object = Child(pools, "MusicNote");
+        object->SetActive(false);
+        return object;
+    };
+    for (const auto& [id, asset] : {std::pair{"GenMesh", "pool.genmesh"}, std::pair{"MusicNote", "pool.musicnote"}})
+        for (int i = ValueOf(Get<IntAsset>(asset)); i > 0; --i)
+            services.idle[id].push_back(services.makers[id]());
+    RunServices::current = &services;
+    ball->landingProbe = &services;
+    ball->removeAllDiamonds = [&services] { services.RemoveDiamond(nullptr); };
+
+    // The ring follows the ball's platform; it is made after the ball so that it hears each game
+    // state after the ball has reset its platform index.
+    engine::GameObject* ringObject = engine::GameObject::Create("PlatformRing");
+    PlatformRing* ring = ringObject->AddComponent<PlatformRing>();
+    ring->items = scene.platforms;
+    ring->position = ball->currentNote;
+    ring->state = scene.state;
+    ring->behind = std::max(1, ValueOf(Get<IntAsset>("pool.platforms.behind")));
+    ringObject->AddComponent<TrackUpkeep>()->services = &services;
+
+    ballObject->SetActive(true);
+    return scene;
+}
+
+PilarControl* PlayScene::PlatformShowing(int index) const {
+    for (PilarControl* p : platforms)
+        if (p->currentIndex == index && p->gameObject().activeSelf()) return p;
+    return nullptr;
+}
+
+float PlayScene::PlatformX(int index, float atTime) const {
+    if (!timeline || index < 0 || index >= timeline->Count()) return 0;
+    const NoteData2& note = timeline->Item(index);
+    if (PilarControl* shown = PlatformShowing(index)) {
+        if (note.movingType == NoteMovingType::MovingCW && shown->movingRoutine &&
+            index != ValueOf(ball->currentNote))
+            return shown->GetMovingX(note.movingOffset + ValueOf(shown->movingSpeed) * 180 * atTime);
+        return shown->transform().localPosition().x;
+    }
+    return platforms.empty() ? 0 : platforms.front()->GetMovingX(note.movingOffset);
+}
+
+float PlayScene::LandingHalfWidth() const {
+    return platforms.empty() ? 0 : platforms.front()->pilarCollider.size.x * 0.5f;
+}

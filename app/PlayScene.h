@@ -1,0 +1,50 @@
+#pragma once
+// The play scene, built in code: one ball, the platform objects bound to the ball's platform
+// index, the diamond, the trail-mesh and music-note pools, the steering target and the music
+// player, all wired to the shared assets of resources/assets/run.json (and chart.json, core.json,
+// audio.json).
+#include <memory>
+#include <vector>
+
+class AudioWrapper;
+class BallControl;
+class Fairy;
+class GameStateAsset;
+class ListNoteDataAsset;
+class PilarControl;
+namespace engine {
+class GameObject;
+}
+
+class PlayScene {
+public:
+    struct Parts;
+
+    // Builds the scene into the active scene. The music player is the existing AudioWrapper
+    // instance, or a new one made here.
+    static PlayScene Build();
+
+    PlayScene(PlayScene&&) noexcept;
+    PlayScene& operator=(PlayScene&&) noexcept;
+    ~PlayScene();
+
+    BallControl* ball = nullptr;
+    Fairy* fairy = nullptr;
+    AudioWrapper* music = nullptr;
+    std::vector<PilarControl*> platforms;
+    engine::GameObject* diamond = nullptr;
+    GameStateAsset* state = nullptr;
+    ListNoteDataAsset* timeline = nullptr;
+
+    // The platform object showing index, or null when none does.
+    PilarControl* PlatformShowing(int index) const;
+    // Where the platform at index stands sideways at game time `atTime` (its lane or its swing).
+    float PlatformX(int index, float atTime) const;
+    // Half the width of a platform's trigger box: how far sideways from its centre the ball
+    // still lands on it.
+    float LandingHalfWidth() const;
+
+private:
+    PlayScene();
+    std::unique_ptr<Parts> parts;
+};

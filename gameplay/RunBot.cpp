@@ -1,0 +1,38 @@
+#include "gameplay/RunBot.h"
+
+#include <algorithm>
+
+#include "assets/FloatAsset.h"
+#include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
+#include "engine/Time.h"
+#include "gameplay/BallControl.h"
+
+void RunBot::Update() {
+    if (!ball || !steering || !platformX || !ball->state) return;
+    const GameState s = ball->state->Value();
+    if (s != GameState::Play && s != GameState::Start) {
+        seen.clear();
+        return;
+    }
+    const int current = ValueOf(ball->currentNote);
+    if (giveUpAtPlatform >= 0 && current + 1 >= giveUpAtPlatform) return;
+    // The next ground platform, and the game time at which the ball comes down on it.
+    int nextIndex = current + 1;
+    while (nextIndex < current + 64 && ball->getNoteData(nextIndex, true).isFlyingNote)
+        ++nextIndex;
+    const NoteData2 next = ball->getNoteData(nextIndex, true);
+    const float speed = std::max(0.01f, ball->currentAudioSpeed());
+    const float now = engine::Time::time();
+    const float landsAt = now + (next.timeAppear - ValueOf(ball->currentTime)) / speed;
+    if (nextIndex != aimedAt) {
+        aimedAt = nextIndex;
+        aimOffset = std::normal_distribution<float>(0, aimNoise)(rng);
+    }
+    const float x = platformX(nextIndex, landsAt);
+    seen.push_back({now, x + aimOffset});
+    // Act on what was seen a reaction time ago.
+    while (seen.size() > 1 && seen[1].time <= now - reactionDelay)
+        seen.pop_front();
+    steering->Value(seen.front().x);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A player for tests and demos: it looks at where the ball's next platform will stand when the
+// ball comes down on it and steers toward it as a person would, reacting a little late and
+// aiming a little off. It steers through the same steering target a finger drags.
+#include <deque>
+#include <functional>
+#include <random>
+
+#include "engine/Component.h"
+
+class BallControl;
+class FloatAsset;
+
+class RunBot : public engine::Component {
+public:
+    BallControl* ball = nullptr;
+    FloatAsset* steering = nullptr; // the steering target the drag writes
+    // Where platform `index` stands sideways at game time `atTime`.
+    std::function<float(int index, float atTime)> platformX;
+    float reactionDelay = 0.12f; // seconds between seeing a platform and moving toward it
+    float aimNoise = 0.05f;      // spread of the aim, world units
+    // From this platform on the bot lets go of the steering (a test of a miss); -1: never.
+    int giveUpAtPlatform = -1;
+
+    void Seed(unsigned seed) { rng.seed(seed); }
+    void Update() override;
+
+private:
+    struct Sighting {
+        float time;
+        float x;
+    };
+    std::deque<Sighting> seen;
+    std::mt19937 rng{12345};
+    int aimedAt = -1;
+    float aimOffset = 0;
+};

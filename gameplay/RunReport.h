@@ -1,0 +1,34 @@
+#pragma once
+// What a whole run came to: the counts the result screen shows, and how closely the ball's
+// timeline clock followed the music (the clock against the music position plus the music delay,
+// sampled every frame of play while the music was followed).
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+struct ClockErrorStats {
+    int64_t samples = 0;
+    double meanMs = 0, p95Ms = 0, maxMs = 0;
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ClockErrorStats, samples, meanMs, p95Ms, maxMs)
+
+    // From absolute errors in seconds (the order does not matter).
+    static ClockErrorStats FromSeconds(std::vector<double> errors);
+};
+
+struct RunReport {
+    int32_t score = 0;
+    int32_t stars = 0;
+    int32_t perfectHits = 0;
+    int32_t normalHits = 0;
+    int32_t diamonds = 0;
+    int32_t deaths = 0;
+    int32_t revivesUsed = 0;
+    int32_t rounds = 0;
+    int64_t frames = 0;
+    bool completed = false;  // the song was played to its end (the outro ran)
+    int32_t lastPlatform = 0; // the ball's platform when the run ended
+    ClockErrorStats musicClockError;
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RunReport, score, stars, perfectHits, normalHits, diamonds, deaths,
+                                                revivesUsed, rounds, frames, completed, lastPlatform, musicClockError)
+};

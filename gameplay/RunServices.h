@@ -1,0 +1,28 @@
+#pragma once
+// What the ball and the platforms ask of the play scene besides shared assets: the object pools
+// (trail meshes "GenMesh", music notes "MusicNote"), the one diamond on the track, and the
+// feedback calls. The play scene installs one for the run; without one, platforms lay out their
+// paths and count hits but place no pooled objects and no diamond.
+#include <string>
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+
+class RunServices {
+public:
+    virtual ~RunServices() = default;
+    // A pooled object (shown), or null for an unknown pool.
+    virtual engine::GameObject* Take(const std::string& poolId, const void* owner) = 0;
+    virtual void Return(engine::GameObject* object, const void* owner) = 0;
+    // The diamond: placed on at most one platform at a time.
+    virtual bool AddDiamond(engine::Transform* platform) = 0;
+    virtual bool RemoveDiamond(engine::Transform* platform) = 0;
+    // A collectible music note was placed along a path (after its short delay).
+    virtual void MusicNotePlaced(engine::GameObject* note) { (void)note; }
+    // A light haptic pulse and the hit sound of the A/B option.
+    virtual void HitFeedback(bool playHitSound) { (void)playHitSound; }
+
+    static RunServices* current;
+};
