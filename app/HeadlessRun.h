@@ -19,14 +19,14 @@ struct HeadlessRunOptions {
     bool bot = true;                  // steer with the bot
     bool autoplay = false;            // every platform counts as landed
     bool endless = false;
-    int32_t maxRevives = -1;          // -1: the catalogue's value
+    int32_t maxRevives = -1; // -1: the catalogue's value
     // Seconds per frame, asked before every frame (frame number from 0); none: 1/60 s.
     std::function<double(int64_t frame)> frameTime;
     int64_t maxFrames = 0; // 0: as long as the song needs (plus a margin)
     // Scripted moments, each at the first frame the ball stands on that platform (-1: never).
-    int pauseAtPlatform = -1;       // hold (pause) for one second, then play on
-    int restartAtPlatform = -1;     // back to the pre-run screen and a fresh start (the music seeks to 0)
-    int missAtPlatform = -1;        // the bot lets go of the steering until the ball has died
+    int pauseAtPlatform = -1;   // hold (pause) for one second, then play on
+    int restartAtPlatform = -1; // back to the pre-run screen and a fresh start (the music seeks to 0)
+    int missAtPlatform = -1;    // the bot lets go of the steering until the ball has died
     std::optional<std::vector<IncreaseSpeedData>> speedUps; // replaces the speed-up table
     uint32_t seed = 1;
 };

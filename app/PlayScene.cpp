@@ -104,7 +104,8 @@ public:
         return object;
     }
     void Return(engine::GameObject* object, const void*) override {
-        auto it = std::find_if(handedOut.begin(), handedOut.end(), [object](auto& e) { return e.first == object; });
+        auto it =
+            std::find_if(handedOut.begin(), handedOut.end(), [object](auto& e) { return e.first == object; });
         if (it == handedOut.end()) return;
         object->SetActive(false);
         idle[it->second].push_back(object);
@@ -143,7 +144,8 @@ public:
             if (!platform->pilarCollider.enabled || !platform->gameObject().activeInHierarchy() ||
                 !platform->gameObject().CompareTag(BallControl::PILAR_TAG))
                 continue;
-            const glm::vec3 centre = platform->pilar ? platform->pilar->position() : platform->transform().position();
+            const glm::vec3 centre =
+                platform->pilar ? platform->pilar->position() : platform->transform().position();
             const glm::vec3 half = platform->pilarCollider.size * 0.5f;
             if (std::fabs(from.x - centre.x) > half.x || std::fabs(from.z - centre.z) > half.z) continue;
             if (hi < centre.y - half.y || lo > centre.y + half.y) continue;
@@ -354,7 +356,8 @@ PlayScene PlayScene::Build() {
         object->SetActive(false);
         return object;
     };
-    for (const auto& [id, asset] : {std::pair{"GenMesh", "pool.genmesh"}, std::pair{"MusicNote", "pool.musicnote"}})
+    for (const auto& [id, asset] :
+         {std::pair{"GenMesh", "pool.genmesh"}, std::pair{"MusicNote", "pool.musicnote"}})
         for (int i = ValueOf(Get<IntAsset>(asset)); i > 0; --i)
             services.idle[id].push_back(services.makers[id]());
     RunServices::current = &services;

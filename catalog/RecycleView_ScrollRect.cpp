@@ -33,8 +33,8 @@ void RecycleView_ScrollRect::OnChangeValue(glm::vec2 normalizedPosition) {
     const float contentHeight = Content->rect().height();
     const float viewportHeight = Viewport->rect().height();
     const float off = offset.Value();
-    const float position =
-        std::max(0.0f, ((1.0f - normalizedPosition.y) * (contentHeight + off - viewportHeight) - off) / item - 0.5f);
+    const float position = std::max(
+        0.0f, ((1.0f - normalizedPosition.y) * (contentHeight + off - viewportHeight) - off) / item - 0.5f);
     if (logChange) engine::Log::Info("OnChangeValue: " + Ruvo_Helper::NumberText(position));
     view->itemPosition(position);
 }

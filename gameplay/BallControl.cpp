@@ -172,8 +172,8 @@ void BallControl::UpdatePosition(float curTime, float realTime, bool isEnd) {
     if (ballAnim) ballAnim->UpdateAnim(Clamp01(T != 0 ? flyTime / T : 0.0f), flyTime);
     CalculatePhysic(g, v0, T);
     if (flyTime < 0) {
-        engine::Log::Info(fmt::format("something wrong: {} < {} : audioTime={} : cNoteTime={}", realTime, curTime,
-                                      source ? source->time() : 0.0f, cur.timeAppear));
+        engine::Log::Info(fmt::format("something wrong: {} < {} : audioTime={} : cNoteTime={}", realTime,
+                                      curTime, source ? source->time() : 0.0f, cur.timeAppear));
         return;
     }
     // Time on the arc: the apex (a = T / 2) falls at the fraction b of the jump time.
@@ -258,7 +258,8 @@ float BallControl::CalculateBallX_V2() {
     }
     if (!engine::Input::pointerDown()) return lcPos.x;
     const float width = float(std::max(1, engine::Input::screenWidth()));
-    edDragBallX = stDragBallX + (engine::Input::pointerPosition().x - stDragMousePos.x) * ball2_sensitive / width;
+    edDragBallX =
+        stDragBallX + (engine::Input::pointerPosition().x - stDragMousePos.x) * ball2_sensitive / width;
     const float bpm = float(noteList && noteList->BeatPerMinutes ? noteList->BeatPerMinutes->Value() : 100);
     return lcPos.x + currentAudioSpeed() * (edDragBallX - lcPos.x) / ball2_ballWeight.Value() * (bpm / 100);
 }
@@ -278,12 +279,14 @@ glm::vec3 BallControl::GetPositionAtTime(const NoteData2& cNote, const NoteData2
     float y = a < 0 ? base : base + a * (v0 + a * g * 0.5f);
     if (ball->MaxY) y = std::min(y, ball->MaxY->Value());
     const float pct = T != 0 ? r / T : 0.0f;
-    const float z = ball->noteList ? ball->noteList->CalculateZ(currentNote, pct) * ValueOf(ball->zSpacing) : 0;
+    const float z =
+        ball->noteList ? ball->noteList->CalculateZ(currentNote, pct) * ValueOf(ball->zSpacing) : 0;
     const int n = ValueOf(ball->nTracks);
     float x = 0;
     if (n >= 2) {
         const float spacing = ValueOf(ball->xSpacing);
-        x = -spacing + 2 * spacing / float(n - 1) * (Lerp(cNote.noteTrackIndex, nextNote.noteTrackIndex, pct) - 1);
+        x = -spacing +
+            2 * spacing / float(n - 1) * (Lerp(cNote.noteTrackIndex, nextNote.noteTrackIndex, pct) - 1);
     }
     if (std::isinf(x)) {
         engine::Log::Warning("x IsInfinity ");
@@ -314,7 +317,8 @@ void BallControl::SyncAudioTime(float& rTime, float& pTime, float& lAudioTime, f
         } else {
             syncCounter = syncEveryFrame;
             b = t + PassedRoundTime;
-            if (ValueOf(roundCount) == 1) b += ValueOf(musicDelay) / ListNoteDataAsset::GetScaleAtRound(0, -1);
+            if (ValueOf(roundCount) == 1)
+                b += ValueOf(musicDelay) / ListNoteDataAsset::GetScaleAtRound(0, -1);
         }
     }
     pTime = b;
@@ -347,7 +351,8 @@ engine::Task BallControl::TrySeekAudioTime(float targetTime, std::function<void(
 
 void BallControl::LogCannotSeekTime(float targetTime) {
     const float position = source ? source->nativeTime() : 0.0f;
-    engine::Log::Warning(fmt::format("Cannot Seek Audio time: audio [{0}] target [{1}] ", position, targetTime));
+    engine::Log::Warning(
+        fmt::format("Cannot Seek Audio time: audio [{0}] target [{1}] ", position, targetTime));
     if (reportSeekFailure) reportSeekFailure(position, targetTime);
 }
 
@@ -383,8 +388,8 @@ void BallControl::OnChangeState(GameState s) {
         PauseGame();
         break;
     case GameState::WaitForRevive:
-        routineSeekAudioTime =
-            StartTask(TrySeekAudioTime(getTimeRevive(getNoteData(ValueOf(currentNote), false), 0), nullptr, 10, false));
+        routineSeekAudioTime = StartTask(
+            TrySeekAudioTime(getTimeRevive(getNoteData(ValueOf(currentNote), false), 0), nullptr, 10, false));
         WaitForRevive();
         break;
     case GameState::End:
@@ -465,7 +470,8 @@ engine::Task BallControl::Logic() {
     if (removeAllDiamonds) removeAllDiamonds();
     Set(ballX, 0.0f);
     bool seeked = true;
-    engine::Task seek = TrySeekAudioTime(0, [&seeked](bool ok) { seeked = ok; }, 2, false);
+    engine::Task seek = TrySeekAudioTime(
+        0, [&seeked](bool ok) { seeked = ok; }, 2, false);
     co_await seek;
     if (!seeked) LogCannotSeekTime(0);
     // The intro: the ball leaves the start platform while the music is still paused.

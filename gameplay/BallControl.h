@@ -142,8 +142,8 @@ public:
                                        int currentNote);
     float currentAudioSpeed() const;
     void SyncAudioTime(float& rTime, float& pTime, float& lAudioTime, float p);
-    engine::Task TrySeekAudioTime(float targetTime, std::function<void(bool)> onCompleteOrTimeOut, float timeOut,
-                                  bool forcePlay);
+    engine::Task TrySeekAudioTime(float targetTime, std::function<void(bool)> onCompleteOrTimeOut,
+                                  float timeOut, bool forcePlay);
     void LogCannotSeekTime(float targetTime);
     void setAudioVolume(float volume);
     bool isAlive() const;

@@ -29,7 +29,8 @@ void ParticleAtProgress::OnChangeState(GameState value) {
 }
 
 void ParticleAtProgress::OnEnable() {
-    if (songPlayingTime != nullptr) songPlayingTime->AddListener(this, &ParticleAtProgress::OnChangePlayingTime);
+    if (songPlayingTime != nullptr)
+        songPlayingTime->AddListener(this, &ParticleAtProgress::OnChangePlayingTime);
     if (state != nullptr) state->AddListener(this, &ParticleAtProgress::OnChangeState);
 }
 

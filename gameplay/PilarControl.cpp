@@ -110,8 +110,9 @@ void PilarControl::Reset(int index) {
         if (index >= int(list.size()) - 1) return;
         const int begin = std::clamp(BeginFlyingIndex, 0, int(list.size()) - 1);
         const int end = std::clamp(EndFlyingIndex, 0, int(list.size()) - 1);
-        const float y =
-            BallControl::GetPositionAtTime(list[size_t(begin)], list[size_t(end)], currentNote.timeAppear, begin).y;
+        const float y = BallControl::GetPositionAtTime(list[size_t(begin)], list[size_t(end)],
+                                                       currentNote.timeAppear, begin)
+                            .y;
         flyingPilar->transform().position(glm::vec3(0, y, transform().position().z));
     }
     ResetStar();
@@ -191,7 +192,8 @@ float PilarControl::GetMovingX(float angleInDegree) const {
     float m = 0;
     if (amplitudeMod) {
         const auto& mods = amplitudeMod->Value();
-        if (!mods.empty()) m = std::max(0.0f, mods[size_t((currentNote.currentRound - 1) % int(mods.size()))]);
+        if (!mods.empty())
+            m = std::max(0.0f, mods[size_t((currentNote.currentRound - 1) % int(mods.size()))]);
     }
     return (m + ValueOf(movingAmplitude)) * std::sin(angleInDegree * glm::pi<float>() / 180);
 }
@@ -335,7 +337,8 @@ void PilarControl::PlayEffect() {
                 t += engine::Time::deltaTime();
                 const float phase = std::min(t, 0.16f) / 0.08f;
                 const float depth = phase <= 1 ? phase : 2 - phase;
-                p->pilar->localPosition(glm::vec3(0, p->currentNote.height - p->hitAmount.Value() * depth, 0));
+                p->pilar->localPosition(
+                    glm::vec3(0, p->currentNote.height - p->hitAmount.Value() * depth, 0));
             }
         }(self));
     }

@@ -26,9 +26,10 @@ struct RunReport {
     int32_t revivesUsed = 0;
     int32_t rounds = 0;
     int64_t frames = 0;
-    bool completed = false;  // the song was played to its end (the outro ran)
+    bool completed = false;   // the song was played to its end (the outro ran)
     int32_t lastPlatform = 0; // the ball's platform when the run ended
     ClockErrorStats musicClockError;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RunReport, score, stars, perfectHits, normalHits, diamonds, deaths,
-                                                revivesUsed, rounds, frames, completed, lastPlatform, musicClockError)
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RunReport, score, stars, perfectHits, normalHits, diamonds,
+                                                deaths, revivesUsed, rounds, frames, completed, lastPlatform,
+                                                musicClockError)
 };
