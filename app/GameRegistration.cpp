@@ -3,12 +3,14 @@
 // One line per folder library that registers something; keep it a plain list.
 #include "assets/AssetsRegistration.h"
 #include "audio/AudioRegistration.h"
+#include "catalog/CatalogRegistration.h"
 #include "delivery/DeliveryRegistration.h"
 #include "gameplay/GameplayRegistration.h"
 
 void RegisterGame() {
     RegisterAssets();
     RegisterAudio();
+    RegisterCatalog();
     RegisterDelivery();
     RegisterGameplay();
 }
