@@ -10,11 +10,11 @@ target="$1"
 seconds="${2:-60}"
 shift $(($# > 1 ? 2 : 1))
 build="${ORBALO_FUZZ_BUILD:-build/fuzz}"
-bash scripts/setup.sh >/dev/null
+bash scripts/setup.sh packages >/dev/null
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBALO_FUZZ=ON \
   -DORBALO_BUILD_TESTS=OFF -DORBALO_BUILD_BENCH=OFF -DORBALO_BUILD_TOOLS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" >/dev/null
-cmake --build "$build" -j "${ORBALO_JOBS:-$(nproc)}" --target "fuzz_$target"
+cmake --build "$build" -j "${ORBALO_JOBS:-4}" --target "fuzz_$target"
 mkdir -p "fuzz-corpus/$target"
 seeds=()
 [ -d "fuzz/seeds/$target" ] && seeds=("fuzz/seeds/$target")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only the missing ones), then configures and
 # builds. Safe to run again.
-#   scripts/setup.sh [release|asan]...     (default: release)
+#   scripts/setup.sh [release|asan|packages]...     (default: release; packages: install only)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -23,8 +23,9 @@ JOBS="${ORBALO_JOBS:-$(nproc)}"
 build() {
   local kind="$1" dir="build/$1"; shift
   case "$kind" in
-    release) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release ;;
-    asan) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBALO_SANITIZE=ON \
+    packages) return ;;
+    release) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON ;;
+    asan) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBALO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
             -DORBALO_BUILD_BENCH=OFF -DORBALO_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" ;;
     *) echo "unknown build kind: $kind" >&2; exit 2 ;;
   esac

@@ -35,11 +35,22 @@ void TweenCore::Complete() {
 }
 
 void TweenCore::GotoSimple(double position) {
+    if (position < delay - endTolerance) {
+        // Before its start (a later tween of a sequence that is rewound or played backwards):
+        // it leaves the value to the tweens before it, except for going back to its own start
+        // once when the sequence moves back across it.
+        if (started && pastStart) {
+            Apply(0);
+            pastStart = false;
+            completed = false;
+        }
+        return;
+    }
     if (!started) {
-        if (position < delay - endTolerance) return;
         started = true;
         if (driver && target.alive()) driver->Begin();
     }
+    pastStart = true;
     double local = std::max(0.0, position - delay);
     int plays = std::max(loops, 1);
     if (duration <= 0 || (loops > 0 && local >= duration * plays - endTolerance)) {
@@ -109,6 +120,7 @@ void TweenCore::Rewind() {
             it->core->Rewind();
     } else {
         Apply(0);
+        pastStart = false;
     }
 }
 

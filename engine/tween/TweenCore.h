@@ -41,6 +41,7 @@ struct TweenCore {
     double elapsed = 0; // time advanced at top level, delay included
     int sequenceLoop = 0;
     bool started = false;
+    bool pastStart = false; // shown at or after its start since it last went back before it
     bool completed = false;
     bool killed = false;
     bool paused = false;

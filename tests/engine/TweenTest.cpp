@@ -224,11 +224,13 @@ TEST_F(TweenTest, SequencesChainTweensThatStartWhereThePreviousEnded) {
 TEST_F(TweenTest, PunchesSwingAroundTheStartAndReturnToIt) {
     Time::UseSimulatedClock(0.01);
     Transform& t = MakeObject();
+    // The first swing back comes at 0.15 s, when the swing has died down to 85 %: with full
+    // elasticity it goes as far below the start as the punch went above it.
     struct Case {
         float elasticity;
         float expectedLowest;
     };
-    for (Case c : {Case{1, 0.9f}, Case{0, 1.0f}}) {
+    for (Case c : {Case{1, 1 - 0.2f * 0.85f}, Case{0.5f, 1 - 0.1f * 0.85f}, Case{0, 1.0f}}) {
         t.localScale(glm::vec3(1));
         Tweens::PunchScale(t, glm::vec3(0.2f), 0.5f, 10, c.elasticity);
         float lowest = 1;
@@ -240,8 +242,7 @@ TEST_F(TweenTest, PunchesSwingAroundTheStartAndReturnToIt) {
         }
         EXPECT_EQ(t.localScale(), glm::vec3(1)) << c.elasticity;
         EXPECT_GT(highest, 1.15f) << c.elasticity;
-        EXPECT_NEAR(lowest, c.expectedLowest, 0.06f) << c.elasticity;
-        EXPECT_GE(lowest, c.expectedLowest - 0.06f) << c.elasticity;
+        EXPECT_NEAR(lowest, c.expectedLowest, 0.01f) << c.elasticity;
     }
 }
 
