@@ -1,0 +1,179 @@
+// Real frames through the OpenGL renderer on a display made for the test (Xvfb) when the
+// machine has none; skipped with the reason where no window can be opened at all.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Transform.h"
+#include "engine/platform/VirtualDisplay.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
+#include "tests/support/FreshRuntime.h"
+
+namespace {
+
+using namespace engine;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const FramePixels& f, int x, int yFromTop) {
+    const std::size_t i = (static_cast<std::size_t>(yFromTop) * f.width + x) * 4;
+    return {f.rgba[i], f.rgba[i + 1], f.rgba[i + 2]};
+}
+
+// The window and the renderer for one test, on a fresh runtime.
+class GlRendererTest : public testsupport::FreshRuntime {
+protected:
+    void SetUp() override {
+        FreshRuntime::SetUp();
+        if (!display.Ensure()) GTEST_SKIP() << "No display can be made: " << display.error();
+        WindowOptions options;
+        options.width = 270;
+        options.height = 480;
+        options.vsync = false;
+        if (!window.Open(options)) GTEST_SKIP() << "No OpenGL 3.3 window: " << window.error();
+        std::string why;
+        auto renderer = GlRenderer::Create(window, &why);
+        ASSERT_TRUE(renderer) << why;
+        Renderer::Install(std::move(renderer));
+        Input::SetSource(&window);
+    }
+    void TearDown() override {
+        Renderer::Uninstall();
+        Input::SetSource(nullptr);
+        window.Close();
+        FreshRuntime::TearDown();
+    }
+    FramePixels Frame() {
+        Engine::Step();
+        return Renderer::Current().ReadPixels();
+    }
+
+    VirtualDisplay display;
+    Window window;
+};
+
+TEST_F(GlRendererTest, DrawsTheSceneLitOverTheBackgroundWithTheUiOnTop) {
+    RenderSettings& look = RenderSettings::Current();
+    look.backgroundTop = {0.0f, 0.0f, 1.0f, 1.0f};
+    look.backgroundBottom = {0.0f, 1.0f, 0.0f, 1.0f};
+    look.fog = false;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->fieldOfView = 40.0f;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>();
+    sun->transform().localEulerAngles({30.0f, 0.0f, 0.0f});
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform().position({0.0f, 0.0f, 6.0f});
+    ball->AddComponent<MeshFilter>()->mesh = Mesh::Sphere(1.0f);
+    ball->AddComponent<MeshRenderer>()->sharedMaterial = Material::Lit({1.0f, 0.1f, 0.1f, 1.0f});
+    // A white square in the UI's bottom left corner, a label in the top half.
+    Ui::Install();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    GameObject* square = GameObject::Create("Square", canvas);
+    RectTransform* rect = square->AddComponent<RectTransform>();
+    rect->anchorMin({0.0f, 0.0f});
+    rect->anchorMax({0.0f, 0.0f});
+    rect->pivot({0.0f, 0.0f});
+    rect->sizeDelta({40.0f, 40.0f});
+    square->AddComponent<Image>()->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    GameObject* text = GameObject::Create("Text", canvas);
+    RectTransform* textRect = text->AddComponent<RectTransform>();
+    textRect->anchorMin({0.0f, 0.75f});
+    textRect->anchorMax({1.0f, 1.0f});
+    Label* label = text->AddComponent<Label>();
+    label->text("ORBALO");
+    label->fontSize = 60.0f;
+    label->color = {1.0f, 1.0f, 0.0f, 1.0f};
+
+    FramePixels f = Frame();
+    ASSERT_GT(f.width, 0);
+    const int w = f.width, h = f.height;
+    // The ball in the middle: red, lit (not the flat ambient colour alone).
+    Rgb middle = PixelAt(f, w / 2, h / 2);
+    EXPECT_GT(middle.r, 120);
+    EXPECT_LT(middle.g, 60);
+    EXPECT_LT(middle.b, 60);
+    // The gradient: blue at the top edge, green at the bottom edge, beside the ball.
+    Rgb top = PixelAt(f, w - 4, 2), bottom = PixelAt(f, w - 4, h - 3);
+    EXPECT_GT(top.b, 200);
+    EXPECT_LT(top.g, 40);
+    EXPECT_GT(bottom.g, 200);
+    EXPECT_LT(bottom.b, 40);
+    // The UI square over the bottom left corner.
+    Rgb corner = PixelAt(f, 5, h - 5);
+    EXPECT_GT(corner.r, 240);
+    EXPECT_GT(corner.g, 240);
+    EXPECT_GT(corner.b, 240);
+    // The label: yellow glyph pixels in the top quarter.
+    int yellow = 0;
+    for (int y = 0; y < h / 4; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgb p = PixelAt(f, x, y);
+            yellow += p.r > 200 && p.g > 200 && p.b < 80;
+        }
+    EXPECT_GT(yellow, 100);
+
+    // The same frame as a PNG reads back with the same pixels.
+    const auto png = dataDir / "frame.png";
+    ASSERT_TRUE(Renderer::WritePng(png, f));
+    auto back = Texture::LoadPng(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, w);
+    EXPECT_EQ(back->pixels, f.rgba);
+}
+
+TEST_F(GlRendererTest, FillsPartOfAnImageAndFadesItsGroup) {
+    RenderSettings::Current().backgroundTop = {0, 0, 0, 1};
+    RenderSettings::Current().backgroundBottom = {0, 0, 0, 1};
+    GameObject::Create("Main Camera")->AddComponent<Camera>();
+    Ui::Install();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    // A bar filled to a quarter from the left across the whole width, at the bottom.
+    GameObject* bar = GameObject::Create("Bar", canvas);
+    RectTransform* barRect = bar->AddComponent<RectTransform>();
+    barRect->anchorMin({0.0f, 0.0f});
+    barRect->anchorMax({1.0f, 0.0f});
+    barRect->pivot({0.5f, 0.0f});
+    barRect->sizeDelta({0.0f, 20.0f});
+    Image* fill = bar->AddComponent<Image>();
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->fillAmount(0.25f);
+    // A white square at the top left under a group at half opacity.
+    GameObject* group = GameObject::Create("Group", canvas);
+    RectTransform* groupRect = group->AddComponent<RectTransform>();
+    groupRect->anchorMin({0.0f, 0.0f});
+    groupRect->anchorMax({1.0f, 1.0f});
+    groupRect->sizeDelta({0.0f, 0.0f});
+    group->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* faded = GameObject::Create("Faded", group);
+    RectTransform* fadedRect = faded->AddComponent<RectTransform>();
+    fadedRect->anchorMin({0.0f, 1.0f});
+    fadedRect->anchorMax({0.0f, 1.0f});
+    fadedRect->pivot({0.0f, 1.0f});
+    fadedRect->sizeDelta({40.0f, 40.0f});
+    faded->AddComponent<Image>();
+
+    FramePixels f = Frame();
+    ASSERT_GT(f.width, 0);
+    const int w = f.width, h = f.height;
+    EXPECT_GT(PixelAt(f, w / 8, h - 5).r, 240); // inside the filled quarter
+    EXPECT_LT(PixelAt(f, w / 2, h - 5).r, 20);  // past it
+    EXPECT_NEAR(PixelAt(f, 10, 10).r, 128, 8);  // half of white over black
+}
+
+} // namespace
