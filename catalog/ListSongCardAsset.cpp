@@ -32,6 +32,47 @@ std::string RefusedAddress(const SongCardData& row) {
         if (!url->empty() && !ListSongCardAsset::IsRemoteAddress(*url)) return *url;
     return {};
 }
+// The table reader knows enumeration cells by member name; the catalog also writes the unlock
+// kind and the chart source as numbers ("1" is Star). Numbers in those two columns become names.
+template <class E> void NameNumber(std::string& cell) {
+    std::optional<int32_t> number = XReader::ParseInt(XReader::Trim(cell));
+    if (!number) return;
+    std::string_view name = EnumName(static_cast<E>(*number));
+    if (!name.empty()) cell = std::string(name);
+}
+
+std::string NameEnumCells(std::string_view text) {
+    std::vector<std::string_view> lines = XReader::Split(text, '\n');
+    if (lines.empty()) return std::string(text);
+    int typeColumn = -1, contentColumn = -1;
+    std::vector<std::string_view> header = XReader::Split(lines[0], '\t');
+    for (size_t i = 0, column = 0; i < header.size(); ++i) {
+        std::string_view name = XReader::Trim(header[i]);
+        if (name.empty()) continue; // the reader skips empty header cells
+        if (name == "type") typeColumn = static_cast<int>(column);
+        if (name == "contentType") contentColumn = static_cast<int>(column);
+        ++column;
+    }
+    if (typeColumn < 0 && contentColumn < 0) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 64);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0) out += '\n';
+        if (l == 0) {
+            out += lines[l];
+            continue;
+        }
+        std::vector<std::string_view> cells = XReader::Split(lines[l], '\t');
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0) out += '\t';
+            std::string cell(cells[c]);
+            if (static_cast<int>(c) == typeColumn) NameNumber<SongCardType>(cell);
+            if (static_cast<int>(c) == contentColumn) NameNumber<ContentType>(cell);
+            out += cell;
+        }
+    }
+    return out;
+}
 } // namespace
 
 const SongCardData* ListSongCardAsset::Item(int32_t index) {
@@ -70,7 +111,7 @@ bool ListSongCardAsset::IsRemoteAddress(std::string_view url) {
 
 void ListSongCardAsset::FromCSV(std::string_view text) {
     std::vector<SongCardData> list =
-        XReader::Load<SongCardData>(text, '\t').value_or(std::vector<SongCardData>{});
+        XReader::Load<SongCardData>(NameEnumCells(text), '\t').value_or(std::vector<SongCardData>{});
     auto reserved =
         std::find_if(list.begin(), list.end(), [](const SongCardData& s) { return s.id > 99999; });
     if (reserved != list.end()) {
