@@ -16,8 +16,17 @@ engine::ResetHook reset([] {
     verbose = false;
 });
 
-void Forward(std::string_view text) {
-    if (NativeLogFunc func = logFunc.load()) func(std::string(text).c_str());
+// A host that set a log function gets the line there and decides where it goes (the game's
+// function writes it to the game log); without one the line goes to the game log directly.
+// Never both, or the game log holds every line twice.
+void Write(engine::LogLevel level, std::string_view text) {
+    if (NativeLogFunc func = logFunc.load()) {
+        func(std::string(text).c_str());
+    } else if (level == engine::LogLevel::Warning) {
+        engine::Log::Warning(text);
+    } else {
+        engine::Log::Info(text);
+    }
 }
 
 } // namespace
@@ -34,11 +43,9 @@ bool NativeLog::Verbose() {
 
 void NativeLog::Info(std::string_view text) {
     if (!verbose) return;
-    engine::Log::Info(text);
-    Forward(text);
+    Write(engine::LogLevel::Info, text);
 }
 
 void NativeLog::Warning(std::string_view text) {
-    engine::Log::Warning(text);
-    Forward(text);
+    Write(engine::LogLevel::Warning, text);
 }

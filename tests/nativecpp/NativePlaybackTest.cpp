@@ -319,4 +319,31 @@ TEST_F(NativePlaybackTest, LogFunctionGetsWarningsAndRoutineStepsOnlyWhenVerbose
     SetLogFunc(nullptr);
 }
 
+// The game's log function writes the library's lines to the game log: each line is written
+// there once, and without a log function the library writes to the game log itself.
+void ToGameLog(const char* line) {
+    engine::Log::Info(line);
+}
+
+TEST_F(NativePlaybackTest, EachLibraryLineReachesTheGameLogOnce) {
+    const fs::path song = Write("song.wav", music::Tone(440, 0.5));
+    const std::string opening = "nativecpp: opening " + song.string();
+    const std::string missing =
+        "nativecpp: cannot open " + (dataDir / "missing.wav").string() + ": file not found";
+    VerboseLog();
+    for (bool withFunction : {true, false}) {
+        SCOPED_TRACE(withFunction ? "through the log function" : "straight to the game log");
+        SetLogFunc(withFunction ? ToGameLog : nullptr);
+        engine::LogCapture capture;
+        ASSERT_TRUE(OpenAndWait(song));
+        EXPECT_FALSE(OpenAndWait(dataDir / "missing.wav"));
+        std::vector<std::string> lines;
+        for (const engine::LogLine& line : capture.Lines())
+            lines.push_back(line.text);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), opening), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), 1);
+    }
+    SetLogFunc(nullptr);
+}
+
 } // namespace
