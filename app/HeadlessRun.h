@@ -12,12 +12,17 @@
 #include "gameplay/IncreaseSpeedData.h"
 #include "gameplay/RunReport.h"
 
+class PlayScene;
+
 struct HeadlessRunOptions {
     std::vector<uint8_t> chart; // the encrypted content file
     int32_t bpm = 0;
-    std::optional<std::string> music; // a music file; none: the chart's notes through the MIDI player
-    bool bot = true;                  // steer with the bot
-    bool autoplay = false;            // every platform counts as landed
+    std::optional<std::string> music;       // a music file; none: the chart's notes through the MIDI player
+    bool silent = false;                    // no music player at all: the clock runs on frame time alone
+    std::optional<std::string> flyingNotes; // the song's flying-note groups (the catalogue's text)
+    std::optional<float> minTimeDistance;   // the song's least time between platforms
+    bool bot = true;                        // steer with the bot
+    bool autoplay = false;                  // every platform counts as landed
     bool endless = false;
     int32_t maxRevives = -1; // -1: the catalogue's value
     // Seconds per frame, asked before every frame (frame number from 0); none: 1/60 s.
@@ -27,8 +32,11 @@ struct HeadlessRunOptions {
     int pauseAtPlatform = -1;   // hold (pause) for one second, then play on
     int restartAtPlatform = -1; // back to the pre-run screen and a fresh start (the music seeks to 0)
     int missAtPlatform = -1;    // the bot lets go of the steering until the ball has died
+    bool steer = true;          // false: nobody steers at all (neither bot nor finger)
     std::optional<std::vector<IncreaseSpeedData>> speedUps; // replaces the speed-up table
     uint32_t seed = 1;
+    // Called after every frame, for checks and figures.
+    std::function<void(const PlayScene& scene, int64_t frame)> onFrame;
 };
 
 class HeadlessRun {

@@ -13,11 +13,14 @@
 #include "assets/IntAsset.h"
 #include "assets/Vector3Asset.h"
 #include "audio/AudioWrapper.h"
+#include "audio/Ruvo_Audio.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/VisualState.h"
 #include "gameplay/BallControl.h"
+#include "gameplay/CameraFollow.h"
+#include "gameplay/DragInput.h"
 #include "gameplay/Fairy.h"
 #include "gameplay/FlyingPilar.h"
 #include "gameplay/GenMesh.h"
@@ -25,6 +28,7 @@
 #include "gameplay/ListNoteDataAsset.h"
 #include "gameplay/PilarControl.h"
 #include "gameplay/RunServices.h"
+#include "gameplay/ScoreControl.h"
 
 namespace {
 
@@ -48,6 +52,7 @@ public:
     std::vector<PilarControl*> items;
     IntAsset* position = nullptr;
     GameStateAsset* state = nullptr;
+    ListNoteDataAsset* timeline = nullptr;
     int behind = 2;
 
     void Start() override {
@@ -62,10 +67,19 @@ public:
     void Bind(bool force) {
         const int n = int(items.size());
         if (n == 0) return;
+        const int count = timeline ? timeline->Count() : 0;
         const int first = std::max(0, ValueOf(position) - behind);
         for (int index = first; index < first + n; ++index) {
             PilarControl* item = items[size_t(index % n)];
-            if (force || item->currentIndex != index) item->Reset(index);
+            if (!force && item->currentIndex == index) continue;
+            if (index >= count) {
+                // Past the end of the level (or no level at all): nothing stands there, least of
+                // all a platform of the song played before.
+                item->currentIndex = index;
+                item->gameObject().SetActive(false);
+                continue;
+            }
+            item->Reset(index);
         }
     }
 
@@ -135,6 +149,10 @@ public:
         }
     }
 
+    void PlaySound(const char* id) override {
+        if (Ruvo_Audio* audio = Ruvo_Audio::Api()) audio->fx.Play(id);
+    }
+
     void CastVertical(const glm::vec3& from, float dy, float length) override {
         const float lo = dy < 0 ? from.y - length : from.y;
         const float hi = dy < 0 ? from.y : from.y + length;
@@ -158,8 +176,10 @@ public:
         if (!nearest) return;
         nearest->PlayEffect();
         // The diamond rests on its platform: touching the platform picks it up.
-        if (diamondHolder == &nearest->transform() && RemoveDiamond(diamondHolder) && diamondsPlayed)
-            diamondsPlayed->Value(diamondsPlayed->Value() + 1);
+        if (diamondHolder == &nearest->transform() && RemoveDiamond(diamondHolder)) {
+            if (diamondsPlayed) diamondsPlayed->Value(diamondsPlayed->Value() + 1);
+            PlaySound(RunSounds::Diamond);
+        }
     }
 };
 
@@ -189,14 +209,11 @@ PlayScene::~PlayScene() {
     if (parts && RunServices::current == &parts->services) RunServices::current = nullptr;
 }
 
-PlayScene PlayScene::Build() {
+PlayScene PlayScene::Build(AudioWrapper* music) {
     PlayScene scene;
     scene.state = Get<GameStateAsset>("game.state");
     scene.timeline = Get<ListNoteDataAsset>("level.notes");
-
-    // The music player: the start-up scene's, or one of our own.
-    scene.music = AudioWrapper::Instance();
-    if (!scene.music) scene.music = engine::GameObject::Create("Music")->AddComponent<AudioWrapper>();
+    scene.music = music;
 
     // The ball: the controller on the root, the body with its collider as the first child.
     engine::GameObject* ballObject = engine::GameObject::Create("Ball");
@@ -364,6 +381,37 @@ PlayScene PlayScene::Build() {
     ball->landingProbe = &services;
     ball->removeAllDiamonds = [&services] { services.RemoveDiamond(nullptr); };
 
+    // Steering: a finger dragging sideways moves the ball's steering target.
+    // (Made inactive and woken once wired, so that they subscribe to the assets they are given.)
+    engine::GameObject* input = engine::GameObject::Create("SteeringInput");
+    input->SetActive(false);
+    scene.drag = input->AddComponent<DragInput>();
+    scene.drag->outputX = ball->ballX;
+    scene.drag->isTouch = Get<BoolAsset>("input.is.touch");
+    scene.drag->sensitive = FromAsset<V::Float>("input.drag.sensitive");
+    scene.drag->physicSizeFactor = FromAsset<V::Float>("input.drag.physic.size.factor");
+
+    // The score counts the platforms' hits while the ball plays.
+    scene.score = input->AddComponent<ScoreControl>();
+    scene.score->state = scene.state;
+    scene.score->perfectNoteScore = Get<IntAsset>("run.score.perfect");
+    scene.score->normalNoteScore = Get<IntAsset>("run.score.normal");
+    scene.score->perfectNoteCount = Get<IntAsset>("run.perfect.count");
+    scene.score->normalNoteCount = Get<IntAsset>("run.normal.count");
+    scene.score->currentScore = Get<IntAsset>("run.score");
+
+    // The camera rides behind and above the ball.
+    scene.camera = engine::GameObject::Create("PlayCamera");
+    scene.camera->SetActive(false);
+    CameraFollow* follow = scene.camera->AddComponent<CameraFollow>();
+    follow->state = scene.state;
+    follow->player = engine::Ref<engine::GameObject>(ballObject);
+    follow->offset_y = FromAsset<V::Float>("camera.offset.y");
+    follow->offset_z = FromAsset<V::Float>("camera.offset.z");
+    follow->factor_x = FromAsset<V::Float>("camera.factor.x");
+    input->SetActive(true);
+    scene.camera->SetActive(true);
+
     // The ring follows the ball's platform; it is made after the ball so that it hears each game
     // state after the ball has reset its platform index.
     engine::GameObject* ringObject = engine::GameObject::Create("PlatformRing");
@@ -371,6 +419,7 @@ PlayScene PlayScene::Build() {
     ring->items = scene.platforms;
     ring->position = ball->currentNote;
     ring->state = scene.state;
+    ring->timeline = scene.timeline;
     ring->behind = std::max(1, ValueOf(Get<IntAsset>("pool.platforms.behind")));
     ringObject->AddComponent<TrackUpkeep>()->services = &services;
 
@@ -394,6 +443,10 @@ float PlayScene::PlatformX(int index, float atTime) const {
         return shown->transform().localPosition().x;
     }
     return platforms.empty() ? 0 : platforms.front()->GetMovingX(note.movingOffset);
+}
+
+float PlayScene::DragSensitivity() const {
+    return drag ? drag->currentSensitive() : 1.0f;
 }
 
 float PlayScene::LandingHalfWidth() const {

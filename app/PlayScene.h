@@ -8,6 +8,9 @@
 
 class AudioWrapper;
 class BallControl;
+class CameraFollow;
+class DragInput;
+class ScoreControl;
 class Fairy;
 class GameStateAsset;
 class ListNoteDataAsset;
@@ -20,9 +23,9 @@ class PlayScene {
 public:
     struct Parts;
 
-    // Builds the scene into the active scene. The music player is the existing AudioWrapper
-    // instance, or a new one made here.
-    static PlayScene Build();
+    // Builds the scene into the active scene around the given music player (none: the ball
+    // takes the one instance when the pre-run screen opens, and runs on frame time without one).
+    static PlayScene Build(AudioWrapper* music);
 
     PlayScene(PlayScene&&) noexcept;
     PlayScene& operator=(PlayScene&&) noexcept;
@@ -33,6 +36,9 @@ public:
     AudioWrapper* music = nullptr;
     std::vector<PilarControl*> platforms;
     engine::GameObject* diamond = nullptr;
+    engine::GameObject* camera = nullptr;
+    DragInput* drag = nullptr;
+    ScoreControl* score = nullptr;
     GameStateAsset* state = nullptr;
     ListNoteDataAsset* timeline = nullptr;
 
@@ -43,6 +49,8 @@ public:
     // Half the width of a platform's trigger box: how far sideways from its centre the ball
     // still lands on it.
     float LandingHalfWidth() const;
+    // How far the steering target moves per screen width of drag.
+    float DragSensitivity() const;
 
 private:
     PlayScene();

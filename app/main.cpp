@@ -2,10 +2,13 @@
 // shared assets, and runs frames.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <iostream>
+#include <optional>
 #include <fmt/format.h>
 
 #include "app/GameLoop.h"
 #include "app/GameRegistration.h"
+#include "app/HeadlessRun.h"
 #include "assets/AssetRegistry.h"
 #include "content/CryptoHelper.h"
 #include "engine/Engine.h"
@@ -16,6 +19,43 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/net/Http.h"
 #include "services/DetectCountry.h" // country-specific configuration follows the locale
+
+namespace {
+
+constexpr const char* OrbaloVersion = "0.1.0";
+
+// Range checks whose messages name the bound in plain numbers: "--frames must be at least 1".
+CLI::Validator AtLeast(double least, const char* what) {
+    return CLI::Validator(
+        [least, what](std::string& text) -> std::string {
+            double value = 0;
+            if (CLI::detail::lexical_cast(text, value) && value >= least) return {};
+            return std::string("must be ") + what;
+        },
+        what);
+}
+CLI::Validator MoreThanZero(const char* what) {
+    return CLI::Validator(
+        [what](std::string& text) -> std::string {
+            double value = 0;
+            if (CLI::detail::lexical_cast(text, value) && value > 0 && value < 1e9) return {};
+            return std::string("must be ") + what;
+        },
+        what);
+}
+
+// A usage error is one line and exit code 2; --help and --version print and exit 0.
+int UsageExit(CLI::App& cli, const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return cli.exit(error);
+    std::string message = error.what();
+    // "--frames: must be at least 1" reads as "--frames must be at least 1".
+    if (const size_t colon = message.find(": must be "); message.starts_with("-") && colon != std::string::npos)
+        message.erase(colon, 1);
+    std::cerr << "orbalo: " << message << " (see --help)\n";
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Orbalo"};
@@ -28,11 +68,28 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless,
                  "Run without a window (on the simulated clock unless --real-clock)");
     cli.add_flag("--real-clock", realClock, "Headless: pace frames on the real clock");
-    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.set_version_flag("--version", std::string("orbalo ") + OrbaloVersion);
+    cli.add_option("--frames", frames, "Stop after this many frames")->check(AtLeast(1, "at least 1"));
     cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--step", options.step, "Seconds per frame (default 1/60)")->check(CLI::PositiveNumber);
-    CLI11_PARSE(cli, argc, argv);
+        ->check(MoreThanZero("more than 0 (seconds)"));
+    cli.add_option("--step", options.step, "Seconds per frame (default 1/60)")
+        ->check(MoreThanZero("more than 0 (seconds per frame)"));
+    // A whole run of one song without a window (the play scene alone, on the simulated clock).
+    std::string chartPath, musicPath, reportPath;
+    int bpm = 0;
+    bool bot = false, autoplay = false, endless = false;
+    cli.add_option("--chart", chartPath, "Headless: play a whole run of this content file and report it");
+    cli.add_option("--bpm", bpm, "The song's tempo for --chart")->check(CLI::PositiveNumber);
+    cli.add_option("--music", musicPath, "The music file for --chart (default: the chart's notes, synthesised)");
+    cli.add_flag("--bot", bot, "Steer the --chart run with the bot (the default)");
+    cli.add_flag("--autoplay", autoplay, "Every platform of the --chart run counts as landed");
+    cli.add_flag("--endless", endless, "Play the --chart run in endless rounds");
+    cli.add_option("--report", reportPath, "Write the --chart run's report to this JSON file");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return UsageExit(cli, e);
+    }
     if (frames > 0) options.frames = frames;
     if (seconds > 0) options.seconds = seconds;
 
@@ -60,6 +117,13 @@ int main(int argc, char** argv) {
         engine::Log::Error(std::string("Song charts cannot be read: ") + e.what());
     }
 
+    if (!chartPath.empty()) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::optional<std::string> music;
+        if (!musicPath.empty()) music = musicPath;
+        return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath);
+    }
+
     // Engine services that the frame drives: the network advances once per frame and never
     // makes the frame wait. The sound device opens once, before anything plays, so every player
     // shares its rate and buffer (a headless run without a sound card gets the dummy driver).
@@ -70,6 +134,11 @@ int main(int argc, char** argv) {
     if (options.headless) engine::Input::SetSource(&headlessInput);
 
     if (!options.simulatedClock) engine::Log::Info("Running on the real clock; press Ctrl+C to stop");
+    // Nothing plays without a window yet: an unlimited headless run says so instead of spinning
+    // silently.
+    if (options.headless && !options.frames && !options.seconds)
+        engine::Log::Info("Headless with no --frames or --seconds: the game is idle, with no song to play; "
+                          "press Ctrl+C (or send SIGTERM) to stop");
     GameLoop loop(options);
     long ran = loop.Run();
     engine::Prefs::Save();

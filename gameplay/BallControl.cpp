@@ -23,6 +23,7 @@
 #include "gameplay/BallAnim.h"
 #include "gameplay/LandingProbe.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "gameplay/RunServices.h"
 #include "startup/Async.h"
 
 BallControl* BallControl::ballStatic = nullptr;
@@ -140,6 +141,7 @@ void BallControl::Refresh2(float realTime) {
         } else if (lcTrans && lcTrans->localPosition().y < dieY.Value()) {
             state->Value(GameState::Die);
             AddPlayTime();
+            PlayRunSound(RunSounds::Death);
             return;
         } else if (realTime > next.timeAppear + 0.05f) {
             // The landing window has passed: ads may load again, and the tutorial hint is over.
@@ -431,6 +433,7 @@ void BallControl::HS_Tutorial() {
     Set(currentNoteWithFlying, 0);
     Set(ballX, 0.0f);
     Set(ballWillBounce, false);
+    songCompleted = false;
     if (!lcTrans) Init();
     Place(origin);
     UpdatePosition(0, 0, false);
@@ -506,6 +509,7 @@ engine::Task BallControl::EndOfPlay() {
     Set(fixedY, false);
     const int last = ValueOf(endNoteIndex);
     const bool complete = !ValueOf(enableEndlessMode) && ValueOf(currentNote) >= last - 1;
+    songCompleted = complete;
     if (complete) {
         // The outro: the ball flies on past the last platform at twice the speed, half as high.
         const NoteData2 lastNote = getNoteData(last, false);
@@ -592,6 +596,7 @@ void BallControl::WaitForRevive() {
 
 void BallControl::Revive() {
     TimePlay = Now();
+    PlayRunSound(RunSounds::Revive);
     const NoteData2 cNote = getNoteData(ValueOf(currentNote), false);
     setAudioVolume(1);
     syncCounter = 0;
@@ -625,6 +630,7 @@ void BallControl::RunOutOfPlatform() {
     Set(fixedY, false);
     state->Value(GameState::OutOfPlatform);
     AddPlayTime();
+    PlayRunSound(RunSounds::Death);
 }
 
 void BallControl::RoundStep() {

@@ -108,6 +108,8 @@ public:
     float cacheSetAudioVolume = 1.0f;
     engine::TaskHandle routineSeekAudioTime;
 
+    // The last play loop ended with the outro (the song was played to its end).
+    bool songCompleted = false;
     // The scene's ray cast for the landing ray (none: no ray).
     LandingProbe* landingProbe = nullptr;
     // Told when a run starts, to take every diamond off the track.

@@ -316,15 +316,20 @@ void PilarControl::PlayEffect() {
     const int marker = progressVS ? std::max(0, progressVS->currentState()) : 0;
     if (starCount) starCount->Value(std::max(starCount->Value(), marker));
     if (currentIndex == 0) return;
-    if (marker > 0) Show(starEffect, true);
+    if (marker > 0) {
+        Show(starEffect, true);
+        PlayRunSound(RunSounds::Star);
+    }
     if (progressVS) progressVS->SetState(0);
     Show(effect, true);
     if (std::fabs(ValueOf(ballRuntimeX) - transform().position().x) < ValueOf(pilarPerfectDistance)) {
         if (perfectNoteCount) perfectNoteCount->Value(perfectNoteCount->Value() + 1);
         StopMoving();
         Show(perfectEff, true);
-    } else if (normalNoteCount) {
-        normalNoteCount->Value(normalNoteCount->Value() + 1);
+        PlayRunSound(RunSounds::Perfect);
+    } else {
+        if (normalNoteCount) normalNoteCount->Value(normalNoteCount->Value() + 1);
+        PlayRunSound(RunSounds::Land);
     }
     // The dip: down by hitAmount and back within 0.16 s.
     if (pilar) {

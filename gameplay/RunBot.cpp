@@ -5,6 +5,7 @@
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
 #include "gameplay/BallControl.h"
 
@@ -13,10 +14,16 @@ void RunBot::Update() {
     const GameState s = ball->state->Value();
     if (s != GameState::Play && s != GameState::Start) {
         seen.clear();
+        if (fingerDown && touches) touches->Release();
+        fingerDown = false;
         return;
     }
     const int current = ValueOf(ball->currentNote);
-    if (giveUpAtPlatform >= 0 && current + 1 >= giveUpAtPlatform) return;
+    if (giveUpAtPlatform >= 0 && current + 1 >= giveUpAtPlatform) {
+        if (fingerDown && touches) touches->Release();
+        fingerDown = false;
+        return;
+    }
     // The next ground platform, and the game time at which the ball comes down on it.
     int nextIndex = current + 1;
     while (nextIndex < current + 64 && ball->getNoteData(nextIndex, true).isFlyingNote)
@@ -34,5 +41,22 @@ void RunBot::Update() {
     // Act on what was seen a reaction time ago.
     while (seen.size() > 1 && seen[1].time <= now - reactionDelay)
         seen.pop_front();
-    steering->Value(seen.front().x);
+    SteerTo(seen.front().x);
+}
+
+void RunBot::SteerTo(float x) {
+    if (!touches) {
+        steering->Value(x);
+        return;
+    }
+    const float width = float(std::max(1, engine::Input::screenWidth()));
+    if (!fingerDown) {
+        fingerDown = true;
+        fingerStartX = width * 0.5f;
+        steeringAtPress = steering->Value();
+        touches->Press({fingerStartX, float(engine::Input::screenHeight()) * 0.7f});
+        return;
+    }
+    const float travel = (x - steeringAtPress) / std::max(0.01f, dragSensitivity) * width;
+    touches->MoveTo({fingerStartX + travel, float(engine::Input::screenHeight()) * 0.7f});
 }

@@ -26,10 +26,16 @@ struct RunReport {
     int32_t revivesUsed = 0;
     int32_t rounds = 0;
     int64_t frames = 0;
-    bool completed = false;   // the song was played to its end (the outro ran)
-    int32_t lastPlatform = 0; // the ball's platform when the run ended
+    bool completed = false;           // the song was played to its end (the outro ran)
+    int32_t lastPlatform = 0;         // the ball's platform when the run ended
+    int32_t endNoteIndex = 0;         // the song's last chart platform
+    int32_t firstMissedPlatform = -1; // the platform the ball fell past on its first death
     ClockErrorStats musicClockError;
+    // The same over the three seconds after the last pause, revive, restart or speed change.
+    ClockErrorStats musicClockErrorAfterEvent;
+    std::string error; // empty when the run was played to its end
     NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RunReport, score, stars, perfectHits, normalHits, diamonds,
                                                 deaths, revivesUsed, rounds, frames, completed, lastPlatform,
-                                                musicClockError)
+                                                endNoteIndex, firstMissedPlatform, musicClockError,
+                                                musicClockErrorAfterEvent, error)
 };

@@ -23,6 +23,22 @@ public:
     virtual void MusicNotePlaced(engine::GameObject* note) { (void)note; }
     // A light haptic pulse and the hit sound of the A/B option.
     virtual void HitFeedback(bool playHitSound) { (void)playHitSound; }
+    // A sound effect of the run, by its id in the effect group (see RunSounds).
+    virtual void PlaySound(const char* id) { (void)id; }
 
     static RunServices* current;
 };
+
+// The ids of the run's sound effects in the effect group of resources/assets/audio.json.
+namespace RunSounds {
+inline constexpr const char* Land = "land";
+inline constexpr const char* Perfect = "perfect";
+inline constexpr const char* Diamond = "diamond";
+inline constexpr const char* Star = "star";
+inline constexpr const char* Death = "death";
+inline constexpr const char* Revive = "revive";
+} // namespace RunSounds
+
+inline void PlayRunSound(const char* id) {
+    if (RunServices::current) RunServices::current->PlaySound(id);
+}

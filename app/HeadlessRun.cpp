@@ -1,0 +1,310 @@
+// A whole run without a window. Sections:
+//   the music     the native back end on a music file, or the chart through the MIDI player
+//   the frames    audio rendered by hand in step with the simulated clock, the scripted moments
+//   the report    counts and the music-clock error; the command-line entry
+#include "app/HeadlessRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fmt/format.h>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+#include "app/PlayScene.h"
+#include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
+#include "assets/FloatAsset.h"
+#include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
+#include "audio/AudioWrapper.h"
+#include "audio/Ruvo_Midi.h"
+#include "audio/SP.h"
+#include "audio/native/NativePlayer.h"
+#include "content/CryptoHelper.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/audio/AudioDevice.h"
+#include "gameplay/BallControl.h"
+#include "gameplay/ChartTimeline.h"
+#include "gameplay/ListNoteDataAsset.h"
+#include "gameplay/PilarControl.h"
+#include "gameplay/RunBot.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kBlock = 512;
+
+template <class K> K* Named(const char* name) {
+    return AssetRegistry::Get<K>(name);
+}
+
+// The sound device, rendered by hand: each frame mixes exactly the frame's share of output, so
+// the music advances with the simulated clock as it would with a real device.
+class HandDevice {
+public:
+    HandDevice() {
+        if (!engine::AudioDevice::IsOpen()) {
+            engine::AudioDevice::OpenManual(kRate, kBlock);
+            opened = true;
+        }
+        manual = engine::AudioDevice::IsManual();
+        buffer.resize(size_t(kBlock) * size_t(std::max(1, engine::AudioDevice::Channels())));
+    }
+    ~HandDevice() {
+        if (opened) engine::AudioDevice::Close();
+    }
+    void Advance(double seconds, bool native) {
+        if (!manual) return;
+        carry += seconds * engine::AudioDevice::SampleRate();
+        while (carry >= 1) {
+            const int frames = int(std::min<double>(kBlock, std::floor(carry)));
+            // The stream thread prepares the music ahead of the device, as it would on a sound card
+            // that asks in real time; here the device waits for it instead.
+            if (native && SP::isPlaying())
+                NativePlayer::Instance().WaitUntilBuffered(std::chrono::milliseconds(200));
+            engine::AudioDevice::Render(buffer.data(), frames);
+            carry -= frames;
+        }
+    }
+
+private:
+    bool opened = false, manual = false;
+    double carry = 0;
+    std::vector<float> buffer;
+};
+
+bool WaitForNativeOpen() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!SP::isReadyToPlay() && !SP::isAudioError() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return SP::isReadyToPlay();
+}
+
+// What the play scene's wiring asks of a run that the screens would do in the game: the
+// revive offer is always taken, the pre-run screen starts at once.
+struct Director {
+    GameStateAsset* state = nullptr;
+    float dueAt = -1;
+    GameState next = GameState::Menu;
+
+    void After(float seconds, GameState s) {
+        dueAt = engine::Time::time() + seconds;
+        next = s;
+    }
+    void Tick() {
+        if (dueAt >= 0 && engine::Time::time() >= dueAt) {
+            dueAt = -1;
+            state->Value(next);
+        }
+    }
+    bool Idle() const { return dueAt < 0; }
+};
+
+} // namespace
+
+RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
+    RunReport report;
+    engine::Time::UseSimulatedClock(1.0 / 60.0);
+    HandDevice device;
+
+    // The level.
+    ListNoteDataAsset* timeline = ChartTimeline::Asset();
+    if (!timeline) {
+        report.error = "the level timeline is missing from the asset catalogue";
+        return report;
+    }
+    if (options.speedUps) ListNoteDataAsset::listIncreasePercent = *options.speedUps;
+    if (options.minTimeDistance && timeline->MinTimeDistance.mode == VariableMode::Asset &&
+        timeline->MinTimeDistance.assetValue)
+        timeline->MinTimeDistance.assetValue->Value(*options.minTimeDistance);
+    try {
+        ChartTimeline::Load(options.chart, options.bpm, options.endless, options.flyingNotes);
+    } catch (const std::exception& e) {
+        report.error = std::string("the chart cannot be played: ") + e.what();
+        return report;
+    }
+
+    // The music.
+    const bool native = options.music.has_value();
+    if (auto* impact = Named<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET))
+        impact->Value(native ? 0 : AudioWrapper::MIDI_OPTION);
+    if (auto* useNative = Named<BoolAsset>(AudioWrapper::NATIVE_AUDIO_ASSET)) useNative->Value(native);
+    engine::GameObject* musicObject = engine::GameObject::Create("Music");
+    AudioWrapper* music = musicObject->AddComponent<AudioWrapper>();
+    if (native) {
+        SP::OpenAudio(*options.music, 1.0f, ValueOf(Named<BoolAsset>("song.preserve.pitch")));
+        if (!WaitForNativeOpen()) {
+            report.error = "the music file cannot be opened: " + *options.music;
+            return report;
+        }
+    } else if (!options.silent) {
+        auto* midi = engine::GameObject::Create("Midi")->AddComponent<Ruvo_Midi>();
+        Ruvo_Midi::AllowInit();
+        if (!Ruvo_Midi::IsReady()) {
+            report.error = "the MIDI player did not start (is the General MIDI bank installed?)";
+            return report;
+        }
+        midi->Load(CryptoHelper::DeCryptContentFile(options.chart), options.bpm);
+    }
+    if (options.silent) {
+        engine::GameObject::Destroy(musicObject);
+        music = nullptr;
+    }
+
+    // The scene and its player.
+    if (auto* revives = Named<IntAsset>("run.revive.max"); revives && options.maxRevives >= 0)
+        revives->Value(options.maxRevives);
+    if (auto* autoPlay = Named<BoolAsset>("run.autoplay")) autoPlay->Value(options.autoplay);
+    engine::HeadlessInput touches;
+    touches.SetScreen(1080, 1920, 400);
+    engine::Input::SetSource(&touches);
+    PlayScene scene = PlayScene::Build(music);
+    RunBot* bot = nullptr;
+    if (options.bot && options.steer) {
+        bot = engine::GameObject::Create("Bot")->AddComponent<RunBot>();
+        bot->ball = scene.ball;
+        bot->steering = scene.ball->ballX;
+        bot->platformX = [&scene](int index, float atTime) { return scene.PlatformX(index, atTime); };
+        bot->touches = &touches;
+        bot->dragSensitivity = scene.DragSensitivity();
+        bot->giveUpAtPlatform = options.missAtPlatform;
+        bot->Seed(options.seed);
+    }
+    PilarControl::SeedRandom(options.seed);
+
+    GameStateAsset* state = scene.state;
+    BallControl* ball = scene.ball;
+    Director director{state};
+    int deaths = 0, revives = 0;
+    std::optional<GameState> seen;
+    std::vector<double> errors, errorsAfterEvent;
+    float eventAt = -1;
+    bool paused = false, restarted = false;
+
+    engine::Engine::Step(); // the scene wakes
+    state->Value(GameState::LoadSong);
+    state->Value(GameState::Tutorial);
+    director.After(0.2f, GameState::Start);
+
+    const double songSeconds = ValueOf(timeline->EndNoteTime) * (options.endless ? 12 : 1) + 30;
+    const int64_t limit = options.maxFrames > 0 ? options.maxFrames : int64_t(songSeconds * 130) + 3000;
+    int64_t frame = 0;
+    for (; frame < limit; ++frame) {
+        const double dt = options.frameTime ? options.frameTime(frame) : 1.0 / 60.0;
+        engine::Time::UseSimulatedClock(dt);
+        device.Advance(dt, native);
+        engine::Engine::Step();
+        director.Tick();
+
+        const GameState s = state->Value();
+        if (s != seen) {
+            if (s == GameState::Die || s == GameState::OutOfPlatform) {
+                if (deaths++ == 0) report.firstMissedPlatform = ValueOf(ball->currentNote) + 1;
+                if (bot) bot->giveUpAtPlatform = -1; // a scripted miss happens once
+            }
+            if (s == GameState::Revive) director.After(0.5f, GameState::WaitForRevive);
+            if (s == GameState::WaitForRevive) director.After(1.0f, GameState::Continue);
+            if (s == GameState::Continue) {
+                ++revives;
+                eventAt = engine::Time::time();
+            }
+            seen = s;
+        }
+        if (s == GameState::End) break;
+
+        // The scripted moments.
+        const int platform = ValueOf(ball->currentNote);
+        if (s == GameState::Play && director.Idle()) {
+            if (!paused && options.pauseAtPlatform >= 0 && platform >= options.pauseAtPlatform) {
+                paused = true;
+                state->Value(GameState::Hold_Tutorial);
+                director.After(1.0f, GameState::Play);
+                eventAt = engine::Time::time() + 1.0f;
+            } else if (!restarted && options.restartAtPlatform >= 0 &&
+                       platform >= options.restartAtPlatform) {
+                restarted = true;
+                state->Value(GameState::LoadSong);
+                state->Value(GameState::Tutorial);
+                director.After(0.5f, GameState::Start);
+                eventAt = engine::Time::time() + 0.5f;
+            }
+        }
+        if (options.speedUps && eventAt < 0 && ball->source && ball->source->speed() > 1.01f)
+            eventAt = engine::Time::time();
+
+        // The music clock against what is heard, while the ball follows the music.
+        if (s == GameState::Play && music && music->IsPlaying() && !ball->endingRound && director.Idle()) {
+            const float heard = music->nativeTime();
+            const float expected =
+                heard + (ValueOf(ball->roundCount) == 1
+                             ? ValueOf(ball->musicDelay) / ListNoteDataAsset::GetScaleAtRound(0, -1)
+                             : ball->PassedRoundTime);
+            const double error = double(ValueOf(ball->currentTime)) - double(expected);
+            errors.push_back(error);
+            if (eventAt >= 0 && engine::Time::time() >= eventAt && engine::Time::time() < eventAt + 3.0f)
+                errorsAfterEvent.push_back(error);
+        }
+        if (options.onFrame) options.onFrame(scene, frame);
+    }
+
+    report.score = ValueOf(Named<IntAsset>("run.score"));
+    report.stars = ValueOf(ball->starCount);
+    report.perfectHits = ValueOf(Named<IntAsset>("run.perfect.count"));
+    report.normalHits = ValueOf(Named<IntAsset>("run.normal.count"));
+    report.diamonds = ValueOf(ball->lastSongDiamondPlayed);
+    report.deaths = deaths;
+    report.revivesUsed = revives;
+    report.rounds = ValueOf(ball->roundCount);
+    report.frames = frame;
+    report.completed = ball->songCompleted;
+    report.lastPlatform = ValueOf(ball->currentNote);
+    report.endNoteIndex = ValueOf(timeline->EndNoteIndex);
+    report.musicClockError = ClockErrorStats::FromSeconds(errors);
+    report.musicClockErrorAfterEvent = ClockErrorStats::FromSeconds(errorsAfterEvent);
+    if (state->Value() != GameState::End)
+        report.error = "the run did not reach its end within the frame limit";
+    if (music) music->Stop();
+    if (native) SP::Pause();
+    engine::Input::SetSource(nullptr);
+    return report;
+}
+
+int HeadlessRun::Command(const std::string& chartPath, int32_t bpm,
+                         const std::optional<std::string>& musicPath, bool bot, bool autoplay, bool endless,
+                         const std::string& reportPath) {
+    const auto bytes = engine::Files::ReadAll(chartPath);
+    if (!bytes) {
+        engine::Log::Error("Cannot read the chart file " + chartPath);
+        return 1;
+    }
+    if (bpm <= 0) {
+        engine::Log::Error("A run needs the song's tempo (--bpm)");
+        return 1;
+    }
+    HeadlessRunOptions options;
+    options.chart.assign(bytes->begin(), bytes->end());
+    options.bpm = bpm;
+    options.music = musicPath;
+    options.bot = bot && !autoplay;
+    options.autoplay = autoplay;
+    options.endless = endless;
+    const RunReport report = HeadlessRun::Play(options);
+    const std::string text = nlohmann::json(report).dump(2);
+    std::cout << text << std::endl;
+    if (!reportPath.empty() && !engine::Files::WriteAtomic(reportPath, text + "\n")) {
+        engine::Log::Error("Cannot write the run report to " + reportPath);
+        return 1;
+    }
+    if (!report.error.empty()) {
+        engine::Log::Error("The run failed: " + report.error);
+        return 1;
+    }
+    return 0;
+}
