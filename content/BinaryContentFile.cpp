@@ -93,6 +93,7 @@ uint32_t BinaryContentFile::ReadDeltaTime(std::span<const uint8_t> data, size_t 
 }
 
 void BinaryContentFile::Parse(std::span<const uint8_t> bytes) {
+    if (bytes.size() > MaxContentBytes) Fail("Content file is larger than the limit");
     if (!TagAt(bytes, 0, "MThd")) Fail("Not a valid midi file!");
     // The header length at 4 is not read: the header body is always six bytes.
     mheader.setMidiFormat(int16_t(BigEndianAt(bytes, 8, 2)));
@@ -160,7 +161,9 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
         e.sampleTime = e.deltaTime = delta;
         e.deltaTimeFromStart = tick;
         need(i, 1);
-        if (d[i] & 0x80) {
+        const size_t statusAt = i;
+        const bool statusGiven = (d[i] & 0x80) != 0;
+        if (statusGiven) {
             status = d[i++];
         } else if (status < 0) {
             Fail("Running status without an earlier status byte");
@@ -230,8 +233,10 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             break;
         }
         case 0xF0: {
-            // System exclusive (and the other 0xF1..0xFE messages) run to the next 0xF7.
-            const void* end = i < size ? std::memchr(d + i, 0xF7, size - i) : nullptr;
+            // System exclusive (and the other 0xF1..0xFE messages) run to the first 0xF7 at or
+            // after the status byte: a 0xF7 status byte ends its own event.
+            const size_t from = statusGiven ? statusAt : i;
+            const void* end = from < size ? std::memchr(d + from, 0xF7, size - from) : nullptr;
             if (!end) Fail("Unexpected end of track data");
             i = size_t(static_cast<const uint8_t*>(end) - d) + 1;
             break;

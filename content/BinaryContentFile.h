@@ -15,7 +15,12 @@
 
 class BinaryContentFile {
 public:
-    // Parses decrypted content. Throws ContentFormatError("Midi Failed to Load!") on a malformed file.
+    // The largest content file read. A song's chart is tens of kilobytes; each event costs the
+    // model about a hundred bytes, so an outsized file would take gigabytes, and is refused.
+    static constexpr size_t MaxContentBytes = 2 * 1024 * 1024;
+
+    // Parses decrypted content. Throws ContentFormatError("Midi Failed to Load!") on a malformed
+    // file or one larger than MaxContentBytes.
     explicit BinaryContentFile(std::span<const uint8_t> bytes);
     // Events are shared by pointer between the tracks and the merged track: moving keeps them,
     // copying would not.

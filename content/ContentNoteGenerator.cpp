@@ -19,6 +19,12 @@ void ContentNoteGenerator::GenerateNotes(std::span<const uint8_t> source, Diffic
         return;
     }
     BinaryContentFile file(source);
+    // A file without tracks has no notes: an empty chart, which the timeline reports as such.
+    if (file.tracks.empty()) {
+        if (onProgress) onProgress(1.0f, {});
+        if (onComplete) onComplete({});
+        return;
+    }
 
     // One tempo for the whole song: the first one in the file.
     const auto tempos = file.getAllMidiEventsofType(BinaryContentHelper::MidiChannelEvent::None,

@@ -63,12 +63,14 @@ int RunBeats(const BeatsOptions& options) {
     return exitCode;
 }
 
-ToolCommand beats("beats", "Detect the tempo, first beat and beats of music files", [](CLI::App& cmd) {
-    auto options = std::make_shared<BeatsOptions>();
-    cmd.add_option("files", options->files, "music files (MP3, WAV, OGG, FLAC)")->required();
-    cmd.add_flag("--json", options->json, "one JSON array with an object per file on standard output");
-    cmd.add_flag("--beats", options->beats, "list every beat time (seconds)");
-    return [options] { return RunBeats(*options); };
-});
-
 } // namespace
+
+void RegisterBeatsCommand(ToolCommands& commands) {
+    commands.Add("beats", "Detect the tempo, first beat and beats of music files", [](CLI::App& cmd) {
+        auto options = std::make_shared<BeatsOptions>();
+        cmd.add_option("files", options->files, "music files (MP3, WAV, OGG, FLAC)")->required();
+        cmd.add_flag("--json", options->json, "one JSON array with an object per file on standard output");
+        cmd.add_flag("--beats", options->beats, "list every beat time (seconds)");
+        return [options] { return RunBeats(*options); };
+    });
+}

@@ -15,6 +15,12 @@ struct BuildDemoArguments {
 };
 
 int RunBuildDemo(const BuildDemoArguments& arguments) {
+    // Output folders are never made up from a typo: the folder to write into must exist.
+    std::error_code ec;
+    if (!arguments.out.empty() && !std::filesystem::is_directory(arguments.out, ec)) {
+        std::cerr << "build-demo: the folder " << arguments.out << " does not exist\n";
+        return 1;
+    }
     DemoOptions options;
     options.resources =
         arguments.out.empty() ? engine::Paths::ResourceDir() : std::filesystem::path(arguments.out);
@@ -33,18 +39,18 @@ int RunBuildDemo(const BuildDemoArguments& arguments) {
     return 0;
 }
 
-ToolCommand
-    buildDemo("build-demo", "Generate the built-in songs, charts and song catalog", [](CLI::App& command) {
+} // namespace
+
+void RegisterBuildDemoCommand(ToolCommands& commands) {
+    commands.Add("build-demo", "Generate the built-in songs, charts and song catalog", [](CLI::App& command) {
         auto arguments = std::make_shared<BuildDemoArguments>();
         command.add_option("--plan", arguments->plan,
                            "song definitions (default: resources/content/songs.json)");
         command.add_option("--out", arguments->out,
-                           "resources folder to write into (default: the game's resources)");
+                           "an existing resources folder to write into (default: the game's resources)");
         command.add_option("--only", arguments->only, "build one song's files (by assetId), no tables");
         command.add_flag("--charts-only", arguments->chartsOnly, "skip rendering and encoding the music");
-        command.add_option("--jobs", arguments->jobs, "songs built at the same time")
-            ->check(CLI::Range(1, 16));
+        command.add_option("--jobs", arguments->jobs, "songs built at the same time")->check(Between(1, 16));
         return [arguments] { return RunBuildDemo(*arguments); };
     });
-
-} // namespace
+}

@@ -1,41 +1,70 @@
-// orbalo-content notes FILE [--difficulty D]: the notes the game generates from a content file,
-// as JSON, through the game's own loading path.
+// orbalo-content notes FILE [--difficulty D] [-o OUT]: the notes the game generates from a
+// content file, as JSON, through the game's own loading path.
 #include <iostream>
 #include <map>
 #include <memory>
 
+#include "content/ContentNoteGenerator.h"
 #include "content/NoteGeneration.h"
 #include "tools/ChartFile.h"
 #include "tools/Command.h"
 
 namespace {
 
-int RunNotes(const std::string& file, Difficulty difficulty) {
+const std::map<std::string, Difficulty> DifficultyNames{{"SuperEasy", Difficulty::SuperEasy},
+                                                        {"Easy", Difficulty::Easy},
+                                                        {"Normal", Difficulty::Normal},
+                                                        {"Advanced", Difficulty::Advanced},
+                                                        {"SuperHard", Difficulty::SuperHard}};
+
+std::string NameOf(Difficulty difficulty) {
+    for (const auto& [name, d] : DifficultyNames)
+        if (d == difficulty) return name;
+    return "?";
+}
+
+int RunNotes(const std::string& file, Difficulty difficulty, const ToolOutput& output) {
+    const std::string out = output.Name().empty() ? "-" : output.Name();
+    if (auto problem = ToolFiles::CheckOutputFolder(out)) {
+        std::cerr << "error: " << *problem << "\n";
+        return 1;
+    }
     return WithChartFile(file, [&](std::span<const uint8_t> bytes) {
         int exitCode = 0;
         NoteGeneration::LoadFileContent(
             bytes, difficulty,
-            [](std::vector<NoteData> notes) { std::cout << nlohmann::json(notes).dump(1) << "\n"; },
+            [&](std::vector<NoteData> notes) {
+                if (notes.empty())
+                    std::cerr << "warning: " << file << " has no " << NameOf(difficulty)
+                              << " notes (note numbers "
+                              << int(ContentNoteGenerator::lowestNotes[int(difficulty)]) << " to "
+                              << int(ContentNoteGenerator::highestNotes[int(difficulty)]) << ")\n";
+                std::string error;
+                if (!ToolFiles::WriteOutput(out, nlohmann::json(notes).dump(1) + "\n", error)) {
+                    std::cerr << "error: " << error << "\n";
+                    exitCode = 1;
+                }
+            },
             [&](const std::string& message) {
-                std::cerr << "error: " << message << "\n";
+                std::cerr << "error: " << file << ": " << message << "\n";
                 exitCode = 1;
             });
         return exitCode;
     });
 }
 
-ToolCommand notes("notes", "Print the notes of a content file as JSON", [](CLI::App& cmd) {
-    auto file = std::make_shared<std::string>();
-    auto difficulty = std::make_shared<Difficulty>(Difficulty::Advanced);
-    cmd.add_option("file", *file, "content file")->required();
-    const std::map<std::string, Difficulty> names{{"SuperEasy", Difficulty::SuperEasy},
-                                                  {"Easy", Difficulty::Easy},
-                                                  {"Normal", Difficulty::Normal},
-                                                  {"Advanced", Difficulty::Advanced},
-                                                  {"SuperHard", Difficulty::SuperHard}};
-    cmd.add_option("--difficulty,-d", *difficulty, "SuperEasy, Easy, Normal, Advanced (default) or SuperHard")
-        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case));
-    return [file, difficulty] { return RunNotes(*file, *difficulty); };
-});
-
 } // namespace
+
+void RegisterNotesCommand(ToolCommands& commands) {
+    commands.Add("notes", "Print the notes of a content file as JSON", [](CLI::App& cmd) {
+        auto file = std::make_shared<std::string>();
+        auto difficulty = std::make_shared<Difficulty>(Difficulty::Advanced);
+        auto output = std::make_shared<ToolOutput>();
+        cmd.add_option("file", *file, "content file (- for standard input)")->required();
+        cmd.add_option("--difficulty,-d", *difficulty,
+                       "SuperEasy, Easy, Normal, Advanced (default) or SuperHard")
+            ->transform(CLI::CheckedTransformer(DifficultyNames, CLI::ignore_case));
+        output->Add(cmd, "JSON file to write (default: standard output)", false);
+        return [file, difficulty, output] { return RunNotes(*file, *difficulty, *output); };
+    });
+}

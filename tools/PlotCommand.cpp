@@ -1,59 +1,81 @@
-// orbalo-content plot FILE --bpm N -o chart.png [--endless]: a picture of the level timeline the
-// game builds from a content file.
+// orbalo-content plot FILE --bpm N -o chart.png [--flying GROUPS] [--endless] [--seed S]: a
+// picture of the level timeline the game builds from a content file. The picture is PNG; the
+// lanes come from a fixed seed, so the same command draws the same picture byte for byte.
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
-#include "gameplay/ChartPlot.h"
 #include "gameplay/ChartTimeline.h"
 #include "tools/ChartFile.h"
+#include "tools/ChartOptions.h"
+#include "tools/ChartPlot.h"
 #include "tools/Command.h"
 
 namespace {
 
 struct PlotOptions {
-    std::string file, output;
-    int bpm = 0;
-    bool endless = false;
-    std::optional<std::string> flying;
+    ChartOptions chart;
+    std::string output;
     double secondsPerRow = 30;
 };
 
+std::string PictureProblem(const std::string& output) {
+    if (output == "-") return {};
+    std::string extension = std::filesystem::path(output).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".png") return {};
+    return "\"" + output +
+           "\": the picture is written as PNG, so the name must end in .png (or be - for standard output)";
+}
+
 int RunPlot(const PlotOptions& options) {
-    std::cerr << "loading " << options.file << "\n";
-    return WithChartFile(options.file, [&](std::span<const uint8_t> bytes) {
+    if (auto problem = ToolFiles::CheckOutputFolder(options.output)) {
+        std::cerr << "error: " << *problem << "\n";
+        return 1;
+    }
+    return WithChartFile(options.chart.file, [&](std::span<const uint8_t> bytes) {
+        if (ListNoteDataAsset* t = ChartTimeline::Asset()) t->SeedRandom(options.chart.seed);
         ListNoteDataAsset& timeline =
-            ChartTimeline::Load(bytes, options.bpm, options.endless, options.flying);
+            ChartTimeline::Load(bytes, options.chart.bpm, options.chart.endless, options.chart.flying);
         ChartPlot::Options plot;
-        plot.title = std::filesystem::path(options.file).filename().string();
+        plot.title = options.chart.file == "-"
+                         ? "standard input"
+                         : std::filesystem::path(options.chart.file).filename().string();
         plot.secondsPerRow = options.secondsPerRow;
+        // Progress only for a person watching; a script's stderr stays quiet.
+        const bool watched = ::isatty(STDERR_FILENO) != 0;
         std::string error;
-        const bool written = ChartPlot::Write(
-            timeline, options.output, plot,
-            [](int row, int rows) { std::cerr << "\rdrawing row " << row << " of " << rows << std::flush; },
+        auto png = ChartPlot::Png(
+            timeline, plot,
+            [watched](int row, int rows) {
+                if (watched) std::cerr << "\rdrawing row " << row << " of " << rows << std::flush;
+            },
             error);
-        std::cerr << "\n";
-        if (!written) {
+        if (watched) std::cerr << "\n";
+        if (!png || !ToolFiles::WriteOutput(options.output, *png, error)) {
             std::cerr << "error: " << error << "\n";
             return 1;
         }
-        std::cerr << "wrote " << options.output << "\n";
+        if (options.output != "-") std::cerr << "wrote " << options.output << "\n";
         return 0;
     });
 }
 
-ToolCommand plot("plot", "Draw the level timeline of a content file as a PNG picture", [](CLI::App& cmd) {
-    auto options = std::make_shared<PlotOptions>();
-    cmd.add_option("file", options->file, "content file")->required();
-    cmd.add_option("--bpm", options->bpm, "the song's tempo from the catalog")
-        ->required()
-        ->check(CLI::PositiveNumber);
-    cmd.add_option("-o,--output", options->output, "picture to write")->required();
-    cmd.add_option("--flying", options->flying, "the song's flying-note groups, e.g. \"[12,15] [40,41]\"");
-    cmd.add_flag("--endless", options->endless, "build and draw the endless rounds");
-    cmd.add_option("--seconds-per-row", options->secondsPerRow, "seconds of song per row of the picture (30)")
-        ->check(CLI::Range(5.0, 600.0));
-    return [options] { return RunPlot(*options); };
-});
-
 } // namespace
+
+void RegisterPlotCommand(ToolCommands& commands) {
+    commands.Add("plot", "Draw the level timeline of a content file as a PNG picture", [](CLI::App& cmd) {
+        auto options = std::make_shared<PlotOptions>();
+        options->chart.Add(cmd);
+        cmd.add_option("-o,--output", options->output,
+                       "picture to write, a .png name (- for standard output)")
+            ->required()
+            ->check(CLI::Validator(PictureProblem, "FILE.png"));
+        cmd.add_option("--seconds-per-row", options->secondsPerRow,
+                       "seconds of song per row of the picture (30)")
+            ->check(Between(5, 600));
+        return [options] { return RunPlot(*options); };
+    });
+}

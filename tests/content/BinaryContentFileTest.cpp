@@ -137,7 +137,7 @@ TEST(BinaryContentFile, MalformedFilesFailToLoadWithTheCause) {
         std::vector<uint8_t> bytes;
         std::string cause;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {{}, "Not a valid midi file!"},
         {{'R', 'I', 'F', 'F', 0, 0, 0, 6}, "Not a valid midi file!"},
         {badTrack, "Invalid track!"},
@@ -151,6 +151,9 @@ TEST(BinaryContentFile, MalformedFilesFailToLoadWithTheCause) {
         {{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0x80, 0, 0, 0},
          "Invalid track length"},
     };
+    std::vector<uint8_t> outsized = valid;
+    outsized.resize(BinaryContentFile::MaxContentBytes + 1);
+    cases.push_back({outsized, "Content file is larger than the limit"});
     for (const Case& c : cases) {
         try {
             BinaryContentFile file(c.bytes);
@@ -159,6 +162,28 @@ TEST(BinaryContentFile, MalformedFilesFailToLoadWithTheCause) {
             EXPECT_STREQ(e.what(), "Midi Failed to Load!");
             EXPECT_EQ(e.InnerMessage(), c.cause);
         }
+    }
+}
+
+// A system-exclusive event runs to the first 0xF7 at or after its status byte: a 0xF7 status
+// byte ends its own event, and the next event follows it.
+TEST(BinaryContentFile, SystemExclusiveEndsAtTheFirstF7FromItsStatusByte) {
+    struct Case {
+        std::vector<uint8_t> body;
+        size_t events;
+    };
+    const std::vector<Case> cases{
+        {{0x00, 0xF7, 0x00, 0x90, 0x3C, 0x64}, 2},                   // F7 status: nothing after it
+        {{0x00, 0xF7, 0x00, 0xF7, 0x00, 0x90, 0x3C, 0x64}, 3},       // twice
+        {{0x00, 0xF0, 0x7E, 0x01, 0xF7, 0x00, 0x90, 0x3C, 0x64}, 2}, // F0 runs to its F7
+    };
+    for (const Case& c : cases) {
+        BinaryContentFile file(RawMidi({c.body}));
+        const auto& e = file.tracks[0].midiEvents;
+        ASSERT_EQ(e.size(), c.events);
+        EXPECT_EQ(e.front()->midiChannelEvent, Channel::None);
+        EXPECT_EQ(e.back()->midiChannelEvent, Channel::Note_On);
+        EXPECT_EQ(e.back()->parameter1, 0x3C);
     }
 }
 

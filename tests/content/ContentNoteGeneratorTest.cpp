@@ -119,6 +119,18 @@ TEST_F(ContentNoteGeneratorTest, EmptyOrTimelessContentIsReportedAndBadContentTh
     EXPECT_THROW(Generate({'M', 'T', 'h', 'x'}, Difficulty::Advanced), ContentFormatError);
 }
 
+// A file without tracks (a count of 0 or below) is an empty chart, not an error: the timeline
+// then reports it as such and keeps no platforms of the song before.
+TEST_F(ContentNoteGeneratorTest, AFileWithoutTracksGivesAnEmptyList) {
+    for (uint8_t countHigh : {0x00, 0xFF}) {
+        const std::vector<uint8_t> header{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, countHigh, countHigh, 0, 0};
+        const Result r = Generate(header, Difficulty::Advanced);
+        EXPECT_TRUE(r.completed) << int(countHigh);
+        EXPECT_TRUE(r.notes.empty());
+        EXPECT_EQ(r.error, "");
+    }
+}
+
 TEST_F(ContentNoteGeneratorTest, LoadFileContentDecryptsThenGeneratesAndLetsErrorsThrough) {
     std::vector<NoteData> notes;
     NoteGeneration::LoadFileContent(

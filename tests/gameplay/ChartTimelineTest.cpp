@@ -2,7 +2,6 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "gameplay/ChartPlot.h"
 #include "gameplay/ChartTimeline.h"
 #include "tests/support/ChartFixtures.h"
 #include "tests/support/FreshRuntime.h"
@@ -35,8 +34,7 @@ TEST_F(ChartTimelineTest, StarPlatformsSitAtThirtySixtyAndAHundredPercent) {
     EXPECT_EQ(ChartTimeline::StarPlatforms(5), (Stars{2, 3, 5})); // 1.5 rounds to the even 2
 }
 
-// The tool's load is the game's: the same platforms come out as from RefreshData, and the picture
-// of them is a PNG written in place of the old one.
+// The tool's load is the game's: the same platforms come out as from RefreshData.
 TEST_F(ChartTimelineTest, LoadsAContentFileAndDrawsItsTimeline) {
     const auto content = testsupport::EncryptedChart(
         testsupport::ChartAt({1.0, 2.0, 3.0, 4.0, 5.0}, 96, {0.0625, 0.0625, 1.0}));
@@ -46,17 +44,6 @@ TEST_F(ChartTimelineTest, LoadsAContentFileAndDrawsItsTimeline) {
     EXPECT_EQ(json["list"].size(), 60u);
     EXPECT_EQ(json["dictFlyingConfig"], nlohmann::json::parse("[[2,3]]"));
     EXPECT_TRUE(json["list"][2]["isFlyingNote"].get<bool>());
-
-    const auto png = dataDir / "chart.png";
-    std::string error;
-    int rowsDrawn = 0;
-    ASSERT_TRUE(ChartPlot::Write(
-        timeline, png, {"test"}, [&](int row, int) { rowsDrawn = row; }, error))
-        << error;
-    const auto bytes = engine::Files::ReadAll(png);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(bytes->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_GT(rowsDrawn, 0);
 
     EXPECT_THROW(ChartTimeline::Load(content, 120, false, "[2,300]"), std::invalid_argument);
     EXPECT_EQ(timeline.Count(), 60); // the old timeline stays

@@ -1,11 +1,10 @@
-#include "gameplay/ChartPlot.h"
+#include "tools/ChartPlot.h"
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <memory>
 
-#include "engine/Files.h"
 #include "gameplay/ChartTimeline.h"
 
 namespace {
@@ -71,12 +70,12 @@ double Lane(const NoteData2& p) {
 
 } // namespace
 
-bool ChartPlot::Write(ListNoteDataAsset& timeline, const std::filesystem::path& png, const Options& options,
-                      const std::function<void(int, int)>& progress, std::string& error) {
+std::optional<std::string> ChartPlot::Png(ListNoteDataAsset& timeline, const Options& options,
+                                          const std::function<void(int, int)>& progress, std::string& error) {
     const auto& list = timeline.Value().list;
     if (list.empty()) {
         error = "the timeline is empty";
-        return false;
+        return std::nullopt;
     }
     double end = 0;
     for (const auto& p : list)
@@ -93,7 +92,7 @@ bool ChartPlot::Write(ListNoteDataAsset& timeline, const std::filesystem::path& 
     cairo_t* cr = context.get();
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         error = "cannot create a picture of " + std::to_string(width) + " x " + std::to_string(height);
-        return false;
+        return std::nullopt;
     }
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -254,11 +253,7 @@ bool ChartPlot::Write(ListNoteDataAsset& timeline, const std::filesystem::path& 
     std::string bytes;
     if (cairo_surface_write_to_png_stream(surface.get(), &AppendPng, &bytes) != CAIRO_STATUS_SUCCESS) {
         error = "cannot encode the picture";
-        return false;
+        return std::nullopt;
     }
-    if (!engine::Files::WriteAtomic(png, bytes)) {
-        error = "cannot write " + png.string();
-        return false;
-    }
-    return true;
+    return bytes;
 }

@@ -1,0 +1,98 @@
+#include "tools/ToolFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
+
+#include "engine/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace ToolFiles {
+
+std::string ByteSize(uint64_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::optional<std::string> ReadInput(const std::string& name, std::string& error, uint64_t maxBytes) {
+    const std::string tooLarge =
+        " is larger than " + ByteSize(maxBytes) + ", the most a content file may hold";
+    if (name == "-") {
+        std::string bytes;
+        char buffer[1 << 16];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+            if (bytes.size() + got > maxBytes) {
+                error = "standard input" + tooLarge;
+                return std::nullopt;
+            }
+            bytes.append(buffer, got);
+        }
+        if (std::ferror(stdin)) {
+            error = "cannot read standard input";
+            return std::nullopt;
+        }
+        return bytes;
+    }
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) {
+        error = "cannot read " + name + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = name + " is a folder, not a file";
+        return std::nullopt;
+    }
+    if (S_ISREG(info.st_mode) && uint64_t(info.st_size) > maxBytes) {
+        error = name + tooLarge;
+        return std::nullopt;
+    }
+    auto bytes = engine::Files::ReadAll(name);
+    if (!bytes) {
+        error = "cannot read " + name;
+        return std::nullopt;
+    }
+    if (bytes->size() > maxBytes) { // a pipe or device given by name
+        error = name + tooLarge;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::string> CheckOutputFolder(const std::string& name) {
+    if (name == "-") return std::nullopt;
+    const fs::path folder = fs::path(name).parent_path();
+    if (folder.empty()) return std::nullopt;
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return "the folder " + folder.string() + " does not exist";
+    if (!fs::is_directory(folder, ec)) return folder.string() + " is not a folder";
+    return std::nullopt;
+}
+
+bool WriteOutput(const std::string& name, std::string_view bytes, std::string& error) {
+    if (name == "-") {
+        std::cout.write(bytes.data(), std::streamsize(bytes.size()));
+        std::cout.flush();
+        if (!std::cout) {
+            error = "cannot write to standard output";
+            return false;
+        }
+        return true;
+    }
+    if (auto problem = CheckOutputFolder(name)) {
+        error = *problem;
+        return false;
+    }
+    if (!engine::Files::WriteAtomic(name, bytes)) {
+        error = "cannot write " + name;
+        return false;
+    }
+    return true;
+}
+
+} // namespace ToolFiles

@@ -1,0 +1,28 @@
+#pragma once
+// The one input and the one output of a command. "-" names standard input or standard output;
+// a named output must sit in a folder that exists (the tool never creates folders, so a typo in
+// a path is an error naming the folder, not a new tree), and is written atomically.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ToolFiles {
+
+// The whole input, or nothing with error set ("cannot read X", "X is larger than ..."). A named
+// file larger than maxBytes is refused before it is read; standard input stops reading there.
+std::optional<std::string> ReadInput(const std::string& name, std::string& error,
+                                     uint64_t maxBytes = std::numeric_limits<uint64_t>::max());
+
+// Writes the bytes to name, or to standard output for "-". False with error set on failure; an
+// existing file is then left as it was.
+bool WriteOutput(const std::string& name, std::string_view bytes, std::string& error);
+
+// The error for an output whose folder does not exist, or nothing when it can be written there.
+std::optional<std::string> CheckOutputFolder(const std::string& name);
+
+// "12 MB", "640 KB": sizes in messages.
+std::string ByteSize(uint64_t bytes);
+
+} // namespace ToolFiles
