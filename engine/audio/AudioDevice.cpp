@@ -35,6 +35,8 @@ struct DeviceState {
     std::atomic<int64_t> clockNanos{0};
 };
 
+std::atomic<double> presentationLead{0.0};
+
 DeviceState& State() {
     static DeviceState state;
     return state;
@@ -250,7 +252,16 @@ double AudioDevice::HeardFrame() {
     // estimate run past what was delivered.
     double elapsed = std::clamp((NowNanos() - nanos) * 1e-9 * state.sampleRate, 0.0,
                                 static_cast<double>(state.bufferSize));
-    return std::max(0.0, static_cast<double>(frames) + elapsed - state.latencyFrames);
+    return std::max(0.0, static_cast<double>(frames) + elapsed - state.latencyFrames +
+                             presentationLead.load(std::memory_order_relaxed) * state.sampleRate);
+}
+
+void AudioDevice::SetPresentationLead(double seconds) {
+    presentationLead = std::clamp(seconds, 0.0, 0.25);
+}
+
+double AudioDevice::PresentationLead() {
+    return presentationLead.load();
 }
 
 double AudioDevice::OutputLatency() {

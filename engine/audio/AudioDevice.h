@@ -55,6 +55,11 @@ public:
     static double HeardFrame();
     // Time between a frame's delivery and its being heard, as assumed by HeardFrame (seconds).
     static double OutputLatency();
+    // The desktop window draws each frame for the moment it will be seen, a refresh or so after
+    // it is drawn: on a sound card, HeardFrame reports the frame heard at that moment (seconds
+    // ahead; 0, the default, is now).
+    static void SetPresentationLead(double seconds);
+    static double PresentationLead();
 };
 
 } // namespace engine
