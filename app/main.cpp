@@ -2,9 +2,9 @@
 // shared assets, and runs frames.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <iostream>
 #include <optional>
-#include <fmt/format.h>
 
 #include "app/GameLoop.h"
 #include "app/GameRegistration.h"
@@ -24,22 +24,16 @@ namespace {
 
 constexpr const char* OrbaloVersion = "0.1.0";
 
-// Range checks whose messages name the bound in plain numbers: "--frames must be at least 1".
-CLI::Validator AtLeast(double least, const char* what) {
+// Range checks whose messages name the bounds in plain numbers: "--frames must be at least 1".
+// A bound of 0 is open (more than 0); no upper bound when most is 0.
+CLI::Validator Within(double least, double most, std::string what) {
     return CLI::Validator(
-        [least, what](std::string& text) -> std::string {
+        [least, most, what](std::string& text) -> std::string {
             double value = 0;
-            if (CLI::detail::lexical_cast(text, value) && value >= least) return {};
-            return std::string("must be ") + what;
-        },
-        what);
-}
-CLI::Validator MoreThanZero(const char* what) {
-    return CLI::Validator(
-        [what](std::string& text) -> std::string {
-            double value = 0;
-            if (CLI::detail::lexical_cast(text, value) && value > 0 && value < 1e9) return {};
-            return std::string("must be ") + what;
+            const bool number = CLI::detail::lexical_cast(text, value) && value == value;
+            if (number && (least == 0 ? value > 0 : value >= least) && (most == 0 || value <= most))
+                return {};
+            return (number ? "must be " : "must be a number, ") + what;
         },
         what);
 }
@@ -49,7 +43,8 @@ int UsageExit(CLI::App& cli, const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return cli.exit(error);
     std::string message = error.what();
     // "--frames: must be at least 1" reads as "--frames must be at least 1".
-    if (const size_t colon = message.find(": must be "); message.starts_with("-") && colon != std::string::npos)
+    if (const size_t colon = message.find(": must be ");
+        message.starts_with("-") && colon != std::string::npos)
         message.erase(colon, 1);
     std::cerr << "orbalo: " << message << " (see --help)\n";
     return 2;
@@ -69,18 +64,19 @@ int main(int argc, char** argv) {
                  "Run without a window (on the simulated clock unless --real-clock)");
     cli.add_flag("--real-clock", realClock, "Headless: pace frames on the real clock");
     cli.set_version_flag("--version", std::string("orbalo ") + OrbaloVersion);
-    cli.add_option("--frames", frames, "Stop after this many frames")->check(AtLeast(1, "at least 1"));
+    cli.add_option("--frames", frames, "Stop after this many frames")->check(Within(1, 0, "at least 1"));
     cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")
-        ->check(MoreThanZero("more than 0 (seconds)"));
+        ->check(Within(0, 0, "more than 0 (seconds)"));
     cli.add_option("--step", options.step, "Seconds per frame (default 1/60)")
-        ->check(MoreThanZero("more than 0 (seconds per frame)"));
+        ->check(Within(0, 1, "more than 0 and at most 1 (seconds per frame)"));
     // A whole run of one song without a window (the play scene alone, on the simulated clock).
     std::string chartPath, musicPath, reportPath;
     int bpm = 0;
     bool bot = false, autoplay = false, endless = false;
     cli.add_option("--chart", chartPath, "Headless: play a whole run of this content file and report it");
     cli.add_option("--bpm", bpm, "The song's tempo for --chart")->check(CLI::PositiveNumber);
-    cli.add_option("--music", musicPath, "The music file for --chart (default: the chart's notes, synthesised)");
+    cli.add_option("--music", musicPath,
+                   "The music file for --chart (default: the chart's notes, synthesised)");
     cli.add_flag("--bot", bot, "Steer the --chart run with the bot (the default)");
     cli.add_flag("--autoplay", autoplay, "Every platform of the --chart run counts as landed");
     cli.add_flag("--endless", endless, "Play the --chart run in endless rounds");
