@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     int bpm = 0;
     bool bot = false, autoplay = false, endless = false;
     cli.add_option("--chart", chartPath, "Headless: play a whole run of this content file and report it");
-    cli.add_option("--bpm", bpm, "The song's tempo for --chart")->check(CLI::PositiveNumber);
+    cli.add_option("--bpm", bpm, "The song's tempo for --chart")
+        ->check(Within(1, 1000, "between 1 and 1000"));
     cli.add_option("--music", musicPath,
                    "The music file for --chart (default: the chart's notes, synthesised)");
     cli.add_flag("--bot", bot, "Steer the --chart run with the bot (the default)");
