@@ -7,13 +7,15 @@
 #include "assets/AssetRegistry.h"
 #include "assets/ListStringAsset.h"
 #include "assets/StringAsset.h"
+#include "delivery/ContentAddress.h"
+#include "delivery/FileDigest.h"
+#include "delivery/RealTimeDeadline.h"
 #include "delivery/Ruvo_Path.h"
 #include "delivery/Ruvo_Web.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
-#include "engine/Time.h"
 #include "engine/net/WebLoader.h"
 #include "startup/SingleInstance.h"
 
@@ -35,6 +37,21 @@ std::string ForwardSlashes(std::string_view path) {
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
+
+// Whether stored bytes are what the table recorded when they were written. Items of older
+// tables record neither size nor digest.
+bool MatchesRecord(const CacheVersionItem& item, std::span<const std::uint8_t> bytes) {
+    if (item.size >= 0 && static_cast<std::uint64_t>(item.size) != bytes.size()) return false;
+    return item.sha256.empty() || item.sha256 == FileDigest::Sha256Hex(bytes);
+}
+
+// Ends a transfer its task no longer waits for (a time-out, a stopped download).
+struct DisposeUnlessDone {
+    engine::WebLoader& loader;
+    ~DisposeUnlessDone() {
+        if (!loader.isDone()) loader.Dispose();
+    }
+};
 
 std::optional<::CacheVersion> ParseTable(std::string_view text, std::string_view where) {
     try {
@@ -94,12 +111,23 @@ void Ruvo_FileUtils::CheckDownLoadFile(const std::string& fileName, const std::s
     if (!cache || !Ruvo_Path::IsSafeFileName(fileName)) return fail();
 
     std::string localPath = getLocalPath(fileName);
-    bool recorded =
-        std::any_of(cache->listItem.begin(), cache->listItem.end(), [&](const CacheVersionItem& item) {
+    auto recorded =
+        std::find_if(cache->listItem.begin(), cache->listItem.end(), [&](const CacheVersionItem& item) {
             return item.name == fileName && item.version >= version;
         });
     std::error_code existsError;
-    bool needDownload = !(recorded && fs::is_regular_file(localPath, existsError));
+    bool needDownload = !(recorded != cache->listItem.end() && fs::is_regular_file(localPath, existsError));
+    // A stored file is served only when it is still what was recorded; a damaged or changed
+    // one counts as absent.
+    std::optional<Bytes> stored;
+    if (!needDownload) {
+        stored = LoadLocal(localPath);
+        if (stored && !MatchesRecord(*recorded, *stored)) {
+            engine::Log::Warning("Damaged cached file, fetched again: " + fileName);
+            stored.reset();
+        }
+        needDownload = !stored;
+    }
 
     if (embedCollection != nullptr) {
         if (const EmbedItem* item = embedCollection->TryGetData(fileName, version)) {
@@ -132,8 +160,6 @@ void Ruvo_FileUtils::CheckDownLoadFile(const std::string& fileName, const std::s
         return;
     }
 
-    std::optional<Bytes> stored = LoadLocal(localPath);
-    if (!stored) return fail();
     if (onComplete) onComplete(*stored);
 }
 
@@ -156,52 +182,82 @@ engine::Task Ruvo_FileUtils::DownloadTask(std::string fileName, std::string url,
         deliver(nullptr);
         co_return;
     }
-    // A loader that fails or times out is abandoned, not cancelled.
-    engine::WebLoader loader(url);
-    double deadline = engine::Time::realtimeSinceStartupAsDouble() + timeOut;
+    url = ContentAddress::Resolve(url);
+    // The time-out is real time (the server is not on the game's clock); a transfer that runs
+    // past it, or whose task is stopped, is ended rather than left running.
+    engine::WebLoader loader(url, engine::TransferLimits::FromSettings("delivery.maxFileBytes", 64LL << 20));
+    DisposeUnlessDone endTransfer{loader};
+    RealTimeDeadline deadline(timeOut);
     bool timedOut = false;
     while (!loader.isDone()) {
         if (OnUpdate) OnUpdate(loader.progress());
-        if (engine::Time::realtimeSinceStartupAsDouble() > deadline) {
+        if (deadline.Passed()) {
             timedOut = true;
+            loader.Dispose();
             break;
         }
         if (!loader.error().empty()) break;
         co_await engine::WaitEndOfFrame();
     }
 
-    if (!timedOut && loader.isDone() && loader.error().empty()) {
+    // Only a body known to be whole replaces the stored file: one without a length may have
+    // been cut short.
+    bool whole = !timedOut && loader.isDone() && loader.error().empty() && loader.bodyEndKnown();
+    if (whole) {
         Bytes bytes = loader.TakeBytes();
         // The version is recorded only once the new file is fully in place.
         bool saved = SaveLocal(bytes, localPath);
+        std::string digest = saved ? FileDigest::Sha256Hex(bytes) : std::string();
+        auto size = static_cast<int64_t>(bytes.size());
         deliver(&bytes);
-        if (saved) CacheVersion(fileName, saveVersion);
+        if (saved) Record(fileName, saveVersion, size, digest);
         co_return;
     }
 
     if (mayRetry && urlSuffixTarget != nullptr) {
         if (std::optional<std::string> prefix = Ruvo_Web::CheckNeedReplaceSuffix(urlSuffixSources, url)) {
-            std::string fallback = Ruvo_Web::ReplaceAll(url, *prefix, urlSuffixTarget->Value());
+            std::string fallback =
+                Ruvo_Web::ReplaceAll(url, *prefix, ContentAddress::Resolve(urlSuffixTarget->Value()));
             engine::Log::Info("retry_loading_with_s3 " + fileName);
             co_await DownloadTask(std::move(fileName), std::move(fallback), saveVersion, std::move(localPath),
                                   std::move(oncomplete), std::move(OnUpdate), timeOut, false);
             co_return;
         }
     }
-    std::string error = timedOut ? std::string("time out") : loader.error();
+    std::string error = timedOut ? std::string("time out")
+                        : !loader.error().empty()
+                            ? loader.error()
+                            : std::string("answer without a length, it may be cut short");
     engine::Log::Warning("download error: " + error + "  url: " + url);
     deliver(nullptr);
 }
 
 void Ruvo_FileUtils::CacheVersion(std::string_view fileName, int32_t saveVersion) {
     if (!cache) return;
+    // The record describes the file as it is on disk now.
+    std::optional<Bytes> bytes;
+    std::error_code error;
+    if (Ruvo_Path::IsSafeFileName(fileName) && fs::is_regular_file(getLocalPath(fileName), error))
+        bytes = LoadLocal(getLocalPath(fileName));
+    if (bytes) {
+        Record(fileName, saveVersion, static_cast<int64_t>(bytes->size()), FileDigest::Sha256Hex(*bytes));
+    } else {
+        Record(fileName, saveVersion, -1, "");
+    }
+}
+
+void Ruvo_FileUtils::Record(std::string_view fileName, int32_t saveVersion, int64_t size,
+                            const std::string& sha256) {
+    if (!cache) return;
     bool found = false;
     for (CacheVersionItem& item : cache->listItem) {
         if (item.name != fileName) continue;
         item.version = saveVersion;
+        item.size = size;
+        item.sha256 = sha256;
         found = true;
     }
-    if (!found) cache->listItem.push_back({std::string(fileName), saveVersion});
+    if (!found) cache->listItem.push_back({std::string(fileName), saveVersion, size, sha256});
     engine::Files::WriteAtomic(getLocalPath(FILE_NAME), nlohmann::json(*cache).dump());
 }
 

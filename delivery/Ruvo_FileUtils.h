@@ -2,7 +2,10 @@
 // The download cache: a song's large files (music, content) fetched into the data folder's
 // "files" folder and kept there, with a version table that says which version of each is on
 // disk. A file is fetched again only when a newer version is asked for or the file is missing;
-// files that ship with the game are served without a download. One instance for the whole run.
+// files that ship with the game are served without a download. A cached file is served only when
+// its size and SHA-256 still match the table; downloads are limited to the setting
+// "delivery.maxFileBytes" (64 MB by default) and only a body known to be whole is stored. One
+// instance for the whole run.
 //
 // Records saved through ObjectToByteArray use this binary form, read back only by this game:
 //   bytes 0-3  "ORBR"        (magic; anything else is a foreign file)
@@ -48,8 +51,9 @@ public:
 
     // Delivers the bytes of `fileName` at `version` or newer: the built-in copy, the cached file,
     // or a download from `url` (progress to OnUpdate each frame; `timeout` in seconds of real
-    // time). `onError` when that fails. `copyToLocal` also writes a built-in copy to the folder.
-    // A file name that would leave the folder is refused with a warning and `onError`.
+    // time, also on the simulated clock; `url` may name the content host by placeholder). `onError` when that
+    // fails. `copyToLocal` also writes a built-in copy to the folder. A file name that would leave the folder
+    // is refused with a warning and `onError`.
     void CheckDownLoadFile(const std::string& fileName, const std::string& url, int32_t version,
                            std::function<void(const Bytes&)> onComplete, std::function<void()> onError,
                            std::function<void(float)> OnUpdate = {}, bool copyToLocal = false,
@@ -61,7 +65,8 @@ public:
                               std::string localPath, std::function<void(const Bytes*)> oncomplete,
                               std::function<void(float)> OnUpdate, float timeOut);
 
-    // Records the version of a file on disk and writes the table.
+    // Records the version of a file on disk (with its size and SHA-256 as it is now) and writes
+    // the table.
     void CacheVersion(std::string_view fileName, int32_t saveVersion);
 
     // Writes a whole file atomically, creating its folder. False (logged) when it failed; the
@@ -110,5 +115,6 @@ private:
                               std::string localPath, std::function<void(const Bytes*)> oncomplete,
                               std::function<void(float)> OnUpdate, float timeOut, bool mayRetry);
     void LoadTable();
+    void Record(std::string_view fileName, int32_t saveVersion, int64_t size, const std::string& sha256);
     std::map<std::string, std::shared_ptr<Download>, std::less<>> downloads;
 };

@@ -5,6 +5,8 @@
 #include "assets/AssetRegistry.h"
 #include "assets/ListStringAsset.h"
 #include "assets/StringAsset.h"
+#include "delivery/ContentAddress.h"
+#include "delivery/RealTimeDeadline.h"
 #include "delivery/Ruvo_Encrypt.h"
 #include "delivery/Ruvo_Path.h"
 #include "engine/Files.h"
@@ -13,7 +15,6 @@
 #include "engine/Paths.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
-#include "engine/Time.h"
 #include "engine/net/Http.h"
 #include "startup/SingleInstance.h"
 
@@ -139,20 +140,32 @@ engine::Task Ruvo_Web::RequestTask(std::shared_ptr<LoaderInfo> info) {
     ContinueQueue();
 }
 
+// Ends a transfer its task no longer waits for (a time-out, a stopped task).
+struct AbortUnlessDone {
+    std::shared_ptr<engine::HttpRequest> request;
+    ~AbortUnlessDone() {
+        if (!request->done()) request->Abort();
+    }
+};
+
 // One attempt at the address. A time-out or an HTTP error is tried once more against the
 // fallback address; the retry is final, so a fallback that itself matches a prefix cannot loop.
+// The time-out is real time: the server is not on the game's clock.
 engine::Task Ruvo_Web::Fetch(std::shared_ptr<LoaderInfo> info, bool mayRetry) {
     if (info->url.empty()) {
         Answer(*info);
         co_return;
     }
-    std::shared_ptr<engine::HttpRequest> request = engine::Http::Get(info->url);
-    float remaining = info->timeOut;
+    info->url = ContentAddress::Resolve(info->url);
+    AbortUnlessDone transfer{engine::Http::Get(
+        info->url, engine::TransferLimits::FromSettings("delivery.maxTextBytes", 4LL << 20))};
+    const std::shared_ptr<engine::HttpRequest>& request = transfer.request;
+    RealTimeDeadline deadline(info->timeOut);
     bool timedOut = false;
     while (!request->done()) {
-        remaining -= engine::Time::deltaTime();
-        if (remaining <= 0) {
+        if (deadline.Passed()) {
             timedOut = true;
+            request->Abort();
             break;
         }
         co_await engine::WaitEndOfFrame();
@@ -161,13 +174,16 @@ engine::Task Ruvo_Web::Fetch(std::shared_ptr<LoaderInfo> info, bool mayRetry) {
     if (mayRetry && (timedOut || request->isHttpError())) {
         if (std::optional<std::string> prefix = CheckNeedReplaceSuffix(urlSuffixSources, info->url)) {
             engine::Log::Info("retry_web_request_with_s3 " + info->url);
-            info->url =
-                ReplaceAll(info->url, *prefix, urlSuffixTarget ? urlSuffixTarget->Value() : std::string());
+            info->url = ReplaceAll(info->url, *prefix,
+                                   ContentAddress::Resolve(urlSuffixTarget ? urlSuffixTarget->Value() : ""));
             co_await Fetch(info, false);
             co_return;
         }
     }
-    if (timedOut || !request->error().empty()) {
+    // An answer that may have been cut short is not taken, so it never replaces the stored copy.
+    if (timedOut || !request->error().empty() || !request->bodyEndKnown()) {
+        if (!timedOut && request->error().empty())
+            engine::Log::Warning("Answer without a length, it may be cut short: " + info->url);
         Answer(*info);
         co_return;
     }
@@ -223,8 +239,10 @@ std::optional<std::string> Ruvo_Web::CheckNeedReplaceSuffix(const std::vector<st
     if (prefixes == nullptr || url.empty()) return std::nullopt;
     // An empty entry (a list read from a blank text) would match every address; it names no
     // fallback.
-    for (const std::string& prefix : *prefixes)
+    for (const std::string& entry : *prefixes) {
+        std::string prefix = ContentAddress::Resolve(entry);
         if (!prefix.empty() && url.starts_with(prefix)) return prefix;
+    }
     return std::nullopt;
 }
 

@@ -2,7 +2,8 @@
 // The web loader for small texts (configuration tables, A/B data, the catalog): each request
 // runs as a task across frames, retries once against a fallback address, and falls back to the
 // last good copy kept in the configuration store, which also holds the player's saved assets.
-// One instance for the whole run; requests made before it exists wait in LoadQueue.
+// One instance for the whole run; requests made before it exists wait in LoadQueue. A text body
+// may be at most the setting "delivery.maxTextBytes" long (4 MB by default).
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,13 +24,14 @@ public:
     // the answer. Handed to Request, whose retry may rewrite `url`. (Nested: the loading
     // screens' shared asset of the same name is another thing.)
     struct LoaderInfo {
-        // Empty: only the stored copy answers.
+        // Empty: only the stored copy answers. May name the content host by placeholder
+        // (delivery/ContentAddress.h); the request fills it in.
         std::string url;
         // Name of the stored copy in the configuration store; empty: no stored copy.
         std::string cachePath;
         // Store a good answer as the new copy.
         bool saveCache = false;
-        // Seconds of frame time to wait for the answer.
+        // Seconds of real time to wait for the answer; the transfer is then ended.
         float timeOut = 3.0f;
         // The answer: the response text or the stored copy.
         std::function<void(const std::string&)> onComplete;
@@ -65,7 +67,7 @@ public:
         return readFromCache(info.cachePath, text);
     }
 
-    // The first prefix `url` starts with, or nothing.
+    // The first prefix `url` starts with (with its host placeholders filled in), or nothing.
     static std::optional<std::string> CheckNeedReplaceSuffix(const std::vector<std::string>* prefixes,
                                                              std::string_view url);
     static std::optional<std::string> CheckNeedReplaceSuffix(ListStringAsset* prefixes, std::string_view url);

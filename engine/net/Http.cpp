@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 
@@ -27,7 +31,6 @@ struct Client {
     bool inUpdate = false;
     std::chrono::steady_clock::time_point updateStart;
     std::unordered_map<CURL*, std::shared_ptr<HttpRequest>> running;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
 
     Client() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -47,13 +50,55 @@ Client& TheClient() {
     return client;
 }
 
+std::string FormatNumber(double value) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+// A numeric setting within [least, most]. Text that is not a plain number, nan, infinity or a
+// value out of range is refused with a warning and the default kept (the value itself is not
+// logged: settings may hold secrets).
+double NumberSetting(std::string_view key, double fallback, double least, double most) {
+    std::optional<std::string> text = Settings::Get(key);
+    if (!text) return fallback;
+    double value = 0;
+    const char* end = text->data() + text->size();
+    auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error == std::errc() && stop == end && std::isfinite(value) && value >= least && value <= most)
+        return value;
+    Log::Warning("Setting " + std::string(key) + " refused: not a number from " + FormatNumber(least) +
+                 " to " + FormatNumber(most) + "; the default " + FormatNumber(fallback) + " is kept");
+    return fallback;
+}
+
 long ConnectTimeoutMs() {
-    try {
-        return std::max(
-            1L, static_cast<long>(std::stod(Settings::GetOr("http.connectTimeoutSeconds", "5")) * 1000));
-    } catch (const std::exception&) {
-        return 5000;
-    }
+    // Past a day a connect time-out means "never"; curl takes milliseconds as a long.
+    return std::max(1L, std::lround(NumberSetting("http.connectTimeoutSeconds", 5, 0, 86400) * 1000));
+}
+
+std::string LimitText(long long bytes) {
+    return "body larger than the limit of " + std::to_string(bytes) + " bytes";
+}
+
+// Whether the answer's framing says where its body ends. HTTP/2 and later frame every stream;
+// HTTP/1 needs a Content-Length (checked against the body elsewhere) or chunked encoding.
+bool EndKnown(CURL* easy) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 204 || status == 304) return true; // never have a body
+    long version = 0;
+    curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+    if (version >= CURL_HTTP_VERSION_2_0) return true;
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length >= 0) return true;
+    curl_header* header = nullptr;
+    if (curl_easy_header(easy, "Transfer-Encoding", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return false;
+    std::string value = header->value;
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return value.find("chunked") != std::string::npos;
 }
 
 // The game forms file addresses as "file://" followed by a plain path, which may hold spaces or
@@ -77,7 +122,18 @@ static ResetHook reset([] { Http::AbortAll(); });
 
 } // namespace
 
-HttpRequest::HttpRequest(std::string url) : requestUrl(std::move(url)) {}
+TransferLimits TransferLimits::FromSettings(std::string_view maxBodyKey, long long defaultMaxBody) {
+    TransferLimits limits;
+    limits.lowSpeedBytesPerSecond = std::lround(NumberSetting("http.lowSpeedBytesPerSecond", 1024, 0, 1e9));
+    limits.lowSpeedSeconds = std::lround(NumberSetting("http.lowSpeedSeconds", 10, 0, 86400));
+    if (!maxBodyKey.empty())
+        limits.maxBodyBytes = std::llround(NumberSetting(maxBodyKey, static_cast<double>(defaultMaxBody), 0,
+                                                         static_cast<double>(1LL << 40)));
+    return limits;
+}
+
+HttpRequest::HttpRequest(std::string url, TransferLimits limits)
+    : requestUrl(std::move(url)), limits(limits) {}
 
 float HttpRequest::progress() const {
     if (finished) return 1.0f;
@@ -104,9 +160,9 @@ void HttpRequest::Abort() {
     errorText = "aborted";
 }
 
-std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
+std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const TransferLimits& limits) {
     Client& client = TheClient();
-    auto request = std::make_shared<HttpRequest>(url);
+    auto request = std::make_shared<HttpRequest>(url, limits);
     std::string address = FileAddress(url);
     request->isFile = url.starts_with("file://");
     CURL* easy = curl_easy_init();
@@ -131,7 +187,15 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Orbalo");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Http::Receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, client.errorBuffer);
+    // Announced bodies past the limit are refused before they start; others are cut in Receive.
+    if (limits.maxBodyBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    if (limits.lowSpeedBytesPerSecond > 0 && limits.lowSpeedSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    }
+    request->curlError.assign(CURL_ERROR_SIZE, '\0');
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->curlError.data());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
     if (curl_multi_add_handle(client.multi, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
@@ -156,7 +220,6 @@ void Http::Update() {
         curl_easy_pause(easy, CURLPAUSE_CONT); // may deliver what was held back at once
     }
     int stillRunning = 0;
-    client.errorBuffer[0] = '\0';
     curl_multi_perform(client.multi, &stillRunning);
     client.inUpdate = false;
 
@@ -170,14 +233,24 @@ void Http::Update() {
         std::shared_ptr<HttpRequest> request = found->second;
         client.running.erase(found);
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &request->status);
-        std::string detail = client.errorBuffer;
+        curl_off_t announced = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        request->endKnown = request->isFile || EndKnown(easy);
+        std::string detail = request->curlError.c_str();
         curl_multi_remove_handle(client.multi, easy);
         curl_easy_cleanup(easy);
         request->handle = nullptr;
         request->finished = true;
-        if (code != CURLE_OK) {
+        if (request->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            request->networkError = true;
+            request->errorText = LimitText(request->limits.maxBodyBytes);
+        } else if (code != CURLE_OK) {
             request->networkError = true;
             request->errorText = detail.empty() ? curl_easy_strerror(code) : detail;
+        } else if (announced >= 0 && static_cast<curl_off_t>(request->body.size()) != announced) {
+            request->networkError = true;
+            request->errorText = "body of " + std::to_string(request->body.size()) + " bytes where " +
+                                 std::to_string(announced) + " were announced";
         } else if (request->status >= 400) {
             request->errorText = "HTTP error " + std::to_string(request->status);
         }
@@ -193,6 +266,11 @@ size_t Http::Receive(char* data, size_t size, size_t count, void* user) {
         curl_easy_getinfo(static_cast<CURL*>(request->handle), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         request->expectedBytes = std::max<curl_off_t>(length, 0);
         if (length > 0) request->body.reserve(static_cast<size_t>(std::min<long long>(length, maxReserve)));
+    }
+    if (request->limits.maxBodyBytes > 0 &&
+        static_cast<long long>(request->body.size() + size * count) > request->limits.maxBodyBytes) {
+        request->tooLarge = true;
+        return 0; // anything but the size given ends the transfer
     }
     // File reads are local and short; only network transfers wait for the next frame.
     if (client.inUpdate && !request->isFile &&

@@ -10,9 +10,24 @@
 
 namespace engine {
 
+// What one transfer may take before it is ended as an error.
+struct TransferLimits {
+    // Largest body accepted, in bytes; 0 for no limit. A longer body ends the transfer.
+    long long maxBodyBytes = 0;
+    // A transfer that moves fewer than this many bytes a second for lowSpeedSeconds in a row
+    // ends (a server that trickles, or answers nothing at all); 0 turns the check off.
+    long lowSpeedBytesPerSecond = 0;
+    long lowSpeedSeconds = 0;
+
+    // The low-speed check from the settings "http.lowSpeedBytesPerSecond" (default 1024) and
+    // "http.lowSpeedSeconds" (default 10), and the body limit from the setting `maxBodyKey`
+    // (default `defaultMaxBody`; none when the key is empty).
+    static TransferLimits FromSettings(std::string_view maxBodyKey = {}, long long defaultMaxBody = 0);
+};
+
 class HttpRequest {
 public:
-    explicit HttpRequest(std::string url);
+    explicit HttpRequest(std::string url, TransferLimits limits = {});
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
 
@@ -29,6 +44,10 @@ public:
     bool isHttpError() const { return finished && !networkError && status >= 400; }
     // HTTP status of the answer (0 before headers arrive and for file:// addresses).
     long responseCode() const { return status; }
+    // Whether the server marked where the body ends (a Content-Length, the last chunk, a file's
+    // size), so a finished body is known to be whole. An HTTP/1 answer without either ends when
+    // the connection closes, and a body cut short then looks just like a whole one.
+    bool bodyEndKnown() const { return finished && endKnown; }
     // The body received so far; complete once done() is true.
     const std::vector<std::uint8_t>& bytes() const { return body; }
     std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
@@ -44,6 +63,10 @@ private:
     std::string errorText;
     long status = 0;
     long long expectedBytes = -1;
+    TransferLimits limits;
+    std::string curlError; // the transfer's own error buffer
+    bool tooLarge = false;
+    bool endKnown = false;
     bool finished = false;
     bool networkError = false;
     bool isFile = false;

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-WebLoader::WebLoader(const std::string& url) : request(Http::Get(url)) {}
+WebLoader::WebLoader(const std::string& url, const TransferLimits& limits)
+    : request(Http::Get(url, limits)) {}
 
 // A loader that is dropped is abandoned, not cancelled: its transfer runs to its end in the
 // client, like the loaders the game used to have.

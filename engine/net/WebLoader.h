@@ -12,7 +12,7 @@ namespace engine {
 
 class WebLoader {
 public:
-    explicit WebLoader(const std::string& url);
+    explicit WebLoader(const std::string& url, const TransferLimits& limits = TransferLimits::FromSettings());
     ~WebLoader();
     WebLoader(const WebLoader&) = delete;
     WebLoader& operator=(const WebLoader&) = delete;
@@ -22,6 +22,8 @@ public:
     float progress() const { return request->progress(); }
     // Empty unless the transfer failed.
     const std::string& error() const { return request->error(); }
+    // Whether the finished body is known to be whole (see HttpRequest::bodyEndKnown).
+    bool bodyEndKnown() const { return request->bodyEndKnown(); }
     const std::vector<std::uint8_t>& bytes() const { return request->bytes(); }
     std::vector<std::uint8_t> TakeBytes() { return request->TakeBytes(); }
     std::string_view text() const { return request->text(); }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "assets/AssetRegistry.h"
@@ -14,6 +15,8 @@
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/Settings.h"
+#include "engine/net/Http.h"
 #include "tests/delivery/DeliveryFixture.h"
 
 namespace {
@@ -163,9 +166,16 @@ TEST_F(DownloadCache, FailedDownloadLeavesTheOldFileAndVersion) {
     ASSERT_TRUE(engine::Files::WriteAtomic(Folder() / "song.mp3", "old music"));
     Create();
     server.SetBody("song.mp3", std::string(100000, 'x'));
-    const std::string failing[] = {server.Url("/404/song.mp3"), server.Url("/500/song.mp3"),
-                                   server.Url("/cut/song.mp3"), server.Url("/slow/song.mp3"),
-                                   TestServer::UnusedUrl("/song.mp3")};
+    engine::Settings::Override("delivery.maxFileBytes", "50000");
+    const std::string failing[] = {server.Url("/404/song.mp3"),
+                                   server.Url("/500/song.mp3"),
+                                   server.Url("/cut/song.mp3"),
+                                   server.Url("/slow/song.mp3"),
+                                   TestServer::UnusedUrl("/song.mp3"),
+                                   server.Url("/chunked-cut/song.mp3"),
+                                   server.NoLengthUrl("/no-length/song.mp3"),
+                                   server.Url("/ok/song.mp3"),
+                                   server.Url("/chunked/song.mp3")};
     for (const std::string& url : failing) {
         SCOPED_TRACE(url);
         engine::LogCapture capture;
@@ -182,6 +192,83 @@ TEST_F(DownloadCache, FailedDownloadLeavesTheOldFileAndVersion) {
     Delivery noAddress;
     Ask(noAddress, "song.mp3", "", 2);
     EXPECT_EQ(noAddress.errors, 1) << "an empty address fails at once";
+}
+
+TEST_F(DownloadCache, CachedFileThatNoLongerMatchesItsRecordIsFetchedAgain) {
+    Create();
+    const std::string good(20000, 'g');
+    server.SetBody("6.bin", good);
+    ASSERT_EQ(Fetch("6.bin", server.Url("/ok/6.bin"), 1).bytes.size(), 1u);
+    std::string damaged = good;
+    damaged[12345] = 'X';
+    struct Case {
+        const char* what;
+        std::string onDisk;
+    } cases[] = {
+        {"same size, one byte changed", damaged},
+        {"cut short", good.substr(0, 10000)},
+        {"grown", good + "tail"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine::Files::WriteAtomic(Folder() / "6.bin", c.onDisk));
+        // Offline, the damaged file is not served.
+        engine::LogCapture capture;
+        Delivery offline = Fetch("6.bin", TestServer::UnusedUrl("/6.bin"), 1);
+        EXPECT_TRUE(offline.bytes.empty());
+        EXPECT_EQ(offline.errors, 1);
+        EXPECT_TRUE(capture.HasWarning("Damaged cached file, fetched again: 6.bin"));
+        // Online, it is fetched again and the good copy is served and recorded.
+        size_t asked = server.Requests().size();
+        Delivery online = Fetch("6.bin", server.Url("/ok/6.bin"), 1);
+        ASSERT_EQ(online.bytes.size(), 1u);
+        EXPECT_EQ(online.bytes[0], AsBytes(good));
+        EXPECT_EQ(server.Requests().size(), asked + 1);
+        EXPECT_EQ(engine::Files::ReadAll(Folder() / "6.bin"), good);
+    }
+    // The good copy is served without a download.
+    size_t asked = server.Requests().size();
+    Delivery again = Fetch("6.bin", server.Url("/ok/6.bin"), 1);
+    ASSERT_EQ(again.bytes.size(), 1u);
+    EXPECT_EQ(server.Requests().size(), asked);
+
+    // A table written before sizes and digests were recorded still serves its files.
+    engine::GameObject::Destroy(&files->gameObject());
+    engine::Engine::RunFrames(1);
+    WriteTable(R"({"listItem":[{"name":"6.bin","version":1}]})");
+    ASSERT_TRUE(engine::Files::WriteAtomic(Folder() / "6.bin", "older cache"));
+    Create();
+    Delivery older = Fetch("6.bin", TestServer::UnusedUrl("/6.bin"), 1);
+    ASSERT_EQ(older.bytes.size(), 1u);
+    EXPECT_EQ(older.bytes[0], AsBytes("older cache"));
+}
+
+// The simulated clock runs frames far faster than real time; a server still needs real time.
+TEST_F(DownloadCache, TimeOutIsRealTimeAndEndsTheTransfer) {
+    Create();
+    auto started = std::chrono::steady_clock::now();
+    Delivery delivery = Fetch("8.mp3", server.Url("/slow/8.mp3"), 1, false, 0.3f);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    EXPECT_EQ(delivery.errors, 1);
+    EXPECT_EQ(engine::Http::ActiveCount(), 0u) << "the timed-out transfer was left running";
+
+    // A stopped download ends its transfer too.
+    Delivery stopped;
+    Ask(stopped, "9.mp3", server.Url("/slow/9.mp3"), 1);
+    engine::Engine::RunFrames(3);
+    files->Try2StopDownload("9.mp3");
+    EXPECT_EQ(engine::Http::ActiveCount(), 0u);
+}
+
+TEST_F(DownloadCache, ContentHostSettingsReachTheAddressAndItsFallback) {
+    engine::Settings::Override("content.host", server.Url("/500"));
+    engine::Settings::Override("content.fallbackHost", server.Url("/ok"));
+    Create();
+    Delivery delivery = Fetch("1.bin", "{content.host}/1.bin", 1);
+    ASSERT_EQ(delivery.bytes.size(), 1u);
+    EXPECT_EQ(delivery.bytes[0], AsBytes("body of 1.bin"));
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/500/1.bin", "/ok/1.bin"}));
 }
 
 TEST_F(DownloadCache, FailureRetriesOnceThroughTheFallbackPrefix) {

@@ -2,11 +2,15 @@
 // callback, and the queue of requests made before the loader exists.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "assets/AssetRegistry.h"
 #include "assets/ListStringAsset.h"
 #include "assets/StringAsset.h"
 #include "delivery/Ruvo_Web.h"
 #include "engine/GameObject.h"
+#include "engine/Settings.h"
+#include "engine/net/Http.h"
 #include "tests/delivery/DeliveryFixture.h"
 
 namespace {
@@ -114,6 +118,62 @@ TEST_F(WebRequests, FailuresAreAnsweredFromTheStoredCopyElseTheError) {
     }
     ASSERT_TRUE(Ruvo_Web::readFromCache("catalog", stored));
     EXPECT_EQ(stored, "id\tname\n1\tfirst");
+}
+
+TEST_F(WebRequests, AnswersThatMayBeCutShortNeverReplaceTheStoredCopy) {
+    CreateWeb();
+    const std::string good = "id\tname\n1\tfirst\n2\tsecond";
+    ASSERT_TRUE(Ruvo_Web::SaveConfig(good, "catalog"));
+    server.SetBody("catalog", good.substr(0, 12)); // what a cut connection leaves
+    server.SetBody("huge", std::string(5000, 'h'));
+    engine::Settings::Override("delivery.maxTextBytes", "1000");
+    const std::string failing[] = {server.NoLengthUrl("/no-length/catalog"),
+                                   server.Url("/chunked-cut/catalog"), server.Url("/ok/huge"),
+                                   server.Url("/chunked/huge")};
+    for (const std::string& url : failing) {
+        SCOPED_TRACE(url);
+        Outcome outcome;
+        auto info = Info(url, "catalog", outcome);
+        info->saveCache = true;
+        Ruvo_Web::Request(info);
+        ASSERT_TRUE(RunUntil([&] { return outcome.answered(); }));
+        EXPECT_EQ(outcome.texts, std::vector<std::string>{good});
+        std::string stored;
+        ASSERT_TRUE(Ruvo_Web::readFromCache("catalog", stored));
+        EXPECT_EQ(stored, good);
+    }
+    // Within the limit and with its length known, the answer is taken and stored.
+    Outcome whole;
+    auto info = Info(server.Url("/chunked/catalog"), "catalog", whole);
+    info->saveCache = true;
+    Ruvo_Web::Request(info);
+    ASSERT_TRUE(RunUntil([&] { return whole.answered(); }));
+    EXPECT_EQ(whole.texts, std::vector<std::string>{good.substr(0, 12)});
+}
+
+// The simulated clock runs frames far faster than real time; a server still needs real time.
+TEST_F(WebRequests, TimeOutIsRealTimeAndEndsTheTransfer) {
+    CreateWeb();
+    Outcome outcome;
+    auto started = std::chrono::steady_clock::now();
+    Ruvo_Web::Request(Info(server.Url("/slow/table"), "", outcome, 0.3f));
+    ASSERT_TRUE(RunUntil([&] { return outcome.answered(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    EXPECT_EQ(outcome.errors, 1);
+    EXPECT_EQ(engine::Http::ActiveCount(), 0u) << "the timed-out transfer was left running";
+}
+
+TEST_F(WebRequests, ContentHostSettingsReachTheAddressAndItsFallback) {
+    // The shipped fallback prefix and target name the hosts by placeholder, so overriding the two
+    // settings moves both.
+    engine::Settings::Override("content.host", server.Url("/500"));
+    engine::Settings::Override("content.fallbackHost", server.Url("/ok"));
+    CreateWeb();
+    std::shared_ptr<Ruvo_Web::LoaderInfo> info;
+    auto outcome = Fetch(info, "{content.host}/table.tsv", "");
+    EXPECT_EQ(outcome.texts, std::vector<std::string>{"body of table.tsv"});
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/500/table.tsv", "/ok/table.tsv"}));
+    EXPECT_EQ(info->url, server.Url("/ok/table.tsv"));
 }
 
 TEST_F(WebRequests, TimeOutOrHttpErrorRetriesOnceThroughTheFallbackPrefix) {
