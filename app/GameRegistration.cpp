@@ -1,6 +1,7 @@
 #include "app/GameRegistration.h"
 
 // One line per folder library that registers something; keep it a plain list.
+#include "abtest/AbtestRegistration.h"
 #include "assets/AssetsRegistration.h"
 #include "audio/AudioRegistration.h"
 #include "catalog/CatalogRegistration.h"
@@ -8,6 +9,7 @@
 #include "gameplay/GameplayRegistration.h"
 
 void RegisterGame() {
+    RegisterAbtest();
     RegisterAssets();
     RegisterAudio();
     RegisterCatalog();
