@@ -1,0 +1,3 @@
+#pragma once
+// Registers the A/B test asset kinds.
+void RegisterAbtest();
