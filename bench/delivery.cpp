@@ -1,13 +1,19 @@
-// Content delivery figures: serving a cached file through the download cache, and a 5 MB
-// download over loopback with the time the HTTP client takes out of each frame.
+// Content delivery figures: serving a cached file through the download cache (its size and
+// SHA-256 checked), and a 5 MB download over loopback with the time the HTTP client takes out of
+// each frame. Only successful work is timed: a failed download or a wrong body stops the
+// benchmark with an error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <unistd.h>
 #include <vector>
 
+#include "app/GameRegistration.h"
+#include "delivery/FileDigest.h"
 #include "delivery/Ruvo_FileUtils.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -39,17 +45,27 @@ struct Scope {
 void BM_CachedFile(benchmark::State& state) {
     Scope scope;
     const std::string content(static_cast<size_t>(state.range(0)), 'c');
+    // The table records the file as a download would: version, size and digest.
+    const std::string digest = FileDigest::Sha256Hex(
+        std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
     engine::Files::WriteAtomic(scope.dir / "files" / "cache_config",
-                               R"({"listItem":[{"name":"9.bin","version":2},{"name":"9.mp3","version":2}]})");
+                               R"({"listItem":[{"name":"9.bin","version":2,"size":)" +
+                                   std::to_string(content.size()) + R"(,"sha256":")" + digest + R"("}]})");
     engine::Files::WriteAtomic(scope.dir / "files" / "9.bin", content);
     auto* files = engine::GameObject::Create("files")->AddComponent<Ruvo_FileUtils>();
     size_t delivered = 0;
+    int failures = 0;
     for (auto _ : state) {
-        files->CheckDownLoadFile("9.bin", "http://127.0.0.1:1/unused", 2,
-                                 [&](const Ruvo_FileUtils::Bytes& bytes) { delivered = bytes.size(); }, {});
+        delivered = 0;
+        files->CheckDownLoadFile(
+            "9.bin", "http://127.0.0.1:1/unused", 2,
+            [&](const Ruvo_FileUtils::Bytes& bytes) { delivered = bytes.size(); }, [&] { ++failures; });
+        if (delivered != content.size() || failures > 0) {
+            state.SkipWithError("cached file not delivered");
+            break;
+        }
         benchmark::DoNotOptimize(delivered);
     }
-    if (delivered != content.size()) state.SkipWithError("cached file not delivered");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_CachedFile)->Arg(0)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
@@ -81,7 +97,10 @@ void BM_Download5MB(benchmark::State& state) {
             updateMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (request->bytes().size() != size) state.SkipWithError("download incomplete");
+        if (!request->error().empty() || request->bytes().size() != size) {
+            state.SkipWithError(("download failed: " + request->error()).c_str());
+            return;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
     // On a busy machine the longest advance also holds the times the thread was preempted, so
@@ -111,11 +130,16 @@ void BM_DownloadThroughCache(benchmark::State& state) {
     int version = 0;
     double longestFrameMs = 0;
     for (auto _ : state) {
-        bool done = false;
+        bool done = false, failed = false;
+        size_t delivered = 0;
         auto start = Clock::now();
         files->CheckDownLoadFile(
             "song.mp3", server.Url("/ok/song.mp3"), ++version,
-            [&](const Ruvo_FileUtils::Bytes&) { done = true; }, [&] { done = true; });
+            [&](const Ruvo_FileUtils::Bytes& bytes) {
+                delivered = bytes.size();
+                done = true;
+            },
+            [&] { done = failed = true; });
         while (!done) {
             auto before = Clock::now();
             engine::Engine::Step();
@@ -123,6 +147,10 @@ void BM_DownloadThroughCache(benchmark::State& state) {
                 longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (failed || delivered != size) {
+            state.SkipWithError("download through the cache failed");
+            return;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
     state.counters["longest_frame_ms"] = longestFrameMs;
@@ -131,4 +159,11 @@ BENCHMARK(BM_DownloadThroughCache)->UseManualTime()->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RegisterGame();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
