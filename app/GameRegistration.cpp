@@ -7,6 +7,7 @@
 #include "catalog/CatalogRegistration.h"
 #include "delivery/DeliveryRegistration.h"
 #include "gameplay/GameplayRegistration.h"
+#include "visuals/VisualsRegistration.h"
 
 void RegisterGame() {
     RegisterAbtest();
@@ -15,4 +16,5 @@ void RegisterGame() {
     RegisterCatalog();
     RegisterDelivery();
     RegisterGameplay();
+    RegisterVisuals();
 }

@@ -1,0 +1,54 @@
+#include "visuals/ResolutionUpdate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/Input.h"
+#include "engine/Runtime.h"
+#include "engine/render/RenderSettings.h"
+
+namespace {
+std::optional<glm::ivec2> base;
+std::optional<float> hdScale;
+glm::ivec2 current{0, 0};
+engine::ResetHook resetResolution([] { ResolutionUpdate::Reset(); });
+} // namespace
+
+void ResolutionUpdate::Reset() {
+    base.reset();
+    hdScale.reset();
+    current = {0, 0};
+}
+
+glm::ivec2 ResolutionUpdate::baseResolution() {
+    if (!base) base = glm::ivec2(engine::Input::screenWidth(), engine::Input::screenHeight());
+    return *base;
+}
+
+float ResolutionUpdate::HDScale() {
+    if (!hdScale) {
+        const int width = baseResolution().x;
+        hdScale = width <= 720 || width <= 0 ? 1.0f : 720.0f / static_cast<float>(width);
+    }
+    return *hdScale;
+}
+
+void ResolutionUpdate::ChangeResolution(float scale) {
+    scale = std::fabs(scale);
+    const glm::ivec2 size = baseResolution();
+    SetResolution(static_cast<int>(std::ceil(scale * static_cast<float>(size.x))),
+                  static_cast<int>(std::ceil(scale * static_cast<float>(size.y))));
+}
+
+void ResolutionUpdate::SetResolution(int width, int height) {
+    current = {std::min(width, height), std::max(width, height)};
+    const glm::ivec2 size = baseResolution();
+    const int baseWidth = std::min(size.x, size.y);
+    engine::RenderSettings::Current().resolutionScale =
+        baseWidth > 0 ? static_cast<float>(current.x) / static_cast<float>(baseWidth) : 1.0f;
+}
+
+glm::ivec2 ResolutionUpdate::currentResolution() {
+    return current;
+}

@@ -1,0 +1,9 @@
+#include "visuals/VisualsRegistration.h"
+
+#include "assets/AssetKinds.h"
+#include "visuals/QualityInfo.h"
+
+void RegisterVisuals() {
+    AssetKinds::Register<QualityAsset>("QualityAsset");
+    AssetKinds::Register<ListQualityAsset>("ListQualityAsset");
+}

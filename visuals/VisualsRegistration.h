@@ -1,0 +1,3 @@
+#pragma once
+// Registers the quality presets' asset kinds.
+void RegisterVisuals();
