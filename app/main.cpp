@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/Desktop.h"
 #include "app/GameLoop.h"
 #include "app/GameRegistration.h"
 #include "app/HeadlessRun.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", autoplay, "Every platform of the --chart run counts as landed");
     cli.add_flag("--endless", endless, "Play the --chart run in endless rounds");
     cli.add_option("--report", reportPath, "Write the --chart run's report to this JSON file");
+    DesktopOptions desktop;
+    Desktop::AddOptions(cli, desktop);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -91,10 +94,9 @@ int main(int argc, char** argv) {
     if (seconds > 0) options.seconds = seconds;
 
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
-    if (!options.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        engine::Log::Info("No display found: running headless");
-        options.headless = true;
-    }
+    // Without a display the window cannot open: the bot plays the first song headless instead.
+    const bool noWindow = !options.headless && chartPath.empty() && !Desktop::CanOpenWindow(desktop);
+    if (noWindow) options.headless = true;
     options.simulatedClock = options.headless && !realClock;
     // A headless run has no listener: SDL's dummy driver keeps the same mixing code running
     // without a sound card (SDL_AUDIODRIVER=disk writes the output to a file instead).
@@ -120,12 +122,21 @@ int main(int argc, char** argv) {
         if (!musicPath.empty()) music = musicPath;
         return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath);
     }
+    if (noWindow) return Desktop::PlayHeadless();
 
     // Engine services that the frame drives: the network advances once per frame and never
     // makes the frame wait. The sound device opens once, before anything plays, so every player
     // shares its rate and buffer (a headless run without a sound card gets the dummy driver).
     engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
     engine::AudioDevice::Open();
+
+    if (!options.headless && chartPath.empty()) {
+        const int result = Desktop::Run(desktop);
+        engine::Prefs::Save();
+        engine::Http::AbortAll();
+        engine::AudioDevice::Close();
+        return result;
+    }
 
     engine::HeadlessInput headlessInput;
     if (options.headless) engine::Input::SetSource(&headlessInput);

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
@@ -866,15 +867,18 @@ void GlRenderer::State::DrawUi() {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const glm::mat4 pixels =
-        glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
+    // The UI is laid out in the input's screen pixels, which are the window's own except when a
+    // test or a recording feeds input of another size: then the layout is scaled onto the window.
+    const glm::vec2 screen(std::max(Input::screenWidth(), 1), std::max(Input::screenHeight(), 1));
+    const glm::vec2 toWindow = glm::vec2(size) / screen;
+    const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
     // Runs of items sharing a clip are drawn together; a new clip flushes.
     bool clipped = false;
     UiRect clip;
     auto flush = [&] {
         if (clipped) {
             glEnable(GL_SCISSOR_TEST);
-            const glm::ivec2 lo(glm::floor(clip.min)), hi(glm::ceil(clip.max));
+            const glm::ivec2 lo(glm::floor(clip.min * toWindow)), hi(glm::ceil(clip.max * toWindow));
             glScissor(lo.x, lo.y, std::max(0, hi.x - lo.x), std::max(0, hi.y - lo.y));
         } else {
             glDisable(GL_SCISSOR_TEST);

@@ -1,0 +1,492 @@
+// The desktop main loop.
+//
+// Sections:
+//   built-in songs   the list shipped in resources/content/songs.json
+//   input            the window's events, with the bot's finger when the bot plays
+//   menu             play again or pick another song, until the home screen exists
+//   session          one song after another in the play scene: load, pre-run, play, revive, end
+//   loop             frames on the real clock (or the fixed clock of a recording), pictures
+#include "app/Desktop.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fmt/format.h>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "app/HeadlessRun.h"
+#include "app/PlayScene.h"
+#include "app/PlaySceneLook.h"
+#include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
+#include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
+#include "audio/AudioWrapper.h"
+#include "audio/SP.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/platform/VirtualDisplay.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
+#include "gameplay/BallControl.h"
+#include "gameplay/ChartTimeline.h"
+#include "gameplay/PilarControl.h"
+#include "gameplay/RunBot.h"
+
+namespace {
+
+// Set once the first built-in song has been started from a first launch.
+constexpr const char* kFirstSongPlayed = "desktop.first.song.played";
+
+std::atomic<bool> stopRequested{false};
+void OnSignal(int) {
+    stopRequested = true;
+}
+
+// ---- input ---------------------------------------------------------------------------------
+
+// The window's events (keys, quit, screen size); the fingers are the mouse's, or the bot's when
+// it plays.
+class DesktopInput : public engine::InputSource {
+public:
+    engine::Window* window = nullptr;
+    engine::HeadlessInput botFinger;
+    bool botSteers = false;
+
+    void Poll(engine::RawInput& raw) override {
+        window->Poll(raw);
+        if (!botSteers) return;
+        const engine::RawInput fromWindow = raw;
+        botFinger.SetScreen(fromWindow.screenWidth, fromWindow.screenHeight, fromWindow.dpi);
+        raw.fingersDown.clear();
+        botFinger.Poll(raw);
+        raw.keysPressed = fromWindow.keysPressed;
+        raw.keysReleased = fromWindow.keysReleased;
+        raw.quit = fromWindow.quit;
+    }
+};
+
+// ---- menu ----------------------------------------------------------------------------------
+
+engine::RectTransform* Rect(engine::GameObject* object, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                            glm::vec2 position, glm::vec2 size) {
+    engine::RectTransform* rect = object->AddComponent<engine::RectTransform>();
+    rect->anchorMin(anchorMin);
+    rect->anchorMax(anchorMax);
+    rect->pivot({0.5f, 0.5f});
+    rect->anchoredPosition(position);
+    rect->sizeDelta(size);
+    return rect;
+}
+
+engine::Label* Text(engine::GameObject* parent, const char* name, std::string text, float size,
+                    glm::vec2 position, glm::vec2 box) {
+    engine::GameObject* object = engine::GameObject::Create(name, parent);
+    Rect(object, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
+    engine::Label* label = object->AddComponent<engine::Label>();
+    label->text(std::move(text));
+    label->fontSize = size;
+    return label;
+}
+
+engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& caption,
+                           glm::vec2 position, glm::vec4 colour) {
+    engine::GameObject* object = engine::GameObject::Create(name, parent);
+    Rect(object, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {760.0f, 120.0f});
+    engine::Image* back = object->AddComponent<engine::Image>();
+    back->sprite = "rounded";
+    back->sliced = true;
+    back->color = colour;
+    engine::Button* button = object->AddComponent<engine::Button>();
+    engine::Label* label = Text(object, "Caption", caption, 50.0f, {0.0f, 0.0f}, {740.0f, 110.0f});
+    label->color = {0.12f, 0.12f, 0.22f, 1.0f};
+    return button;
+}
+
+// ---- session -------------------------------------------------------------------------------
+
+class Session {
+public:
+    Session(const DesktopOptions& options, DesktopInput& input, std::vector<BuiltInSong> songs)
+        : options(options), input(input), songs(std::move(songs)) {}
+
+    bool recording() const { return options.recordDir.has_value(); }
+    bool finished() const { return done; }
+
+    void Build() {
+        silent = recording();
+        if (!silent) {
+            if (auto* impact = AssetRegistry::Get<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET))
+                impact->Value(0);
+            if (auto* native = AssetRegistry::Get<BoolAsset>(AudioWrapper::NATIVE_AUDIO_ASSET))
+                native->Value(true);
+            music = engine::GameObject::Create("Music")->AddComponent<AudioWrapper>();
+        }
+        scene = std::make_unique<PlayScene>(PlayScene::Build(music));
+        PlaySceneLook::Apply(*scene);
+        if (options.bot || recording()) {
+            bot = engine::GameObject::Create("Bot")->AddComponent<RunBot>();
+            bot->ball = scene->ball;
+            bot->steering = scene->ball->ballX;
+            const PlayScene* s = scene.get();
+            bot->platformX = [s](int index, float atTime) { return s->PlatformX(index, atTime); };
+            bot->touches = &input.botFinger;
+            bot->dragSensitivity = scene->DragSensitivity();
+            input.botSteers = true;
+        }
+        BuildMenu();
+        BuildPrompt();
+    }
+
+    // The first song: the one asked for, the first built-in on a first start, else the list.
+    void Begin() {
+        if (songs.empty()) {
+            engine::Log::Error("No built-in songs to play (content/songs.json)");
+            done = true;
+            return;
+        }
+        if (options.song > 0) {
+            StartSong(std::min<int>(options.song, static_cast<int>(songs.size())) - 1);
+        } else if (!engine::Prefs::HasKey(kFirstSongPlayed) || recording()) {
+            engine::Prefs::SetInt(kFirstSongPlayed, 1);
+            engine::Prefs::Save();
+            StartSong(0);
+        } else {
+            ShowMenu();
+        }
+    }
+
+    // After each frame: moves the run from one screen to the next.
+    void Tick() {
+        const float now = engine::Time::time();
+        const GameState s = scene->state->Value();
+        if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+            if (phase == Phase::Menu) {
+                done = true;
+            } else {
+                if (music) music->Stop();
+                ShowMenu();
+            }
+            return;
+        }
+        switch (phase) {
+        case Phase::Menu:
+            break;
+        case Phase::Loading:
+            if (!silent && SP::isAudioError()) {
+                engine::Log::Warning("The music of " + songs[current].title + " cannot be played");
+                ShowMenu();
+            } else if (silent || SP::isReadyToPlay()) {
+                scene->state->Value(GameState::LoadSong);
+                scene->state->Value(GameState::Tutorial);
+                phase = Phase::Ready;
+                phaseAt = now;
+                prompt->SetActive(!bot);
+            }
+            break;
+        case Phase::Ready:
+            // A person taps to start; the bot starts by itself.
+            if ((bot && now - phaseAt > 0.5f) || (!bot && engine::Input::pointerPressedThisFrame())) {
+                prompt->SetActive(false);
+                scene->state->Value(GameState::Start);
+                phase = Phase::Playing;
+            }
+            break;
+        case Phase::Playing:
+            if (s != seen) {
+                seen = s;
+                phaseAt = now;
+            }
+            // The revive offer is taken while revives remain (until the revive screen exists).
+            if (s == GameState::Revive && now - phaseAt > 0.5f) scene->state->Value(GameState::WaitForRevive);
+            if (s == GameState::WaitForRevive && now - phaseAt > 1.0f)
+                scene->state->Value(GameState::Continue);
+            if (s == GameState::End && now - phaseAt > 1.5f) {
+                engine::Log::Info(fmt::format("{}: score {}, {} stars", songs[current].title,
+                                              ValueOf(AssetRegistry::Get<IntAsset>("run.score")),
+                                              ValueOf(scene->ball->starCount)));
+                if (recording())
+                    done = true;
+                else
+                    ShowMenu();
+            }
+            break;
+        }
+    }
+
+private:
+    enum class Phase { Menu, Loading, Ready, Playing };
+
+    void StartSong(int index) {
+        current = index;
+        menu->SetActive(false);
+        const BuiltInSong& song = songs[static_cast<std::size_t>(index)];
+        std::optional<std::string> chart =
+            engine::Files::ReadAll(engine::Resources::PathOf(song.chartResource()));
+        if (!chart) {
+            engine::Log::Error("The chart of " + song.title + " is missing: " + song.chartResource());
+            ShowMenu();
+            return;
+        }
+        std::vector<uint8_t> bytes(chart->begin(), chart->end());
+        try {
+            std::optional<std::string> flying;
+            if (!song.flyingNotes.empty()) flying = song.flyingNotes;
+            ChartTimeline::Load(bytes, song.bpm, false, flying);
+        } catch (const std::exception& e) {
+            engine::Log::Error("The chart of " + song.title + " cannot be played: " + e.what());
+            ShowMenu();
+            return;
+        }
+        if (!silent)
+            SP::OpenAudio(engine::Resources::PathOf(song.musicResource()).string(), 1.0f,
+                          ValueOf(AssetRegistry::Get<BoolAsset>("song.preserve.pitch")));
+        engine::Log::Info("Playing " + song.title);
+        seen.reset();
+        phase = Phase::Loading;
+    }
+
+    void ShowMenu() {
+        phase = Phase::Menu;
+        prompt->SetActive(false);
+        menu->SetActive(true);
+    }
+
+    void BuildMenu() {
+        menu = engine::GameObject::Create("SongMenu");
+        engine::Canvas* canvas = menu->AddComponent<engine::Canvas>();
+        canvas->sortingOrder = 10;
+        engine::GameObject* shade = engine::GameObject::Create("Shade", menu);
+        Rect(shade, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+        shade->AddComponent<engine::Image>()->color = {0.05f, 0.05f, 0.12f, 0.72f};
+        Text(menu, "Title", "Orbalo", 110.0f, {0.0f, 700.0f}, {1000.0f, 160.0f});
+        const float top = 480.0f, step = 150.0f;
+        engine::Button* again =
+            MakeButton(menu, "PlayAgain", "Play again", {0.0f, top}, {1.0f, 0.85f, 0.3f, 1.0f});
+        again->onClick.Add(engine::EventKey(this), [this] { StartSong(current); });
+        for (std::size_t i = 0; i < songs.size(); ++i) {
+            engine::Button* pick =
+                MakeButton(menu, "Song" + std::to_string(i + 1), songs[i].title,
+                           {0.0f, top - step * static_cast<float>(i + 1)}, {0.92f, 0.94f, 1.0f, 1.0f});
+            pick->onClick.Add(engine::EventKey(this), [this, i] { StartSong(static_cast<int>(i)); });
+        }
+        menu->SetActive(false);
+    }
+
+    void BuildPrompt() {
+        prompt = engine::GameObject::Create("TapToPlay");
+        prompt->AddComponent<engine::Canvas>()->sortingOrder = 5;
+        Text(prompt, "Hint", "Tap to play - drag to steer", 56.0f, {0.0f, -500.0f}, {1000.0f, 100.0f});
+        prompt->SetActive(false);
+    }
+
+    const DesktopOptions& options;
+    DesktopInput& input;
+    std::vector<BuiltInSong> songs;
+    std::unique_ptr<PlayScene> scene;
+    AudioWrapper* music = nullptr;
+    RunBot* bot = nullptr;
+    engine::GameObject* menu = nullptr;
+    engine::GameObject* prompt = nullptr;
+    Phase phase = Phase::Menu;
+    std::optional<GameState> seen;
+    float phaseAt = 0;
+    int current = 0;
+    bool silent = false;
+    bool done = false;
+};
+
+} // namespace
+
+// ---- built-in songs ------------------------------------------------------------------------
+
+std::vector<BuiltInSong> BuiltInSong::All() {
+    std::vector<BuiltInSong> out;
+    std::optional<std::string> text = engine::Resources::Text("content/songs.json");
+    if (!text) {
+        engine::Log::Warning("The built-in song list (content/songs.json) is missing");
+        return out;
+    }
+    try {
+        const nlohmann::json j = nlohmann::json::parse(*text);
+        for (const nlohmann::json& row : j.at("songs")) {
+            BuiltInSong song;
+            song.title = row.at("title").get<std::string>();
+            song.assetId = row.at("assetId").get<std::string>();
+            song.bpm = row.at("bpm").get<int>();
+            if (row.contains("flyingNotes") && row["flyingNotes"].is_string())
+                song.flyingNotes = row["flyingNotes"].get<std::string>();
+            out.push_back(std::move(song));
+        }
+    } catch (const nlohmann::json::exception& e) {
+        engine::Log::Warning(std::string("The built-in song list cannot be read: ") + e.what());
+        out.clear();
+    }
+    return out;
+}
+
+// ---- loop ----------------------------------------------------------------------------------
+
+void Desktop::AddOptions(CLI::App& cli, DesktopOptions& options) {
+    cli.add_option("--screenshot", options.screenshot,
+                   "Window: write a PNG of the frame after --screenshot-after frames, then stop");
+    cli.add_option("--screenshot-after", options.screenshotAfter,
+                   "Frames before the --screenshot (default 120)")
+        ->check(CLI::Range(1, 1000000));
+    cli.add_option("--record", options.recordDir,
+                   "Window: the bot plays the song (silently, 30 frames a second) and frames go to this "
+                   "folder as PNG files");
+    cli.add_option("--record-every", options.recordEvery, "Frames between two recorded pictures (default 15)")
+        ->check(CLI::Range(1, 100000));
+    cli.add_flag("--bot-plays", options.bot, "Window: the bot steers the ball");
+    cli.add_option("--song", options.song, "Window: play this built-in song (1 is the first)")
+        ->check(CLI::Range(1, 1000));
+    cli.add_option(
+           "--window-size",
+           [&options](const CLI::results_t& r) {
+               return r.size() == 2 && CLI::detail::lexical_cast(r[0], options.width) &&
+                      CLI::detail::lexical_cast(r[1], options.height) && options.width > 0 &&
+                      options.height > 0;
+           },
+           "Window: width and height (default 540 960)")
+        ->expected(2);
+}
+
+bool Desktop::CanOpenWindow(const DesktopOptions& options) {
+    return engine::Window::HasDisplay() || options.recordDir || options.screenshot;
+}
+
+int Desktop::PlayHeadless() {
+    std::vector<BuiltInSong> songs = BuiltInSong::All();
+    std::cout << "No display to open a window on: playing "
+              << (songs.empty() ? "nothing" : songs.front().title) << " headless with the bot instead"
+              << std::endl;
+    if (songs.empty()) return 1;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return HeadlessRun::Command(
+        engine::Resources::PathOf(songs.front().chartResource()).string(), songs.front().bpm,
+        engine::Resources::PathOf(songs.front().musicResource()).string(), true, false, false, "");
+}
+
+int Desktop::Run(const DesktopOptions& options) {
+    engine::VirtualDisplay display;
+    if (!display.Ensure()) {
+        engine::Log::Error("No window can be opened: " + display.error());
+        return 1;
+    }
+    engine::Window window;
+    engine::WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    const bool recording = options.recordDir.has_value();
+    windowOptions.vsync = !recording;
+    if (!window.Open(windowOptions)) {
+        engine::Log::Error("No window can be opened: " + window.error());
+        return 1;
+    }
+    std::string why;
+    std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::Create(window, &why);
+    if (!renderer) {
+        engine::Log::Error("The renderer cannot start: " + why);
+        return 1;
+    }
+    engine::GlRenderer* gl = renderer.get();
+    engine::Renderer::Install(std::move(renderer));
+    DesktopInput input;
+    input.window = &window;
+    engine::Input::SetSource(&input);
+    window.onPause = [](bool paused) {
+        engine::Application::SetFocused(!paused);
+        engine::Application::SetPaused(paused);
+    };
+    engine::Ui::Install();
+
+    // A recording runs on a fixed clock of 30 frames a second, however long a frame takes to
+    // draw and write; a person plays on the real clock.
+    const double recordStep = 1.0 / 30.0;
+    if (recording) {
+        engine::Time::UseSimulatedClock(recordStep);
+        std::error_code ec;
+        std::filesystem::create_directories(*options.recordDir, ec);
+        if (ec) {
+            engine::Log::Error("Cannot make the recording folder " + *options.recordDir + ": " +
+                               ec.message());
+            return 1;
+        }
+    } else {
+        engine::Time::UseRealClock();
+    }
+    // What is seen matches what is heard: a frame drawn now appears at the next refresh, so the
+    // music time the game reads is the one heard then (the device's own latency is counted by
+    // the device clock).
+    const int refresh = window.refreshRate() > 0 ? window.refreshRate() : 60;
+    if (!recording) engine::AudioDevice::SetPresentationLead(1.0 / refresh);
+    engine::Log::Info(fmt::format(
+        "Frames drawn {:.1f} ms ahead of the music heard (display {} Hz, sound buffer "
+        "{:.1f} ms)",
+        recording ? 0.0 : 1000.0 / refresh, refresh, 1000.0 * engine::AudioDevice::OutputLatency()));
+
+    Session session(options, input, BuiltInSong::All());
+    session.Build();
+    engine::Engine::Step(); // the scene wakes
+    session.Begin();
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    using Clock = std::chrono::steady_clock;
+    const auto frameBudget = std::chrono::duration<double>(1.0 / refresh);
+    auto nextFrame = Clock::now();
+    long frames = 0, pictures = 0;
+    while (!stopRequested && !session.finished() && !engine::Engine::quitRequested() &&
+           !engine::Input::quitRequested()) {
+        if (options.frames && frames >= *options.frames) break;
+        const bool picture = recording && frames % options.recordEvery == 0;
+        if (picture)
+            engine::Renderer::RequestScreenshot(std::filesystem::path(*options.recordDir) /
+                                                fmt::format("frame_{:05d}.png", frames));
+        if (options.screenshot && frames + 1 == options.screenshotAfter)
+            engine::Renderer::RequestScreenshot(*options.screenshot);
+        engine::Engine::Step();
+        session.Tick();
+        ++frames;
+        pictures += picture;
+        if (options.screenshot && frames >= options.screenshotAfter) break;
+        if (!recording) {
+            // Vsync paces the frames where the display has it; elsewhere (a virtual display)
+            // frames are paced to the refresh rate, and a late frame does not make the next rush.
+            nextFrame += std::chrono::duration_cast<Clock::duration>(frameBudget);
+            auto now = Clock::now();
+            if (nextFrame > now)
+                std::this_thread::sleep_until(nextFrame);
+            else
+                nextFrame = now;
+        }
+    }
+    if (recording)
+        engine::Log::Info(
+            fmt::format("Recorded {} pictures of {} frames into {}", pictures, frames, *options.recordDir));
+    engine::Log::Info(fmt::format("Last frame: {} draw calls", gl->drawCalls()));
+    engine::AudioDevice::SetPresentationLead(0.0);
+    engine::Renderer::Uninstall();
+    engine::Input::SetSource(nullptr);
+    window.Close();
+    return 0;
+}

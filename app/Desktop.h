@@ -1,0 +1,56 @@
+#pragma once
+// The desktop game: the window, the renderer, real sound, and the play scene on screen. A first
+// start goes straight into the first built-in song; after a run (or on later starts) a simple
+// list offers to play again or pick another built-in song. With --record DIR the bot plays the
+// song on a fixed frame clock, silently, and every few frames go to DIR as PNG files; with
+// --screenshot FILE one picture is taken after N frames and the game ends.
+//
+//   DesktopOptions desktop;
+//   Desktop::AddOptions(cli, desktop);
+//   ...
+//   if (Desktop::CanOpenWindow(desktop)) return Desktop::Run(desktop);
+//   return Desktop::PlayHeadless();    // one line said why, then the bot's run report
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+struct DesktopOptions {
+    std::optional<std::string> screenshot; // PNG written after screenshotAfter frames, then quit
+    int screenshotAfter = 120;
+    std::optional<std::string> recordDir; // the bot's run of one song as PNG frames
+    int recordEvery = 15;                 // frames between two recorded pictures (at 30 a second)
+    bool bot = false;                     // the bot steers (always when recording)
+    int song = 0;                         // 1-based index into the built-in songs; 0: as a start would
+    int width = 540, height = 960;
+    std::optional<long> frames; // stop after this many frames
+};
+
+// One of the songs shipped with the game (resources/content/songs.json).
+struct BuiltInSong {
+    std::string title;
+    std::string assetId;
+    int bpm = 0;
+    std::string flyingNotes;
+    std::string chartResource() const { return "content/" + assetId + ".bin"; }
+    std::string musicResource() const { return "content/" + assetId + ".mp3"; }
+
+    // Empty, with a warning, when the list is missing or broken.
+    static std::vector<BuiltInSong> All();
+};
+
+class Desktop {
+public:
+    static void AddOptions(CLI::App& cli, DesktopOptions& options);
+    // True when a window can be tried: a display is known, or the run only records pictures
+    // (then a virtual display is made when there is none).
+    static bool CanOpenWindow(const DesktopOptions& options);
+    // Opens the window and plays until it is closed. 1 when no window or renderer starts.
+    static int Run(const DesktopOptions& options);
+    // Without a display: says so in one line, plays the first built-in song headless with the
+    // bot and prints the run report.
+    static int PlayHeadless();
+};

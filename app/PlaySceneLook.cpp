@@ -1,0 +1,293 @@
+#include "app/PlaySceneLook.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/PlayScene.h"
+#include "assets/AssetRegistry.h"
+#include "assets/IntAsset.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Transform.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/BallControl.h"
+#include "gameplay/FlyingPilar.h"
+#include "gameplay/GenMesh.h"
+#include "gameplay/ListNoteDataAsset.h"
+#include "gameplay/PilarControl.h"
+
+namespace {
+
+void Read(const nlohmann::json& j, const char* key, glm::vec4& out) {
+    if (j.contains(key) && j[key].is_array() && j[key].size() == 4)
+        out = {j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>(),
+               j[key][3].get<float>()};
+}
+void Read(const nlohmann::json& j, const char* key, glm::vec3& out) {
+    if (j.contains(key) && j[key].is_array() && j[key].size() == 3)
+        out = {j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>()};
+}
+template <class T> void Read(const nlohmann::json& j, const char* key, T& out) {
+    if (j.contains(key) && j[key].is_number()) out = j[key].get<T>();
+}
+
+engine::MeshRenderer* Show(engine::GameObject* object, std::shared_ptr<engine::Mesh> mesh,
+                           std::shared_ptr<engine::Material> material) {
+    object->AddComponent<engine::MeshFilter>()->mesh = std::move(mesh);
+    engine::MeshRenderer* renderer = object->AddComponent<engine::MeshRenderer>();
+    renderer->sharedMaterial = std::move(material);
+    return renderer;
+}
+
+// A platform: a flat disc with a darker rim below the top, top face at the object's y.
+std::shared_ptr<engine::Mesh> PlatformMesh(const PlaySceneLookValues& look) {
+    auto mesh = engine::Mesh::Cylinder(look.platformRadius, look.platformHeight, 32);
+    std::vector<glm::vec3> points = mesh->vertices();
+    std::vector<glm::vec4> colours(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i].y -= look.platformHeight; // the cylinder stands on y = 0: move its top there
+        const bool top = points[i].y > -0.01f;
+        colours[i] = top ? glm::vec4(1.0f) : look.platformRim;
+    }
+    mesh->vertices(std::move(points));
+    mesh->colors(std::move(colours));
+    mesh->name = "platform";
+    return mesh;
+}
+
+engine::ParticleBurst* Burst(engine::GameObject* object, glm::vec4 colour, int count) {
+    engine::ParticleBurst* burst = object->AddComponent<engine::ParticleBurst>();
+    burst->count = count;
+    burst->startColor = colour;
+    burst->endColor = glm::vec4(glm::vec3(colour), 0.0f);
+    burst->speed = 2.5f;
+    burst->lifetime = 0.45f;
+    burst->spreadAngle = 70.0f;
+    burst->startSize = 0.18f;
+    burst->playOnEnable = true;
+    return burst;
+}
+
+// The look's per-frame work: trail meshes follow what the gameplay built, new music notes get
+// their shape, the labels show the score and the progress.
+class PlayLookUpkeep : public engine::Component {
+public:
+    const PlayScene* scene = nullptr;
+    PlaySceneLookValues look;
+    std::shared_ptr<engine::Material> trailMaterial, noteMaterial;
+    std::shared_ptr<engine::Mesh> noteMesh;
+    engine::Label* score = nullptr;
+    engine::Label* progress = nullptr;
+    IntAsset* scoreAsset = nullptr;
+
+    void LateUpdate() override {
+        if (engine::GameObject* pools = engine::GameObject::Find("Pools"))
+            for (engine::GameObject* object : pools->children()) {
+                if (!object->activeSelf()) continue;
+                if (GenMesh* trail = object->GetComponent<GenMesh>())
+                    SyncTrail(*trail);
+                else if (object->name() == "MusicNote" && !object->GetComponent<engine::MeshRenderer>())
+                    Show(object, noteMesh, noteMaterial)->castShadows = false;
+            }
+        if (score) score->text(fmt::format("{}", ValueOf(scoreAsset)));
+        if (progress && scene && scene->ball && scene->timeline) {
+            const int end = std::max(1, ValueOf(scene->timeline->EndNoteIndex));
+            const int at = std::clamp(ValueOf(scene->ball->currentNote), 0, end);
+            progress->text(fmt::format("{}%", at * 100 / end));
+        }
+    }
+
+private:
+    void SyncTrail(GenMesh& trail) {
+        engine::GameObject& object = trail.gameObject();
+        auto* filter = object.GetComponent<engine::MeshFilter>();
+        if (!filter) {
+            filter = object.AddComponent<engine::MeshFilter>();
+            filter->mesh = std::make_shared<engine::Mesh>();
+            filter->mesh->MarkDynamic();
+            engine::MeshRenderer* renderer = object.AddComponent<engine::MeshRenderer>();
+            renderer->sharedMaterial = trailMaterial;
+            renderer->castShadows = false;
+        }
+        const GenMesh::Mesh& source = trail.mesh;
+        engine::Mesh& mesh = *filter->mesh;
+        // Rebuilt only when the gameplay made a new strip.
+        if (mesh.vertices() == source.vertices &&
+            static_cast<std::size_t>(mesh.triangles().size()) == source.triangles.size())
+            return;
+        mesh.vertices(source.vertices);
+        mesh.uv(source.uv);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(source.triangles.size());
+        for (int i : source.triangles)
+            indices.push_back(static_cast<std::uint32_t>(std::max(i, 0)));
+        mesh.triangles(std::move(indices));
+        mesh.normals(std::vector<glm::vec3>(source.vertices.size(), glm::vec3(0, 1, 0)));
+    }
+};
+
+engine::Label* MakeLabel(engine::GameObject* canvas, const char* name, glm::vec2 anchor,
+                         engine::Label::Alignment align, const PlaySceneLookValues& look, float size) {
+    engine::GameObject* object = engine::GameObject::Create(name, canvas);
+    engine::RectTransform* rect = object->AddComponent<engine::RectTransform>();
+    rect->anchorMin(anchor);
+    rect->anchorMax(anchor);
+    rect->pivot(anchor);
+    rect->anchoredPosition({anchor.x < 0.5f ? 40.0f : anchor.x > 0.5f ? -40.0f : 0.0f, -40.0f});
+    rect->sizeDelta({600.0f, size * 1.4f});
+    engine::Label* label = object->AddComponent<engine::Label>();
+    label->fontSize = size;
+    label->alignment = align;
+    label->color = look.labelColor;
+    label->wrap = false;
+    return label;
+}
+
+} // namespace
+
+PlaySceneLookValues PlaySceneLookValues::Load() {
+    PlaySceneLookValues v;
+    std::optional<std::string> text = engine::Resources::Text("render/look.json");
+    if (!text) {
+        engine::Log::Warning("The play scene's look (render/look.json) is missing: using the built-in look");
+        return v;
+    }
+    try {
+        const nlohmann::json j = nlohmann::json::parse(*text);
+        const nlohmann::json none = nlohmann::json::object();
+        auto part = [&](const char* key) -> const nlohmann::json& { return j.contains(key) ? j[key] : none; };
+        Read(part("background"), "top", v.backgroundTop);
+        Read(part("background"), "bottom", v.backgroundBottom);
+        Read(part("fog"), "color", v.fogColor);
+        Read(part("fog"), "start", v.fogStart);
+        Read(part("fog"), "end", v.fogEnd);
+        Read(j, "ambient", v.ambient);
+        Read(part("sun"), "color", v.sunColor);
+        Read(part("sun"), "intensity", v.sunIntensity);
+        Read(part("sun"), "angles", v.sunAngles);
+        Read(part("camera"), "fieldOfView", v.fieldOfView);
+        Read(part("camera"), "far", v.farClip);
+        Read(part("ball"), "color", v.ballColor);
+        Read(part("ball"), "emission", v.ballEmission);
+        Read(part("platform"), "color", v.platformColor);
+        Read(part("platform"), "rimColor", v.platformRim);
+        Read(part("platform"), "radius", v.platformRadius);
+        Read(part("platform"), "height", v.platformHeight);
+        Read(part("flying"), "color", v.flyingColor);
+        Read(part("flying"), "radius", v.flyingRadius);
+        Read(part("star"), "color", v.starColor);
+        Read(part("star"), "size", v.starSize);
+        Read(part("diamond"), "color", v.diamondColor);
+        Read(part("diamond"), "emission", v.diamondEmission);
+        Read(part("diamond"), "radius", v.diamondRadius);
+        Read(part("trail"), "color", v.trailColor);
+        Read(part("note"), "color", v.noteColor);
+        Read(part("note"), "radius", v.noteRadius);
+        Read(part("hit"), "color", v.hitColor);
+        Read(part("hit"), "perfectColor", v.perfectColor);
+        Read(part("hit"), "count", v.hitCount);
+        Read(part("labels"), "color", v.labelColor);
+        Read(part("labels"), "fontSize", v.labelSize);
+    } catch (const nlohmann::json::exception& e) {
+        engine::Log::Warning(std::string("The play scene's look (render/look.json) cannot be read: ") +
+                             e.what());
+        return PlaySceneLookValues{};
+    }
+    return v;
+}
+
+void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& look) {
+    engine::RenderSettings& settings = engine::RenderSettings::Current();
+    settings.backgroundTop = look.backgroundTop;
+    settings.backgroundBottom = look.backgroundBottom;
+    settings.fogColor = look.fogColor;
+    settings.fogStart = look.fogStart;
+    settings.fogEnd = look.fogEnd;
+    settings.ambientLight = look.ambient;
+
+    engine::GameObject* sun = engine::GameObject::Create("Sun");
+    engine::Light* light = sun->AddComponent<engine::Light>();
+    light->color = look.sunColor;
+    light->intensity = look.sunIntensity;
+    sun->transform().localEulerAngles(look.sunAngles);
+
+    // The camera: the scene's following camera, or one of our own looking down the track.
+    engine::GameObject* cameraObject = scene.camera;
+    if (!cameraObject) {
+        cameraObject = engine::GameObject::Create("PlayCamera");
+        cameraObject->transform().position({0.0f, 4.5f, -9.0f});
+        cameraObject->transform().localEulerAngles({18.0f, 0.0f, 0.0f});
+    }
+    cameraObject->tag = "MainCamera";
+    engine::Camera* camera = cameraObject->GetComponent<engine::Camera>();
+    if (!camera) camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = look.fieldOfView;
+    camera->farClipPlane = look.farClip;
+
+    // The ball: a sphere whose bottom rests on the ball's point, so it sits on the platforms.
+    if (scene.ball) {
+        engine::GameObject& root = scene.ball->gameObject();
+        engine::GameObject* body = root.children().empty() ? &root : root.children().front();
+        engine::GameObject* shape = engine::GameObject::Create("Shape", body);
+        shape->transform().localPosition({0.0f, 0.5f, 0.0f});
+        auto material = engine::Material::Lit(look.ballColor);
+        material->emission = look.ballEmission;
+        Show(shape, engine::Mesh::Sphere(0.5f, 28, 18), material);
+    }
+
+    auto platformMesh = PlatformMesh(look);
+    auto platformMaterial = engine::Material::Lit(look.platformColor, true);
+    auto flyingMesh = engine::Mesh::Gem(look.flyingRadius, look.flyingRadius * 0.8f);
+    auto flyingMaterial = engine::Material::Lit(look.flyingColor);
+    for (PilarControl* platform : scene.platforms) {
+        for (engine::Transform* part : platform->childrenMeshes)
+            if (part) Show(&part->gameObject(), platformMesh, platformMaterial);
+        if (engine::GameObject* marker = platform->gameObject().FindChild("Marker"))
+            for (std::size_t i = 0; i < marker->children().size(); ++i) {
+                engine::GameObject* star = marker->children()[i];
+                star->transform().localPosition(
+                    {(static_cast<float>(i) - 1.0f) * look.starSize * 1.1f, 0.25f, 0.0f});
+                engine::SpriteRenderer* sprite = star->AddComponent<engine::SpriteRenderer>();
+                sprite->sprite = "star";
+                sprite->color = look.starColor;
+                sprite->size = glm::vec2(look.starSize);
+                sprite->billboard = true;
+            }
+        if (platform->flyingPilar && platform->flyingPilar->pilar)
+            Show(&platform->flyingPilar->pilar->gameObject(), flyingMesh, flyingMaterial);
+        if (platform->flyingPilar && platform->flyingPilar->eff)
+            Burst(platform->flyingPilar->eff, look.flyingColor, look.hitCount);
+        if (platform->effect) Burst(platform->effect, look.hitColor, look.hitCount);
+        if (platform->perfectEff) Burst(platform->perfectEff, look.perfectColor, look.hitCount + 6);
+        if (platform->starEffect) Burst(platform->starEffect, look.starColor, look.hitCount);
+    }
+
+    if (scene.diamond) {
+        auto material = engine::Material::Lit(look.diamondColor);
+        material->emission = look.diamondEmission;
+        engine::GameObject* gem = engine::GameObject::Create("Gem", scene.diamond);
+        Show(gem, engine::Mesh::Gem(look.diamondRadius, look.diamondRadius * 1.6f), material);
+    }
+
+    // Score and progress, plain labels in the top corners.
+    engine::GameObject* canvasObject = engine::GameObject::Create("PlayLabels");
+    engine::Canvas* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->referenceResolution = {1080.0f, 1920.0f};
+    engine::GameObject* upkeepObject = engine::GameObject::Create("PlayLook");
+    PlayLookUpkeep* upkeep = upkeepObject->AddComponent<PlayLookUpkeep>();
+    upkeep->scene = &scene;
+    upkeep->look = look;
+    upkeep->trailMaterial = engine::Material::Transparent(look.trailColor);
+    upkeep->noteMaterial = engine::Material::Lit(look.noteColor);
+    upkeep->noteMaterial->emission = glm::vec4(glm::vec3(look.noteColor) * 0.3f, 0.0f);
+    upkeep->noteMesh = engine::Mesh::Sphere(look.noteRadius, 12, 8);
+    upkeep->scoreAsset = AssetRegistry::Get<IntAsset>("run.score");
+    upkeep->score = MakeLabel(canvasObject, "Score", {0.0f, 1.0f}, engine::Label::Alignment::TopLeft, look,
+                              look.labelSize);
+    upkeep->progress = MakeLabel(canvasObject, "Progress", {1.0f, 1.0f}, engine::Label::Alignment::TopRight,
+                                 look, look.labelSize * 0.8f);
+}
