@@ -5,18 +5,28 @@
 #include "engine/Templates.h"
 
 engine::GameObject* APool::Get() {
+    return GetRef().get();
+}
+
+engine::Ref<engine::GameObject> APool::GetRef() {
     ++totalGet;
     while (!pool.empty()) {
-        engine::GameObject* go = pool.back().get();
+        engine::Ref<engine::GameObject> ref = std::move(pool.back());
         pool.pop_back();
+        engine::GameObject* go = ref.get();
         if (go == nullptr || go->isDestroying()) continue;
         if (autoActivate) go->SetActive(true);
-        return go;
+        return ref;
     }
     return ClonePrefab(false);
 }
 
 void APool::Return(engine::GameObject* go) {
+    ReturnRef(go);
+}
+
+void APool::ReturnRef(engine::Ref<engine::GameObject> ref) {
+    engine::GameObject* go = ref.get();
     if (go == nullptr) {
         engine::Log::Warning("GO should not be null!");
         return;
@@ -25,7 +35,7 @@ void APool::Return(engine::GameObject* go) {
     if (poolTransform != nullptr) go->SetParent(&poolTransform->gameObject(), false);
     go->transform().localPosition(glm::vec3(0.0f));
     ++totalReturned;
-    pool.emplace_back(go);
+    pool.push_back(std::move(ref));
 }
 
 engine::GameObject* APool::ClonePrefab(bool stayInPool) {

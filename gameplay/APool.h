@@ -39,4 +39,9 @@ public:
     void Return(engine::GameObject* go);
     // One more clone; with stayInPool it waits idle under the pool.
     engine::GameObject* ClonePrefab(bool stayInPool);
+
+    // Get and Return handing the object's reference over instead of making a new one, for the
+    // pool manager's records (a reference costs two atomic counts each time it is made).
+    engine::Ref<engine::GameObject> GetRef();
+    void ReturnRef(engine::Ref<engine::GameObject> go);
 };

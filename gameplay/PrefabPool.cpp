@@ -33,8 +33,9 @@ engine::GameObject* PrefabPool::Get(std::string_view poolId, const void* owner) 
         engine::Log::Warning("Pool Id not found <" + std::string(poolId) + ">");
         return nullptr;
     }
-    engine::GameObject* go = pool->Get();
-    if (go != nullptr) _api->_goMap.insert_or_assign(go, GOInfo{go, owner, pool, _api->nextSerial++});
+    engine::Ref<engine::GameObject> ref = pool->GetRef();
+    engine::GameObject* go = ref.get();
+    if (go != nullptr) _api->_goMap.Put(go, GOInfo{std::move(ref), owner, pool, _api->nextSerial++});
     return go;
 }
 
@@ -47,17 +48,19 @@ void PrefabPool::Return(engine::GameObject* go, const void* owner) {
         engine::Log::Warning("PrefabPool not yet init!");
         return;
     }
-    auto& records = _api->_goMap;
-    if (auto it = records.find(go); it != records.end()) {
+    PrefabPoolRecords& records = _api->_goMap;
+    if (const std::size_t place = records.Find(go); place != PrefabPoolRecords::none) {
+        GOInfo& info = records.At(place);
         // A record left by an object destroyed at this address is no record of this one.
-        if (it->second.go.get() == go) {
-            if (it->second.owner != nullptr && it->second.owner != owner) return;
-            APool* pool = it->second.pool;
-            records.erase(it);
-            pool->Return(go);
+        if (info.go.get() == go) {
+            if (info.owner != nullptr && info.owner != owner) return;
+            APool* pool = info.pool;
+            engine::Ref<engine::GameObject> ref = std::move(info.go);
+            records.EraseAt(place);
+            pool->ReturnRef(std::move(ref));
             return;
         }
-        records.erase(it);
+        records.EraseAt(place);
     }
     engine::GameObject::Destroy(go);
 }
@@ -71,17 +74,16 @@ void PrefabPool::ReturnAllByOwner(const void* owner, const std::vector<std::stri
 }
 
 void PrefabPool::ReturnMatching(const void* owner, const std::vector<std::string>* poolIds) {
-    std::vector<GOInfo> matching;
-    for (auto it = _goMap.begin(); it != _goMap.end();) {
-        const GOInfo& info = it->second;
+    std::vector<std::pair<const engine::GameObject*, GOInfo>> found;
+    _goMap.ForEach([&](const engine::GameObject* key, const GOInfo& info) {
         const bool inPools = poolIds == nullptr ||
                              std::find(poolIds->begin(), poolIds->end(), info.pool->Id()) != poolIds->end();
-        if (info.owner == owner && inPools) {
-            matching.push_back(info);
-            it = _goMap.erase(it);
-        } else {
-            ++it;
-        }
+        if (info.owner == owner && inPools) found.emplace_back(key, info);
+    });
+    std::vector<GOInfo> matching;
+    for (auto& [key, info] : found) {
+        _goMap.Erase(key);
+        matching.push_back(std::move(info));
     }
     // In hand-out order, so the idle lists come out the same on every run.
     std::sort(matching.begin(), matching.end(),
@@ -91,8 +93,15 @@ void PrefabPool::ReturnMatching(const void* owner, const std::vector<std::string
 }
 
 APool* PrefabPool::FindPool(std::string_view poolId) {
+    // Callers pass the same literal each time: the same text at the same place is the same id.
+    if (lastPool != nullptr && poolId.size() == lastId.size() &&
+        (poolId.data() == lastId.data() || poolId == lastId))
+        return lastPool;
     auto it = _poolMap.find(poolId);
-    return it == _poolMap.end() ? nullptr : &pools[it->second];
+    if (it == _poolMap.end()) return nullptr;
+    lastPool = &pools[it->second];
+    lastId = lastPool->Id(); // the pool's own text: it lives as long as the pool
+    return lastPool;
 }
 
 APool* PrefabPool::PoolForResize(std::string_view poolId) {
@@ -109,6 +118,7 @@ APool* PrefabPool::PoolForResize(std::string_view poolId) {
 void PrefabPool::Awake() {
     if (!ClaimSingleInstance(this, _api)) return;
     _poolMap.clear();
+    lastPool = nullptr;
     for (std::size_t i = 0; i < pools.size(); ++i) {
         APool& pool = pools[i];
         if (!_poolMap.emplace(pool.Id(), i).second) {

@@ -30,6 +30,7 @@
 #include "engine/Log.h"
 #include "gameplay/APool.h"
 #include "gameplay/GOInfo.h"
+#include "gameplay/PrefabPoolRecords.h"
 
 class PrefabPool : public engine::Component {
 public:
@@ -80,8 +81,11 @@ private:
 
     // id -> index in pools.
     std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>> _poolMap;
-    std::unordered_map<const engine::GameObject*, GOInfo> _goMap;
+    PrefabPoolRecords _goMap;
     uint64_t nextSerial = 0;
+    // The pool asked for last: gameplay asks for the same few ids over and over.
+    std::string_view lastId;
+    APool* lastPool = nullptr;
 };
 
 template <class T>

@@ -124,6 +124,22 @@ TEST_F(PoolTest, ReturnAllByOwnerTakesBackWhatTheOwnerHoldsInThePoolsAsked) {
     EXPECT_EQ(manager->FindPool("MusicNote")->pool.back().get(), notes[1]);
 }
 
+TEST_F(PoolTest, ManyObjectsOutAtOnceAreEachFoundAgain) {
+    PrefabPool* manager = Make({Pool("MusicNote", "Note", 0)});
+    int owner = 0;
+    std::vector<engine::GameObject*> out;
+    for (int i = 0; i < 300; ++i)
+        out.push_back(PrefabPool::Get("MusicNote", &owner));
+    // Out of order, so records leave from the middle of their runs.
+    for (size_t step : {7u, 3u, 1u})
+        for (size_t i = 0; i < out.size(); i += step)
+            if (out[i]->activeSelf()) PrefabPool::Return(out[i], &owner);
+    EXPECT_EQ(manager->handedOutCount(), 0u);
+    for (engine::GameObject* go : out)
+        EXPECT_FALSE(go->activeSelf() || go->isDestroying());
+    EXPECT_EQ(manager->FindPool("MusicNote")->pool.size(), 300u);
+}
+
 TEST_F(PoolTest, AnObjectThePoolsNeverHandedOutIsDestroyed) {
     Make({Pool("MusicNote", "Note", 0)});
     engine::GameObject* stranger = engine::GameObject::Create("Stranger");
