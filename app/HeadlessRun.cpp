@@ -22,6 +22,7 @@
 #include "audio/Ruvo_Midi.h"
 #include "audio/SP.h"
 #include "audio/native/NativePlayer.h"
+#include "audio/native/nativecpp.h"
 #include "content/CryptoHelper.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -217,7 +218,17 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
             }
             seen = s;
         }
-        if (s == GameState::End) break;
+        if (s == GameState::End) {
+            if (!options.replay || restarted) break;
+            // The result screen's replay: the pre-run screen again, then a fresh start.
+            restarted = true;
+            state->Value(GameState::LoadSong);
+            state->Value(GameState::Tutorial);
+            director.After(0.5f, GameState::Start);
+            eventAt = engine::Time::time() + 0.5f;
+            seen = GameState::Tutorial;
+            continue;
+        }
 
         // The scripted moments.
         const int platform = ValueOf(ball->currentNote);
@@ -227,21 +238,16 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
                 state->Value(GameState::Hold_Tutorial);
                 director.After(1.0f, GameState::Play);
                 eventAt = engine::Time::time() + 1.0f;
-            } else if (!restarted && options.restartAtPlatform >= 0 &&
-                       platform >= options.restartAtPlatform) {
-                restarted = true;
-                state->Value(GameState::LoadSong);
-                state->Value(GameState::Tutorial);
-                director.After(0.5f, GameState::Start);
-                eventAt = engine::Time::time() + 0.5f;
             }
         }
         if (options.speedUps && eventAt < 0 && ball->source && ball->source->speed() > 1.01f)
             eventAt = engine::Time::time();
 
         // The music clock against what is heard, while the ball follows the music.
-        if (s == GameState::Play && music && music->IsPlaying() && !ball->endingRound && director.Idle()) {
-            const float heard = music->nativeTime();
+        if (s == GameState::Play && ball->followingMusic && music && music->IsPlaying() &&
+            !ball->endingRound && director.Idle()) {
+            // Read past the music player, whose cached position a reading here would refresh.
+            const float heard = native ? ::GetPlayingPosition() : music->nativeTime();
             const float expected =
                 heard + (ValueOf(ball->roundCount) == 1
                              ? ValueOf(ball->musicDelay) / ListNoteDataAsset::GetScaleAtRound(0, -1)

@@ -29,10 +29,10 @@ struct HeadlessRunOptions {
     std::function<double(int64_t frame)> frameTime;
     int64_t maxFrames = 0; // 0: as long as the song needs (plus a margin)
     // Scripted moments, each at the first frame the ball stands on that platform (-1: never).
-    int pauseAtPlatform = -1;   // hold (pause) for one second, then play on
-    int restartAtPlatform = -1; // back to the pre-run screen and a fresh start (the music seeks to 0)
-    int missAtPlatform = -1;    // the bot lets go of the steering until the ball has died
-    bool steer = true;          // false: nobody steers at all (neither bot nor finger)
+    int pauseAtPlatform = -1; // hold (pause) for one second, then play on
+    bool replay = false;      // at the end, play once more from the pre-run screen (the music seeks to 0)
+    int missAtPlatform = -1;  // the bot lets go of the steering until the ball has died
+    bool steer = true;        // false: nobody steers at all (neither bot nor finger)
     std::optional<std::vector<IncreaseSpeedData>> speedUps; // replaces the speed-up table
     uint32_t seed = 1;
     // Called after every frame, for checks and figures.

@@ -491,6 +491,7 @@ engine::Task BallControl::PlayLoop() {
     state->Value(GameState::Play);
     playClock.lAudioTime = (source ? source->time() : 0.0f) + ValueOf(musicDelay);
     playClock.rTime = playClock.pTime = ValueOf(currentTime);
+    followingMusic = true;
     while (ValueOf(enableEndlessMode) || ValueOf(currentNote) < ValueOf(endNoteIndex)) {
         if (state->Value() == GameState::Hold_Tutorial) {
             co_await engine::WaitFrame();
@@ -502,6 +503,7 @@ engine::Task BallControl::PlayLoop() {
         co_await engine::WaitFrame();
         SyncAudioTime(playClock.rTime, playClock.pTime, playClock.lAudioTime, 0.2f);
     }
+    followingMusic = false;
     co_await EndOfPlay();
 }
 

@@ -110,6 +110,8 @@ public:
 
     // The last play loop ended with the outro (the song was played to its end).
     bool songCompleted = false;
+    // The play loop is running: the clock follows the music.
+    bool followingMusic = false;
     // The scene's ray cast for the landing ray (none: no ray).
     LandingProbe* landingProbe = nullptr;
     // Told when a run starts, to take every diamond off the track.
