@@ -1,8 +1,11 @@
 // orbalo-content notes FILE [--difficulty D] [-o OUT]: the notes the game generates from a
 // content file, as JSON, through the game's own loading path.
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "content/ContentNoteGenerator.h"
 #include "content/NoteGeneration.h"
@@ -16,6 +19,17 @@ const std::map<std::string, Difficulty> DifficultyNames{{"SuperEasy", Difficulty
                                                         {"Normal", Difficulty::Normal},
                                                         {"Advanced", Difficulty::Advanced},
                                                         {"SuperHard", Difficulty::SuperHard}};
+
+std::optional<Difficulty> DifficultyNamed(std::string name) {
+    for (const auto& [known, d] : DifficultyNames)
+        if (known.size() == name.size() &&
+            std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return d;
+    return std::nullopt;
+}
 
 std::string NameOf(Difficulty difficulty) {
     for (const auto& [name, d] : DifficultyNames)
@@ -58,12 +72,20 @@ int RunNotes(const std::string& file, Difficulty difficulty, const ToolOutput& o
 void RegisterNotesCommand(ToolCommands& commands) {
     commands.Add("notes", "Print the notes of a content file as JSON", [](CLI::App& cmd) {
         auto file = std::make_shared<std::string>();
-        auto difficulty = std::make_shared<Difficulty>(Difficulty::Advanced);
-        auto output = std::make_shared<ToolOutput>();
         cmd.add_option("file", *file, "content file (- for standard input)")->required();
-        cmd.add_option("--difficulty,-d", *difficulty,
-                       "SuperEasy, Easy, Normal, Advanced (default) or SuperHard")
-            ->transform(CLI::CheckedTransformer(DifficultyNames, CLI::ignore_case));
+        auto difficulty = std::make_shared<Difficulty>(Difficulty::Advanced);
+        cmd.add_option_function<std::string>(
+               "--difficulty,-d",
+               [difficulty](const std::string& name) { *difficulty = *DifficultyNamed(name); },
+               "SuperEasy, Easy, Normal, Advanced (default) or SuperHard")
+            ->check(CLI::Validator(
+                [](std::string& name) -> std::string {
+                    return DifficultyNamed(name)
+                               ? ""
+                               : "must be one of SuperEasy, Easy, Normal, Advanced, SuperHard";
+                },
+                "DIFFICULTY"));
+        auto output = std::make_shared<ToolOutput>();
         output->Add(cmd, "JSON file to write (default: standard output)", false);
         return [file, difficulty, output] { return RunNotes(*file, *difficulty, *output); };
     });

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 namespace ToolFiles {
 
 std::string ByteSize(uint64_t bytes) {
-    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return std::to_string(bytes >> 20) + " MB";
-    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+    if (bytes >= 1024 * 1024) return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= 1024) return std::to_string(bytes >> 10) + " KB";
     return std::to_string(bytes) + " bytes";
 }
 

@@ -22,7 +22,7 @@ bool WriteOutput(const std::string& name, std::string_view bytes, std::string& e
 // The error for an output whose folder does not exist, or nothing when it can be written there.
 std::optional<std::string> CheckOutputFolder(const std::string& name);
 
-// "12 MB", "640 KB": sizes in messages.
+// "12 MB", "640 KB": sizes in messages, rounded down.
 std::string ByteSize(uint64_t bytes);
 
 } // namespace ToolFiles
