@@ -384,6 +384,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     World::Register(o);
     if (parent) {
         o->parentObj = parent;
+        o->transformValue.parentTransform = &parent->transformValue;
         parent->childList.push_back(o);
         o->activeInHierarchyFlag = parent->activeInHierarchyFlag;
     } else {
@@ -477,6 +478,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         parent->childList.push_back(this);
     else
         sceneId = scene;
+    transformValue.parentTransform = parent ? &parent->transformValue : nullptr;
+    transformValue.Touch();
     if (worldPositionStays) {
         transformValue.position(worldPos);
         transformValue.rotation(worldRot);

@@ -1,5 +1,7 @@
 #include "engine/Transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
@@ -33,6 +35,14 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::localEulerAngles(const glm::vec3& degrees) {
     localRot = glm::quat(glm::radians(degrees));
+    Touch();
+}
+
+std::uint64_t Transform::ChainStamp() const {
+    std::uint64_t latest = stamp;
+    for (const Transform* p = parentTransform; p; p = p->parentTransform)
+        latest = std::max(latest, p->stamp);
+    return latest;
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -57,6 +67,7 @@ glm::vec3 Transform::position() const {
 void Transform::position(const glm::vec3& world) {
     Transform* p = parent();
     localPos = p ? p->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -67,6 +78,7 @@ glm::quat Transform::rotation() const {
 void Transform::rotation(const glm::quat& world) {
     Transform* p = parent();
     localRot = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    Touch();
 }
 
 glm::vec3 Transform::eulerAngles() const {

@@ -2,6 +2,7 @@
 // Placement of a scene object: local position, rotation and scale relative to its parent, and
 // the world placement they add up to. The hierarchy itself lives on GameObject; a Transform
 // reads its parent through its object.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -12,7 +13,7 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner(&owner) {}
+    explicit Transform(GameObject& owner) : owner(&owner), stamp(++changes) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -25,11 +26,20 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     const glm::vec3& localPosition() const { return localPos; }
-    void localPosition(const glm::vec3& value) { localPos = value; }
+    void localPosition(const glm::vec3& value) {
+        localPos = value;
+        Touch();
+    }
     const glm::quat& localRotation() const { return localRot; }
-    void localRotation(const glm::quat& value) { localRot = glm::normalize(value); }
+    void localRotation(const glm::quat& value) {
+        localRot = glm::normalize(value);
+        Touch();
+    }
     const glm::vec3& localScale() const { return localScl; }
-    void localScale(const glm::vec3& value) { localScl = value; }
+    void localScale(const glm::vec3& value) {
+        localScl = value;
+        Touch();
+    }
     // Euler angles in degrees (x, then y, then z).
     glm::vec3 localEulerAngles() const;
     void localEulerAngles(const glm::vec3& degrees);
@@ -56,13 +66,24 @@ public:
     void Translate(const glm::vec3& worldOffset) { position(position() + worldOffset); }
     void SetPositionAndRotation(const glm::vec3& world, const glm::quat& worldRotation);
 
+    // Change stamps, for readers that cache a world placement (trigger volumes): every change of
+    // a local placement or of the parent takes the next value of one counter. A world placement
+    // read when the counter stood at N is still right while ChainStamp() <= N.
+    static std::uint64_t CurrentStamp() { return changes; }
+    // The latest stamp of this transform and of every transform above it.
+    std::uint64_t ChainStamp() const;
+
 private:
     friend class GameObject;
+    void Touch() { stamp = ++changes; }
     glm::mat4 LocalMatrix() const;
+    static inline std::uint64_t changes = 0;
     GameObject* owner;
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScl{1.0f};
+    std::uint64_t stamp;
+    const Transform* parentTransform = nullptr; // kept by GameObject, for ChainStamp's quick walk
 };
 
 } // namespace engine

@@ -31,11 +31,13 @@ struct CellRange {
 };
 
 struct Body {
-    Collider* collider = nullptr; // null: a free slot
-    WorldShape previous;          // at the last trigger pass
+    Collider* collider = nullptr;         // null: a free slot
+    const Transform* transform = nullptr; // the collider's, one step nearer for the per-frame check
+    WorldShape previous;                  // at the last trigger pass
     WorldShape current;
-    bool placed = false; // has been through a trigger pass at least once
-    bool dirty = false;  // in the list of bodies to look at in the next pass
+    std::uint64_t readStamp = 0; // the transforms' change stamp when `current` was read
+    bool placed = false;         // has been through a trigger pass at least once
+    bool dirty = false;          // in the list of bodies to look at in the next pass
     bool oversized = false;
     CellRange cells;
     int polledIndex = -1;
@@ -175,6 +177,9 @@ void ReadMovingColliders() {
     State& s = S();
     for (int slot : s.polled) {
         Body& b = s.bodies[slot];
+        // Nothing on the way up from it changed since its shape was read.
+        if (b.transform->ChainStamp() <= b.readStamp) continue;
+        b.readStamp = Transform::CurrentStamp();
         WorldShape now = ShapeOf(*b.collider);
         if (now == b.current) continue;
         b.current = now;
@@ -291,7 +296,9 @@ void Physics::Add(Collider& c) {
     Body& b = s.bodies[slot];
     b = Body{};
     b.collider = &c;
+    b.transform = &c.transform();
     b.current = ShapeOf(c);
+    b.readStamp = Transform::CurrentStamp();
     if (!c.isStatic()) {
         b.polledIndex = static_cast<int>(s.polled.size());
         s.polled.push_back(slot);
@@ -335,6 +342,7 @@ void Physics::Refresh(Collider& c) {
     }
     Body& b = s.bodies[c.slot];
     b.current = ShapeOf(c);
+    b.readStamp = Transform::CurrentStamp();
     Place(c.slot);
     MarkDirty(c.slot);
 }

@@ -160,4 +160,24 @@ TEST_F(PhysicsTest, RaysHitTheNearestColliderOnTheMaskedLayersWithinReach) {
     }
 }
 
+TEST_F(PhysicsTest, AColliderMovedByItsParentsIsFollowed) {
+    MakeBox("plate", {0, 0, 5}, {1, 1, 0.1f});
+    GameObject* carrier = GameObject::Create("carrier");
+    GameObject* arm = GameObject::Create("arm", carrier);
+    SphereCollider& ball = MakeBall({0, 0, 0});
+    ball.gameObject().SetParent(arm);
+    Engine::Step();
+    carrier->transform().position({0, 0, 5}); // the grandparent moves: into the plate
+    Engine::Step();
+    EXPECT_EQ(Take(), Lines{"enter plate"});
+    arm->transform().localScale(glm::vec3(0.01f)); // shrinks away from it
+    ball.transform().localPosition({0, 0, 500});
+    Engine::Step();
+    EXPECT_EQ(Take(), Lines{"exit plate"});
+    ball.gameObject().SetParent(nullptr, false); // out from under the scaled arm: back at z = 500
+    ball.transform().localPosition({0, 0, 5});
+    Engine::Step();
+    EXPECT_EQ(Take(), Lines{"enter plate"});
+}
+
 } // namespace
