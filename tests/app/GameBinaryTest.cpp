@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "tests/support/FreshRuntime.h"
@@ -47,6 +48,44 @@ TEST_F(GameBinaryTest, HeadlessStartLogsNoWarningOrError) {
         EXPECT_EQ(line.find("[warning]"), std::string::npos) << line;
         EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
     }
+}
+
+// Usage errors exit with 2 and one line that names the option and its bounds in plain numbers.
+TEST_F(GameBinaryTest, UsageErrorsExitWithTwoAndOnePlainLine) {
+    struct Case {
+        std::string arguments, line;
+    };
+    const std::vector<Case> cases{
+        {"--frames 0", "orbalo: --frames must be at least 1 (see --help)"},
+        {"--frames many", "orbalo: --frames must be a number, at least 1 (see --help)"},
+        {"--seconds -1", "orbalo: --seconds must be more than 0 (seconds) (see --help)"},
+        {"--step 1e308", "orbalo: --step must be more than 0 and at most 1 (seconds per frame) (see --help)"},
+        {"--bpm 0", "orbalo: --bpm must be between 1 and 1000 (see --help)"},
+        {"--bogus", "orbalo: The following argument was not expected: --bogus (see --help)"},
+    };
+    for (const Case& c : cases) {
+        GameRun run = RunGame(c.arguments);
+        EXPECT_EQ(WEXITSTATUS(run.status), 2) << c.arguments;
+        ASSERT_EQ(run.lines.size(), 1u) << c.arguments;
+        EXPECT_EQ(run.lines[0], c.line);
+    }
+    GameRun version = RunGame("--version");
+    EXPECT_EQ(version.status, 0);
+    ASSERT_EQ(version.lines.size(), 1u);
+    EXPECT_TRUE(version.lines[0].starts_with("orbalo ")) << version.lines[0];
+}
+
+// A headless run without a limit says that it is idle and how to stop it.
+TEST_F(GameBinaryTest, AnUnlimitedHeadlessRunSaysItIsIdle) {
+    GameRun run =
+        RunGame("--headless --data-dir '" + dataDir.string() + "' 2>&1 & sleep 1; kill -TERM $!; wait $!");
+    EXPECT_EQ(run.status, 0);
+    bool idle = false;
+    for (const auto& line : run.lines)
+        idle = idle ||
+               line.find("the game is idle, with no song to play; press Ctrl+C (or send SIGTERM) to stop") !=
+                   std::string::npos;
+    EXPECT_TRUE(idle);
 }
 
 } // namespace
