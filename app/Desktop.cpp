@@ -74,14 +74,14 @@ public:
     void Poll(engine::RawInput& raw) override {
         window->Poll(raw);
         if (!botSteers) return;
-        const engine::RawInput fromWindow = raw;
-        botFinger.SetScreen(fromWindow.screenWidth, fromWindow.screenHeight, fromWindow.dpi);
-        raw.fingersDown.clear();
-        botFinger.Poll(raw);
-        raw.keysPressed = fromWindow.keysPressed;
-        raw.keysReleased = fromWindow.keysReleased;
-        raw.quit = fromWindow.quit;
+        // The bot's finger state carries over from frame to frame on its own.
+        botFinger.SetScreen(raw.screenWidth, raw.screenHeight, raw.dpi);
+        botFinger.Poll(botRaw);
+        raw.fingersDown = botRaw.fingersDown;
     }
+
+private:
+    engine::RawInput botRaw;
 };
 
 // ---- menu ----------------------------------------------------------------------------------
@@ -158,6 +158,8 @@ public:
 
     // The first song: the one asked for, the first built-in on a first start, else the list.
     void Begin() {
+        // The drag's sensitivity follows the screen, known once the scene has woken.
+        if (bot) bot->dragSensitivity = scene->DragSensitivity();
         if (songs.empty()) {
             engine::Log::Error("No built-in songs to play (content/songs.json)");
             done = true;
