@@ -1,0 +1,173 @@
+#include "app/CatalogRun.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/HeadlessRun.h"
+#include "assets/AssetRegistry.h"
+#include "assets/GameStateAsset.h"
+#include "assets/PopupStateAsset.h"
+#include "audio/AudioWrapper.h"
+#include "catalog/ListSongCardAsset.h"
+#include "catalog/PlayerDataAsset.h"
+#include "delivery/Ruvo_FileUtils.h"
+#include "delivery/UI_LoadingSong.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
+#include "gameplay/ListNoteDataAsset.h"
+#include "services/Ruvo_Ads.h"
+#include "visuals/Ruvo_Quality.h"
+
+namespace {
+template <class K> K* Named(const char* name) {
+    return AssetRegistry::Get<K>(name);
+}
+} // namespace
+
+DesktopAdsOptions CatalogWorld::HeadlessAds() {
+    DesktopAdsOptions options;
+    options.loadDelay = 0.5;
+    options.videoDelay = 0.5;
+    options.showSeconds = 1.0;
+    options.autoClose = true;
+    return options;
+}
+
+std::string CatalogWorld::BuiltInCatalog() {
+    return engine::Files::ReadAll(engine::Paths::ResourceDir() / "tables" / "songlist.tsv").value_or("");
+}
+
+CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
+    catalog = Named<ListSongCardAsset>("song.catalog");
+    player = Named<PlayerDataAsset>("player.data");
+    if (player != nullptr) player->Restore();
+
+    startup = engine::GameObject::Create("Startup");
+    startup->AddComponent<Ruvo_FileUtils>();
+    auto provider = std::make_unique<DesktopAdsProvider>(adsOptions);
+    ads = provider.get();
+    Ruvo_Ads* adsService = startup->AddComponent<Ruvo_Ads>();
+    adsService->SetProvider(std::move(provider));
+    adsService->gameState = Named<GameStateAsset>("game.state");
+    startup->AddComponent<Ruvo_Quality>();
+    Ruvo_Ads::AllowInit();
+    Ruvo_Quality::AllowInit();
+
+    music = engine::GameObject::Create("Music");
+    music->AddComponent<AudioWrapper>();
+
+    // The loading screen shows while a song loads, as the screen manager would show it.
+    screen = engine::GameObject::Create("UI_LoadingSong");
+    screen->SetActive(false);
+    loading = screen->AddComponent<UI_LoadingSong>();
+    loading->WireFromCatalogue();
+    if (loading->state != nullptr) loading->state->AddListener(this, &CatalogWorld::OnState);
+}
+
+CatalogWorld::~CatalogWorld() {
+    if (loading != nullptr && loading->state != nullptr)
+        loading->state->RemoveListener(this, &CatalogWorld::OnState);
+}
+
+void CatalogWorld::OnState(GameState state) {
+    if (screen != nullptr) screen->SetActive(state == GameState::LoadSong);
+}
+
+void CatalogWorld::ReadCatalog(std::string_view table) {
+    if (catalog == nullptr) return;
+    catalog->FromCSV(table);
+    if (catalog->localSongList != nullptr) {
+        auto local =
+            engine::Files::ReadAll(Ruvo_FileUtils::getLocalPath(catalog->localSongList->CacheName()));
+        if (local) catalog->UpdateLocalSongList(*local);
+    }
+}
+
+SongLoadResult CatalogWorld::Load(int32_t index, int maxFrames, double minFrameMs) {
+    SongLoadResult result;
+    if (catalog == nullptr || loading == nullptr || loading->state == nullptr) return result;
+    using Clock = std::chrono::steady_clock;
+    auto* popup = loading->popupState;
+    if (popup != nullptr) popup->Value(PopupState::None);
+    auto done = [&] {
+        const GameState s = loading->state->Value();
+        return s == GameState::Tutorial || s == GameState::FirstTime_Tutorial ||
+               (popup != nullptr && popup->Value() == PopupState::DownLoadSongError);
+    };
+    const Clock::time_point choice = Clock::now();
+    catalog->PlaySong(index);
+    result.workMs += std::chrono::duration<double, std::milli>(Clock::now() - choice).count();
+    if (loading->state->Value() != GameState::LoadSong) return result;
+    while (!done() && result.frames < maxFrames) {
+        const Clock::time_point begin = Clock::now();
+        engine::Engine::Step();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        result.workMs += ms;
+        ++result.frames;
+        if (ms < minFrameMs)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(minFrameMs - ms));
+    }
+    result.state = loading->state->Value();
+    result.popup = popup != nullptr ? popup->Value() : PopupState::None;
+    result.ready = result.state == GameState::Tutorial || result.state == GameState::FirstTime_Tutorial;
+    return result;
+}
+
+RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed) {
+    RunReport report;
+    const SongCardData song = ValueOf(Named<SongCardAsset>("song.selected"));
+    auto* timeline = Named<ListNoteDataAsset>("level.notes");
+    if (timeline == nullptr || timeline->bytes.empty()) return report;
+    HeadlessRunOptions options;
+    options.chart = timeline->bytes;
+    options.bpm = song.BPM;
+    const std::string musicPath = Ruvo_FileUtils::getLocalPath(song.AudioFilePath());
+    if (engine::Files::ReadAll(musicPath)) options.music = musicPath;
+    options.bot = bot;
+    options.autoplay = autoplay;
+    options.seed = seed;
+    // The run brings its own music player; the loading one steps aside.
+    if (music != nullptr) {
+        engine::GameObject::Destroy(music);
+        music = nullptr;
+        engine::Engine::Step();
+    }
+    report = HeadlessRun::Play(options);
+    // What the result screen stores: best score and stars, the star-linked song it unlocks.
+    if (player != nullptr) {
+        player->Data().SetData(song.id, report.stars, report.score);
+        const int32_t unlocked = player->Data().newUnlockedSong(song.id, report.stars, catalog->Value());
+        if (unlocked >= 0) engine::Log::Info("Unlocked song " + std::to_string(unlocked));
+        player->Save();
+    }
+    return report;
+}
+
+int CatalogRun::Command(int32_t song, bool bot, bool autoplay, const std::string& reportPath) {
+    CatalogWorld world;
+    world.ReadCatalog(CatalogWorld::BuiltInCatalog());
+    if (world.catalog == nullptr || song < 0 || song >= world.catalog->Count()) {
+        engine::Log::Error("No catalog song " + std::to_string(song) + " (the catalog holds " +
+                           std::to_string(world.catalog ? world.catalog->Count() : 0) + ")");
+        return 2;
+    }
+    const SongLoadResult loaded = world.Load(song);
+    if (!loaded.ready) {
+        engine::Log::Error("The song could not be loaded (see the warnings above)");
+        return 1;
+    }
+    engine::Log::Info("Song " + std::to_string(song) + " loaded in " + std::to_string(loaded.frames) +
+                      " frames");
+    const RunReport report = world.Play(bot, autoplay);
+    const std::string text = nlohmann::json(report).dump(2);
+    std::cout << text << std::endl;
+    if (!reportPath.empty() && !engine::Files::WriteAtomic(reportPath, text + "\n")) {
+        engine::Log::Error("Cannot write the run report to " + reportPath);
+        return 1;
+    }
+    return report.completed ? 0 : 1;
+}

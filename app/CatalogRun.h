@@ -1,0 +1,71 @@
+#pragma once
+// A catalog song from choice to result, without a window: the built-in catalog table is read,
+// the song is chosen, the loading screen fetches its music and content (from the network or the
+// download cache), waits for the ad and the calibration, and reaches the pre-play screen; then
+// the run is played by the bot (or auto-play) and the result goes into the player data, which is
+// saved. Used by `orbalo --headless --song N`, the whole-game tests and the loading benchmark.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "assets/GameState.h"
+#include "assets/PopupState.h"
+#include "gameplay/RunReport.h"
+#include "services/DesktopAdsProvider.h"
+
+class DesktopAdsProvider;
+class ListSongCardAsset;
+class PlayerDataAsset;
+class UI_LoadingSong;
+namespace engine {
+class GameObject;
+}
+
+struct SongLoadResult {
+    bool ready = false;                  // the pre-play screen was reached
+    GameState state = GameState::Menu;   // the game state when loading ended
+    PopupState popup = PopupState::None; // DownLoadSongError after a failure
+    int frames = 0;                      // frames from the choice to the end of loading
+    double workMs = 0;                   // real time spent inside those frames
+};
+
+class CatalogWorld {
+public:
+    // Builds the start-up objects (download cache, music player, ads, quality) and the loading
+    // screen, and restores the player data. The asset registry must be loaded.
+    explicit CatalogWorld(DesktopAdsOptions ads = HeadlessAds());
+    ~CatalogWorld();
+    CatalogWorld(const CatalogWorld&) = delete;
+    CatalogWorld& operator=(const CatalogWorld&) = delete;
+
+    // Ads for a run without a player at the screen: they load quickly and close by themselves.
+    static DesktopAdsOptions HeadlessAds();
+    // The catalog table built into the game.
+    static std::string BuiltInCatalog();
+    // Reads a catalog table and the player's own songs behind it.
+    void ReadCatalog(std::string_view table);
+    // Chooses catalog song `index` and runs frames until the pre-play screen or a failure (at
+    // most maxFrames). Each frame lasts at least `minFrameMs` of real time, so that network
+    // answers arrive in step with the simulated clock.
+    SongLoadResult Load(int32_t index, int maxFrames = 60 * 120, double minFrameMs = 1.0);
+    // Plays the loaded song to its end and records the score and stars in the player data.
+    RunReport Play(bool bot, bool autoplay, uint32_t seed = 1);
+
+    ListSongCardAsset* catalog = nullptr;
+    PlayerDataAsset* player = nullptr;
+    UI_LoadingSong* loading = nullptr;
+    DesktopAdsProvider* ads = nullptr;
+
+private:
+    void OnState(GameState state);
+    engine::GameObject* startup = nullptr;
+    engine::GameObject* music = nullptr;
+    engine::GameObject* screen = nullptr;
+};
+
+class CatalogRun {
+public:
+    // The command line entry: plays catalog song `song` of the built-in table, prints the
+    // report and writes it when a path is given. Returns the process exit code.
+    static int Command(int32_t song, bool bot, bool autoplay, const std::string& reportPath);
+};

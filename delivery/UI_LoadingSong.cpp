@@ -1,0 +1,284 @@
+#include "delivery/UI_LoadingSong.h"
+
+#include <fmt/format.h>
+
+#include "analytics/Ruvo_Analytics.h"
+#include "assets/AssetRegistry.h"
+#include "assets/AudioClipAsset.h"
+#include "assets/BoolAsset.h"
+#include "assets/FloatAsset.h"
+#include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
+#include "assets/PopupStateAsset.h"
+#include "audio/AudioWrapper.h"
+#include "catalog/SongCardAsset.h"
+#include "delivery/Ruvo_FileUtils.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+#include "engine/VisualState.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/net/Network.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/ListNoteDataAsset.h"
+#include "localsongs/LocalSongData.h"
+#include "services/Ruvo_Ads.h"
+#include "visuals/Ruvo_Quality.h"
+
+namespace {
+engine::ResetHook resetFirstTime([] { UI_LoadingSong::firstTime = true; });
+
+template <class K> void Wire(K*& field, const char* name) {
+    if (field == nullptr) field = AssetRegistry::Get<K>(name);
+}
+
+float Now() {
+    return engine::Time::realtimeSinceStartup();
+}
+
+} // namespace
+
+void UI_LoadingSong::WireFromCatalogue() {
+    Wire(state, "game.state");
+    Wire(popupState, "popup.state");
+    Wire(currentQualityIndex, "quality.index");
+    Wire(selectedSongCard, "song.selected");
+    Wire(wasRestart, "loading.was.restart");
+    Wire(listNotes, "level.notes");
+    Wire(lastAudioClip, "song.last.clip");
+    Wire(LocalSong_BeginNoteMoving, "localsong.begin.note.moving");
+    Wire(LocalSong_Probability_NoteFixed, "localsong.probability.fixed");
+    Wire(LocalSong_Probability_NoteMoving, "localsong.probability.moving");
+    Wire(LocalSong_Probability_NoteRandom, "localsong.probability.random");
+    Wire(wait4Ads, "loading.wait.ads");
+    Wire(timeoutLoadingSong, "loading.timeout");
+}
+
+void UI_LoadingSong::Awake() {
+    WireFromCatalogue();
+}
+
+void UI_LoadingSong::OnEnable() {
+    if (currentQualityIndex != nullptr) {
+        currentQualityIndex->AddListener(this, &UI_LoadingSong::OnQualityIndex);
+        currentQualityIndex->NotifyChange();
+    }
+    StartTask(Loading());
+}
+
+void UI_LoadingSong::OnDisable() {
+    if (currentQualityIndex != nullptr)
+        currentQualityIndex->RemoveListener(this, &UI_LoadingSong::OnQualityIndex);
+}
+
+void UI_LoadingSong::OnQualityIndex(int32_t index) {
+    if (settingVS != nullptr && index >= 0 && index < settingVS->stateCount()) settingVS->SetState(index);
+}
+
+void UI_LoadingSong::OnMainMenu_click() {
+    if (state != nullptr) state->Value(GameState::Menu);
+}
+
+void UI_LoadingSong::OnSettingClick(int32_t index) {
+    if (currentQualityIndex != nullptr) currentQualityIndex->Value(index);
+}
+
+void UI_LoadingSong::NotifyError() {
+    if (popupState != nullptr) popupState->Value(PopupState::DownLoadSongError);
+}
+
+void UI_LoadingSong::UpdateProgress(float x) {
+    shownProgress = x;
+    if (fillArea != nullptr) fillArea->anchorMax({x, anchor.y});
+}
+
+engine::Task UI_LoadingSong::WaitAds(float from, float to) {
+    const float wait = wait4Ads != nullptr ? wait4Ads->Value() : 0.0f;
+    if (wait <= 0) co_return;
+    UpdateProgress(from);
+    co_await engine::WaitFrame();
+    const float begin = Now();
+    const float end = begin + wait;
+    for (;;) {
+        if (Ruvo_Ads::isInterstitialAvailable() || !engine::Network::IsReachable()) co_return;
+        UpdateProgress(from + (to - from) * (Now() - begin) / wait);
+        co_await engine::WaitRealSeconds(0.05f);
+        if (Now() > end) co_return;
+    }
+}
+
+engine::Task UI_LoadingSong::Loading() {
+    // 1. Ads may load while the song does.
+    Ruvo_Ads::CanRequestAds = true;
+    if (txtNotify != nullptr) txtNotify->gameObject().SetActive(false);
+    if (selectedSongCard == nullptr) co_return;
+    const SongCardData song = selectedSongCard->Value();
+    if (songName != nullptr)
+        songName->text(song.author.empty() ? song.title : song.title + "-" + song.author);
+    if (fillArea != nullptr) anchor = fillArea->anchorMax();
+    UpdateProgress(0);
+    co_await engine::WaitFrame();
+    // 2 and 3. A managed runtime collects garbage and unloads unused assets here; the desktop
+    // frees as it goes, so these are two plain frames.
+    co_await engine::WaitFrame();
+    co_await engine::WaitFrame();
+
+    // 4. A restart of the same song: its music and level are loaded already.
+    if (wasRestart != nullptr && wasRestart->Value()) {
+        co_await WaitAds(0, 1);
+        Ruvo_Ads::CanRequestAds = false;
+        wasRestart->Value(false);
+        if (state != nullptr) state->Value(GameState::Tutorial);
+        co_return;
+    }
+    const bool firstOfFirstSession = firstTime && engine::Prefs::GetInt("SEGMENT_SESSION", 1) == 1;
+    if (!firstOfFirstSession) {
+        if (listThemes) listThemes();
+        co_await engine::WaitFrame();
+    }
+
+    // 5 and 6. The music.
+    firstTime = false;
+    const float timeout = timeoutLoadingSong != nullptr ? timeoutLoadingSong->Value() : 10.0f;
+    float start = Now();
+    Ruvo_Analytics::LogLoadingSong(song.title);
+    bool musicFailed = false, musicDone = false;
+    AudioWrapper* music = AudioWrapper::Instance();
+    if (music == nullptr) {
+        engine::Log::Warning("No music player in the scene");
+        musicFailed = true;
+    } else {
+        // The callbacks may come after this task has ended (a stopped download): they only set
+        // flags that live as long as the screen.
+        struct Flags {
+            bool failed = false, done = false;
+        };
+        auto flags = std::make_shared<Flags>();
+        music->LoadAudio(
+            song.AudioFilePath(), song.songUrl, [flags] { flags->failed = true; },
+            [flags] { flags->done = true; }, song.songVersion,
+            [this](float p) { UpdateProgress(p * LOAD_SONG_PERCENT); }, timeout);
+        const float deadline = Now() + 2 * timeout;
+        while (!flags->failed && !flags->done) {
+            if (Now() > deadline) flags->failed = true;
+            if (flags->failed || flags->done) break;
+            co_await engine::WaitFrame();
+        }
+        musicFailed = flags->failed;
+        musicDone = flags->done;
+    }
+    if (musicFailed || !musicDone) {
+        if (Ruvo_FileUtils* files = Ruvo_FileUtils::Instance()) files->Try2StopDownload(song.AudioFilePath());
+        engine::Log::Warning(
+            fmt::format("cannot load song: {}\n{}", song.songUrl, musicFailed ? "True" : "False"));
+        Ruvo_Analytics::LogLoadSongError(std::to_string(song.id));
+        NotifyError();
+        co_return;
+    }
+    Ruvo_Analytics::SongLoadSuccess(song.title, Now() - start);
+    if (lastAudioClip != nullptr && music->source() != nullptr) lastAudioClip->Value(music->source()->clip());
+    co_await engine::WaitFrame();
+
+    // 7 and 8. The content.
+    start = Now();
+    struct Content {
+        bool loaded = false, failed = false;
+    };
+    auto content = std::make_shared<Content>();
+    Ruvo_FileUtils* files = Ruvo_FileUtils::Instance();
+    const bool catalogSong = !song.IsLocalSong();
+    if (catalogSong) Ruvo_Analytics::LogLoadingMidi(song.title);
+    if (files == nullptr) {
+        engine::Log::Warning("No download cache in the scene");
+        content->failed = true;
+    } else if (catalogSong) {
+        files->CheckDownLoadFile(
+            song.BinFilePath(), song.binUrl, song.binVersion,
+            [this, content, bpm = song.BPM](const Ruvo_FileUtils::Bytes& bytes) {
+                if (listNotes == nullptr) {
+                    content->failed = true;
+                    return;
+                }
+                // A content file that cannot be read builds nothing; that is a failed load, not
+                // a level left over from the song before.
+                bool built = false;
+                listNotes->AddListenner(engine::EventKey{this, 0x10AD}, [&built] { built = true; });
+                listNotes->RefreshData(bytes, bpm);
+                listNotes->RemoveListenner(engine::EventKey{this, 0x10AD});
+                if (!built) {
+                    content->failed = true;
+                    return;
+                }
+                content->loaded = true;
+            },
+            [this, content] {
+                NotifyError();
+                content->failed = true;
+            },
+            [this](float p) { UpdateProgress(LOAD_SONG_PERCENT + LOAD_MIDI_PERCENT * p); }, false, timeout);
+    } else {
+        files->CheckDownLoadFile(
+            song.BinFilePath(), song.binUrl, song.binVersion,
+            [this, content, song](const Ruvo_FileUtils::Bytes& bytes) {
+                engine::Log::Info(song.BinFilePath() + " " + (bytes.empty() ? "True" : "False"));
+                if (listNotes == nullptr) {
+                    content->failed = true;
+                    return;
+                }
+                auto copy = [](auto* from, auto* to) {
+                    if (from != nullptr && to != nullptr) to->Value(from->Value());
+                };
+                copy(LocalSong_BeginNoteMoving, listNotes->BeginNoteMoving);
+                copy(LocalSong_Probability_NoteFixed, listNotes->Probability_NoteFixed);
+                copy(LocalSong_Probability_NoteMoving, listNotes->Probability_NoteMoving);
+                copy(LocalSong_Probability_NoteRandom, listNotes->Probability_NoteRandom);
+                std::optional<LocalSongData> analysed =
+                    Ruvo_FileUtils::ByteArrayToObject<LocalSongData>(&bytes);
+                if (analysed && listNotes->RefreshData(&*analysed, song.BPM))
+                    content->loaded = true;
+                else
+                    content->failed = true;
+            },
+            [content] {
+                engine::Log::Info("error");
+                content->failed = true;
+            },
+            [this](float p) { UpdateProgress(p); }, false, timeout);
+    }
+    while (!content->loaded && !content->failed)
+        co_await engine::WaitFrame();
+    if (content->failed) {
+        if (catalogSong) Ruvo_Analytics::LogLoadMidiError(std::to_string(song.id));
+        NotifyError();
+        co_return;
+    }
+    if (catalogSong) Ruvo_Analytics::MidiLoadSuccess(song.title, Now() - start);
+    co_await engine::WaitFrame();
+
+    // 9 to 12. Quality calibration on the automatic preset, and the ad wait.
+    float earliestEnd = Now();
+    if (currentQualityIndex != nullptr && currentQualityIndex->Value() == 0) {
+        earliestEnd += 1.0f;
+        Ruvo_Quality::forceEndCalibrate = false;
+        Ruvo_Quality::AutoQuality();
+    }
+    co_await WaitAds(0.7f, 1.0f);
+    while (Now() <= earliestEnd)
+        co_await engine::WaitFrame();
+    Ruvo_Quality::forceEndCalibrate = true;
+    Ruvo_Ads::CanRequestAds = false;
+    UpdateProgress(1);
+    co_await engine::WaitFrame();
+
+    // 13. The pre-play screen; the very first song ever gets the first-time tutorial.
+    if (engine::Prefs::GetInt("firsttime_tutorial", 0) == 1) {
+        if (state != nullptr) state->Value(GameState::Tutorial);
+    } else {
+        if (state != nullptr) state->Value(GameState::FirstTime_Tutorial);
+        engine::Prefs::SetInt("firsttime_tutorial", 1);
+        engine::Prefs::Save();
+    }
+}
