@@ -12,6 +12,7 @@
 #include "engine/Settings.h"
 #include "tools/demo/Composer.h"
 #include "tools/demo/Mp3Encoder.h"
+#include "tools/demo/SoundClips.h"
 #include "tools/demo/SynthRenderer.h"
 
 namespace {
@@ -217,6 +218,7 @@ std::vector<BuiltSong> DemoBuilder::Build(const DemoOptions& options) {
         Write(options.resources / "tables" / "songlist.tsv", CatalogTable(plan, built, host));
         Write(options.resources / "tables" / "embed_collection.json", EmbedCollection(built));
         progress.Line("tables: songlist.tsv, embed_collection.json");
+        SoundClips::WriteAll(options.resources / "sounds", [&](const std::string& line) { progress.Line(line); });
     }
     return built;
 }
