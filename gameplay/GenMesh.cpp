@@ -5,6 +5,7 @@
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "engine/GameObject.h"
+#include "gameplay/PrefabPool.h"
 #include "gameplay/RunServices.h"
 
 engine::Event<> GenMesh::ReturnAll;
@@ -66,7 +67,11 @@ void GenMesh::inuse(bool value) {
 void GenMesh::returnThis() {
     inuse(false);
     gameObject().SetParent(nullptr);
-    if (RunServices::current) RunServices::current->Return(&gameObject(), nullptr);
+    // The play scene's services when it installed them, else the pools themselves.
+    if (RunServices::current)
+        RunServices::current->Return(&gameObject(), nullptr);
+    else if (PrefabPool::isReady())
+        PrefabPool::Return(&gameObject());
     transform().position(glm::vec3(1000, 1000, 0));
 }
 
