@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Runtime.h"
+#include "engine/Settings.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -25,6 +26,7 @@ struct Store {
     std::set<std::string, std::less<>> dirty; // changed or deleted since the last save
     bool clearAll = false;
     bool saveErrorLogged = false;
+    bool unavailable = false; // the file is there but not ours to write this run (reported at open)
 
     ~Store() { Close(); }
 
@@ -37,46 +39,145 @@ struct Store {
         return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
-    bool LoadAll() {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs", -1, &stmt,
-                               nullptr) != SQLITE_OK)
-            return false;
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-            switch (sqlite3_column_int(stmt, 1)) {
-            case 0:
-                values[key] = sqlite3_column_int(stmt, 2);
-                break;
-            case 1:
-                values[key] = static_cast<float>(sqlite3_column_double(stmt, 3));
-                break;
-            default: {
-                const unsigned char* text = sqlite3_column_text(stmt, 4);
-                values[key] = std::string(text ? reinterpret_cast<const char*>(text) : "");
-            }
-            }
-        }
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_DONE;
+    // Why a store could not be used: only what SQLite itself calls damage sets the file aside.
+    struct Failure {
+        int code = SQLITE_OK; // primary result code
+        std::string message;
+        bool damaged() const { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
+        bool busy() const { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
+    };
+
+    Failure Fail(int code) const {
+        Failure f;
+        f.code = code & 0xff;
+        f.message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        return f;
     }
 
-    bool OpenAt(const fs::path& file) {
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
-            Close();
-            return false;
+    // Reads every row; rows with a NULL key or a NULL value are skipped with one warning.
+    Failure LoadAll() {
+        sqlite3_stmt* stmt = nullptr;
+        int rc =
+            sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, fvalue, svalue FROM prefs", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc);
+        std::map<std::string, Value, std::less<>> read;
+        int skipped = 0;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* key = sqlite3_column_text(stmt, 0);
+            int kind = sqlite3_column_type(stmt, 1) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, 1);
+            int column = kind == 0 ? 2 : kind == 1 ? 3 : 4;
+            if (!key || kind < 0 || sqlite3_column_type(stmt, column) == SQLITE_NULL) {
+                ++skipped;
+                continue;
+            }
+            std::string name(reinterpret_cast<const char*>(key));
+            if (kind == 0)
+                read[name] = sqlite3_column_int(stmt, 2);
+            else if (kind == 1)
+                read[name] = static_cast<float>(sqlite3_column_double(stmt, 3));
+            else
+                read[name] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
         }
-        sqlite3_busy_timeout(db, 2000);
-        if (!Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
-                      "ivalue INTEGER, fvalue REAL, svalue TEXT)") ||
-            !LoadAll()) {
-            Close();
-            values.clear();
-            return false;
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) return Fail(rc);
+        if (skipped > 0)
+            Log::Warning("Skipped " + std::to_string(skipped) + " preference" + (skipped == 1 ? "" : "s") +
+                         " with no key or no value in " + path.string());
+        values = std::move(read);
+        return {};
+    }
+
+    // A failed quick check reports what it found instead of "ok".
+    Failure QuickCheck() {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc);
+        rc = sqlite3_step(stmt);
+        Failure result;
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+            if (verdict != "ok") result = {SQLITE_CORRUPT, verdict};
+        } else if (rc != SQLITE_DONE) {
+            result = Fail(rc);
         }
-        return true;
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
+    Failure OpenAt(const fs::path& file, int flags) {
+        int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        Failure failure;
+        if (rc != SQLITE_OK) {
+            failure = Fail(rc);
+        } else {
+            sqlite3_busy_timeout(db, BusyTimeoutMs());
+            failure = QuickCheck();
+            if (failure.code == SQLITE_OK && (flags & SQLITE_OPEN_READWRITE))
+                if (int create = sqlite3_exec(db,
+                                              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind "
+                                              "INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, svalue TEXT)",
+                                              nullptr, nullptr, nullptr);
+                    create != SQLITE_OK)
+                    failure = Fail(create);
+            if (failure.code == SQLITE_OK) failure = LoadAll();
+        }
+        if (failure.code != SQLITE_OK) Close();
+        return failure;
+    }
+
+    static int BusyTimeoutMs() {
+        // Another copy of the game may hold the store for a moment while it saves.
+        return static_cast<int>(Settings::GetNumber("prefs.busyTimeoutSeconds", 5, 0, 600) * 1000);
+    }
+
+    // Sets a damaged store aside under a name of its own (prefs.db.damaged, .damaged.2, ...,
+    // at most `keptCopies`; past that the oldest copy makes room), with its journal. Returns
+    // the new name, or nothing when the file could not be moved.
+    std::optional<fs::path> SetAside(std::string& error) {
+        constexpr int keptCopies = 5;
+        std::error_code ec;
+        std::optional<fs::path> free;
+        fs::path oldest;
+        fs::file_time_type oldestTime = fs::file_time_type::max();
+        for (int n = 1; n <= keptCopies && !free; ++n) {
+            fs::path name = path;
+            name += n == 1 ? ".damaged" : ".damaged." + std::to_string(n);
+            if (!fs::exists(fs::symlink_status(name, ec))) {
+                free = name;
+                break;
+            }
+            fs::file_time_type when = fs::last_write_time(name, ec);
+            if (!ec && when < oldestTime) {
+                oldestTime = when;
+                oldest = name;
+            }
+        }
+        if (!free && !oldest.empty() && fs::is_regular_file(fs::symlink_status(oldest, ec)) &&
+            fs::remove(oldest, ec)) {
+            fs::path journal = oldest;
+            journal += "-journal";
+            fs::remove(journal, ec);
+            free = oldest;
+        }
+        if (!free) {
+            error = "no free name beside it";
+            return std::nullopt;
+        }
+        fs::rename(path, *free, ec);
+        if (ec) {
+            error = ec.message();
+            return std::nullopt;
+        }
+        // A journal left beside the live name would be replayed into the new store.
+        fs::path journal = path;
+        journal += "-journal";
+        if (fs::exists(fs::symlink_status(journal, ec))) {
+            fs::path asideJournal = *free;
+            asideJournal += "-journal";
+            fs::rename(journal, asideJournal, ec);
+        }
+        return free;
     }
 
     void Open() {
@@ -89,20 +190,43 @@ struct Store {
                        "; preferences are kept for this run only");
             return;
         }
-        if (OpenAt(path)) return;
-        if (!fs::exists(path, ec)) {
-            Log::Error("Cannot open the preferences database " + path.string() +
-                       "; preferences are kept for this run only");
+        if (!fs::exists(fs::symlink_status(path, ec))) {
+            if (Failure f = OpenAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); f.code != SQLITE_OK)
+                Log::Error("Cannot create the preferences database " + path.string() + ": " + f.message +
+                           "; preferences are kept for this run only");
             return;
         }
-        // A damaged file: keep it for inspection, start over with defaults.
-        fs::path aside = path;
-        aside += ".damaged";
-        fs::rename(path, aside, ec);
-        Log::Error("The preferences database " + path.string() + " is damaged; it was moved to " +
-                   aside.string() + " and the game starts with default preferences");
-        if (ec || !OpenAt(path))
-            Log::Error("Cannot create a new preferences database " + path.string() +
+        Failure failure = OpenAt(path, SQLITE_OPEN_READWRITE);
+        if (failure.code == SQLITE_OK) return;
+        if (!failure.damaged()) {
+            // Busy, unreadable, read-only, a full or failing disk: the player's file stays as it is.
+            // Whatever can still be read is used for this run; nothing is saved. (A store still
+            // busy after the wait would keep readers out as well.)
+            Failure readOnly = failure.busy() ? failure : OpenAt(path, SQLITE_OPEN_READONLY);
+            Close();
+            std::string what =
+                failure.busy() ? "is in use by another program" : "cannot be opened for writing";
+            Log::Error("The preferences database " + path.string() + " " + what + " (" + failure.message +
+                       "); " +
+                       (readOnly.code == SQLITE_OK ? "its values are used" : "default preferences are used") +
+                       " and nothing is saved this run");
+            unavailable = true;
+            return;
+        }
+        // Damaged: keep it for inspection, start over with defaults.
+        std::string error;
+        std::optional<fs::path> aside = SetAside(error);
+        if (!aside) {
+            Log::Error("The preferences database " + path.string() + " is damaged (" + failure.message +
+                       ") and could not be moved aside (" + error +
+                       "); the game starts with default preferences, kept for this run only");
+            unavailable = true;
+            return;
+        }
+        Log::Error("The preferences database " + path.string() + " is damaged (" + failure.message +
+                   "); it was moved to " + aside->string() + " and the game starts with default preferences");
+        if (Failure f = OpenAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); f.code != SQLITE_OK)
+            Log::Error("Cannot create a new preferences database " + path.string() + ": " + f.message +
                        "; preferences are kept for this run only");
     }
 
@@ -114,7 +238,7 @@ struct Store {
     bool Save() {
         Ready();
         if (!db) {
-            if (!saveErrorLogged)
+            if (!saveErrorLogged && !unavailable)
                 Log::Error("Preferences not saved: no writable database at " + path.string());
             saveErrorLogged = true;
             return false;

@@ -1,8 +1,12 @@
 #pragma once
 // The preferences store: small integer, float and text values by key, kept in memory and written
-// to an SQLite database in the persistent data folder on an explicit Save(). A damaged database
-// or an unwritable data folder is reported with an error naming the path; the game then runs on
-// defaults (the damaged file is set aside, not deleted).
+// to an SQLite database in the persistent data folder on an explicit Save(). Problems are
+// reported with an error naming the path, and the player's file is never lost: a database that
+// SQLite finds damaged (not a database, corrupt, a failed quick check) is set aside under a name
+// of its own (prefs.db.damaged, .damaged.2, ... a handful kept) and the game starts on defaults;
+// a store another program holds past the busy time-out (setting prefs.busyTimeoutSeconds), one
+// that cannot be read or written, or a failing disk is left as it is and the run keeps its
+// preferences in memory (with what could be read). Rows without a key or value are skipped.
 #include <filesystem>
 #include <string>
 #include <string_view>
