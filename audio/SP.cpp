@@ -183,7 +183,8 @@ std::optional<SP::BeatInfo> SP::GetBeatInfo(const std::string& path) {
     const std::string text(answer); // the library owns its text: copy it, never free it
     if (text.rfind("error|", 0) == 0) return std::nullopt;
 
-    // Fields by "|", counted from 0: 2 is the length in milliseconds, 4 the tempo.
+    // Fields by "|", counted from 0: 2 is the length in milliseconds, 4 the tempo; 5 (the exact
+    // tempo) and 6 (the first beat in seconds) come from newer libraries and may be missing.
     std::vector<std::string_view> fields;
     for (std::string_view rest(text);;) {
         const auto bar = rest.find('|');
@@ -203,9 +204,19 @@ std::optional<SP::BeatInfo> SP::GetBeatInfo(const std::string& path) {
         engine::Log::Warning("Beat detection gave an unreadable answer: " + text);
         return std::nullopt;
     }
+    auto parseReal = [](std::string_view field) -> std::optional<float> {
+        float value = 0;
+        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value) || value < 0)
+            return std::nullopt;
+        return value;
+    };
     BeatInfo info;
     info.bpm = *bpm;
     info.duration = static_cast<float>(*durationMs);
-    info.firstBeat = 0;
+    const auto exactBpm = fields.size() > 5 ? parseReal(fields[5]) : std::nullopt;
+    const auto firstBeat = fields.size() > 6 ? parseReal(fields[6]) : std::nullopt;
+    info.exactBpm = exactBpm.value_or(static_cast<float>(*bpm));
+    info.firstBeat = firstBeat.value_or(0.f);
     return info;
 }

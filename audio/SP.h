@@ -13,10 +13,11 @@ class SP {
 public:
     // Result of beat detection.
     struct BeatInfo {
-        int32_t bpm = 0;     // beats per minute
+        int32_t bpm = 0;     // beats per minute, rounded
         float duration = 0;  // milliseconds
-        float firstBeat = 0; // seconds; always 0
-        NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(BeatInfo, bpm, duration, firstBeat)
+        float firstBeat = 0; // seconds into the song of its first beat
+        float exactBpm = 0;  // beats per minute with decimals; 0 when the answer had none
+        NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(BeatInfo, bpm, duration, firstBeat, exactBpm)
     };
 
     // The library's entry points, one pointer each. The game calls the library only through

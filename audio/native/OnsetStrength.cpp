@@ -88,9 +88,9 @@ OnsetEnvelope OnsetStrength::Finish() {
     Add(tail.data(), tail.size());
     OnsetEnvelope envelope;
     envelope.frameRate = static_cast<double>(sampleRate) / kHop;
-    // The flux peaks about a quarter window after the sound starts: the new frame has to hold
-    // enough of it to outweigh the old one.
-    envelope.firstFrameTime = -0.25 * kWindow / sampleRate;
+    // A frame's flux peaks a little before the sound reaches the frame's centre: measured on
+    // rendered songs against their notes, a sixteenth of a window (about 3 ms) before.
+    envelope.firstFrameTime = -0.0625 * kWindow / sampleRate;
     const size_t frames = loudness.size();
     envelope.onset.assign(frames, 0.f);
     for (const auto& flux : bandFlux) {

@@ -51,10 +51,16 @@ double Peak(const std::vector<double>& ac, double lag) {
     return best;
 }
 
-// Evidence for a beat period: the period itself, its multiples (beats group into twos and
-// fours, the bar) and its half (the off-beat eighths).
+// Evidence for a beat period: the period itself and its multiples (beats group into twos and
+// fours, the bar). The half period is left out: off-beat eighths are as loud as the beats in
+// much music, and counting them pulls fast songs down to half their tempo.
+// A period at which the music itself hardly repeats is no beat, whatever its multiples show
+// (a click every second has nothing every half second).
 double Salience(const std::vector<double>& ac, double lag) {
-    return Peak(ac, lag) + 0.5 * Peak(ac, 2 * lag) + 0.25 * Peak(ac, 4 * lag) + 0.25 * Peak(ac, lag / 2);
+    constexpr double kLeastOwnRepetition = 0.1;
+    const double own = Peak(ac, lag);
+    if (own < kLeastOwnRepetition) return 0;
+    return own + 0.5 * Peak(ac, 2 * lag) + 0.25 * Peak(ac, 4 * lag);
 }
 
 } // namespace

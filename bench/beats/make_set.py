@@ -8,7 +8,8 @@ lead-in of silence and encoded to MP3 with lame. The true beats come from the MI
 tempo map: every quarter note (every dotted quarter in 6/8, 9/8 and 12/8), shifted by the
 lead-in, from the first note to the last sound.
 
-Writes OUT/<name>.mp3 and OUT/truth.json ({name: {"bpm": ..., "beats": [...]}}).
+Writes OUT/<name>.mp3 and OUT/truth.json ({name: {"bpm": ..., "beats": [...]}}); a song that an
+earlier run rendered (OUT/<name>.truth.json beside it) is kept, so a second run adds what is missing.
 Usage: make_set.py OUT [--seed N] [--jobs N] [--seconds S]
 """
 import argparse
@@ -146,17 +147,27 @@ def truth(path, lead_in, seconds):
 
 def render(job, out, seconds):
     name, make_midi, lead_in = job
+    done = os.path.join(out, name + ".truth.json")
+    if os.path.exists(done):  # rendered by an earlier run
+        with open(done) as f:
+            return name, json.load(f)
     midi = os.path.join(out, name + ".mid")
     wav = os.path.join(out, name + ".wav")
     padded = os.path.join(out, name + ".padded.wav")
     mp3 = os.path.join(out, name + ".mp3")
-    make_midi(midi)
+    try:
+        make_midi(midi)
+    except subprocess.CalledProcessError as e:
+        print(f"{name}: skipped ({e.cmd[0]} failed)", flush=True)
+        return name, None
     run("fluidsynth", "-ni", "-g", "0.8", "-r", "44100", "-F", wav, SOUNDFONT, midi)
     run("sox", wav, padded, "trim", "0", str(seconds), "pad", f"{lead_in:.3f}", "0", "fade", "t", "0", "-0", "0.5")
     run("lame", "--quiet", "-b", "160", padded, mp3)
     result = truth(midi, lead_in, seconds)
     for f in (wav, padded, midi):
         os.unlink(f)
+    with open(done, "w") as f:
+        json.dump(result, f)
     return name, result
 
 
@@ -187,7 +198,7 @@ def main():
         for name, result in pool.map(lambda j: render(j, args.out, args.seconds), jobs):
             if result and len(result["beats"]) >= 8:
                 truths[name] = result
-            else:
+            elif os.path.exists(os.path.join(args.out, name + ".mp3")):
                 os.unlink(os.path.join(args.out, name + ".mp3"))
     with open(os.path.join(args.out, "truth.json"), "w") as f:
         json.dump(truths, f, indent=1)

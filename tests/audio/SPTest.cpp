@@ -164,20 +164,22 @@ TEST_F(SPTest, InitAsksForVerboseLoggingOnlyWhenToldAndPassesTheDeviceFormat) {
     EXPECT_TRUE(capture.Has(engine::LogLevel::Info, "decoder: 44100 Hz stereo"));
 }
 
-TEST_F(SPTest, BeatInfoIsReadFromFieldsTwoAndFour) {
+TEST_F(SPTest, BeatInfoIsReadFromFieldsTwoAndFourWithTheExactTempoAndFirstBeatAfterThem) {
     struct Case {
         const char* text;
         bool found;
         int bpm;
-        float duration;
+        float duration, exactBpm, firstBeat;
     } cases[] = {
-        {"ok|song.mp3|183000|44100|128|extra", true, 128, 183000},
-        {"ok|song.mp3|60000|44100|90", true, 90, 60000},
-        {"error|cannot decode", false, 0, 0},
-        {nullptr, false, 0, 0},
-        {"ok|song.mp3|60000", false, 0, 0},
-        {"ok|x|long|44100|fast", false, 0, 0},
-        {"ok|x|60000.5|44100|90", false, 0, 0},
+        {"beat|44100|183000|390|128|127.6|0.312|0.90", true, 128, 183000, 127.6f, 0.312f},
+        {"ok|song.mp3|183000|44100|128|extra", true, 128, 183000, 128, 0},
+        {"ok|song.mp3|60000|44100|90", true, 90, 60000, 90, 0},
+        {"beat|44100|60000|90|90|nan|-1", true, 90, 60000, 90, 0},
+        {"error|cannot decode", false, 0, 0, 0, 0},
+        {nullptr, false, 0, 0, 0, 0},
+        {"ok|song.mp3|60000", false, 0, 0, 0, 0},
+        {"ok|x|long|44100|fast", false, 0, 0, 0, 0},
+        {"ok|x|60000.5|44100|90", false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         lib->beatText = c.text;
@@ -191,7 +193,8 @@ TEST_F(SPTest, BeatInfoIsReadFromFieldsTwoAndFour) {
         if (!info) continue;
         EXPECT_EQ(info->bpm, c.bpm);
         EXPECT_FLOAT_EQ(info->duration, c.duration);
-        EXPECT_FLOAT_EQ(info->firstBeat, 0.0f);
+        EXPECT_FLOAT_EQ(info->exactBpm, c.exactBpm) << c.text;
+        EXPECT_FLOAT_EQ(info->firstBeat, c.firstBeat) << c.text;
     }
     EXPECT_EQ(lib->Calls("DetectBeat").front(), "DetectBeat " + song);
 }

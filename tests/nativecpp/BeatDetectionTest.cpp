@@ -1,6 +1,8 @@
 // Tempo and length detection on generated music at known tempos.
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,88 @@ TEST_F(BeatDetectionTest, FindsTempoAndLengthOfClicksAndDrumsInWavAndMp3) {
         EXPECT_NEAR(std::stoi(Field(answer, 4)), file.bpm, 1) << answer;
         EXPECT_NEAR(std::stoi(Field(answer, 2)), 60000, 10) << answer;
         EXPECT_NEAR(std::stod(Field(answer, 5)), file.bpm, 0.1) << answer;
+    }
+}
+
+// Writes `mono` after `leadIn` seconds of silence as a WAV file in the test's folder.
+fs::path WriteSong(const fs::path& dir, const std::string& name, std::vector<float> mono, double leadIn = 0) {
+    mono.insert(mono.begin(), static_cast<size_t>(leadIn * music::kRate), 0.f);
+    const fs::path path = dir / name;
+    music::WriteWav(path, mono);
+    return path;
+}
+
+TEST_F(BeatDetectionTest, ReportsTheExactTempoAndTheFirstBeatAfterALeadIn) {
+    struct Case {
+        const char* kind;
+        double bpm, leadIn;
+    } cases[] = {
+        {"drums", 127.6, 0.3},
+        {"drums", 200, 1.1},
+        {"clicks", 60, 0.45},
+        {"clicks", 200, 2.0},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.kind) + std::to_string(c.bpm) + ".wav";
+        SCOPED_TRACE(name);
+        const auto mono =
+            std::string(c.kind) == "clicks" ? music::ClickTrack(c.bpm, 40) : music::DrumPattern(c.bpm, 40);
+        BeatDetector::Result result;
+        std::string error;
+        ASSERT_TRUE(BeatDetector::Analyse(WriteSong(dataDir, name, mono, c.leadIn).string(), result, error))
+            << error;
+        EXPECT_NEAR(result.exactBpm, c.bpm, c.bpm * 0.002);
+        EXPECT_EQ(result.bpm, static_cast<int>(std::lround(c.bpm)));
+        EXPECT_NEAR(result.firstBeat, c.leadIn, 0.02);
+        EXPECT_GT(result.confidence, 0.5);
+    }
+}
+
+TEST_F(BeatDetectionTest, BeatsOfAThreeMinuteSongStayOnTheBeatToTheEnd) {
+    const double bpm = 127.6, leadIn = 0.3, period = 60 / bpm;
+    const fs::path path = WriteSong(dataDir, "long.wav", music::DrumPattern(bpm, 180), leadIn);
+    const std::string answer = DetectBeat(path.c_str());
+    ASSERT_EQ(Field(answer, 0), "beat") << answer;
+    std::vector<float> beats(1000);
+    beats.resize(static_cast<size_t>(GetBeatTimes(beats.data(), static_cast<int32_t>(beats.size()))));
+    ASSERT_GT(beats.size(), 370u);
+    EXPECT_EQ(std::stoul(Field(answer, 3)), beats.size());
+    for (float beat : beats) {
+        const double k = std::round((beat - leadIn) / period);
+        EXPECT_NEAR(beat, leadIn + k * period, 0.025) << "beat " << k;
+    }
+    EXPECT_GT(beats.back(), 180 + leadIn - 2 * period);
+    // The platforms of a song are laid out from the exact tempo and the first beat alone: the
+    // grid they make must still be on the beat after three minutes.
+    const double exact = std::stod(Field(answer, 5)), first = std::stod(Field(answer, 6));
+    const double lastOfGrid = first + std::floor((180 - first) / (60 / exact)) * (60 / exact);
+    const double k = std::round((lastOfGrid - leadIn) / period);
+    EXPECT_NEAR(lastOfGrid, leadIn + k * period, 0.025);
+}
+
+TEST_F(BeatDetectionTest, SilenceNoiseAndShortFilesGiveAClearAnswer) {
+    std::mt19937 rng(3);
+    std::normal_distribution<float> hiss(0.f, 0.2f);
+    std::vector<float> noise(30 * music::kRate);
+    for (float& s : noise)
+        s = hiss(rng);
+    struct Case {
+        const char* name;
+        std::vector<float> mono;
+    } cases[] = {
+        {"silence.wav", std::vector<float>(30 * music::kRate, 0.f)},
+        {"noise.wav", noise},
+        {"short.wav", music::DrumPattern(120, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = DetectBeat(WriteSong(dataDir, c.name, c.mono).c_str());
+        if (Field(answer, 0) == "error") {
+            EXPECT_FALSE(Field(answer, 1).empty()) << answer;
+            continue;
+        }
+        ASSERT_EQ(Field(answer, 0), "beat") << answer;
+        EXPECT_LT(std::stod(Field(answer, 7)), 0.3) << "noise is not music: " << answer;
     }
 }
 
