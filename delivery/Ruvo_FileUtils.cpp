@@ -123,7 +123,7 @@ void Ruvo_FileUtils::CheckDownLoadFile(const std::string& fileName, const std::s
     if (!needDownload) {
         stored = LoadLocal(localPath);
         if (stored && !MatchesRecord(*recorded, *stored)) {
-            engine::Log::Warning("Damaged cached file, fetched again: " + fileName);
+            engine::Log::Warning("Damaged cached file, not served: " + fileName);
             stored.reset();
         }
         needDownload = !stored;

@@ -218,7 +218,7 @@ TEST_F(DownloadCache, CachedFileThatNoLongerMatchesItsRecordIsFetchedAgain) {
         Delivery offline = Fetch("6.bin", TestServer::UnusedUrl("/6.bin"), 1);
         EXPECT_TRUE(offline.bytes.empty());
         EXPECT_EQ(offline.errors, 1);
-        EXPECT_TRUE(capture.HasWarning("Damaged cached file, fetched again: 6.bin"));
+        EXPECT_TRUE(capture.HasWarning("Damaged cached file, not served: 6.bin"));
         // Online, it is fetched again and the good copy is served and recorded.
         size_t asked = server.Requests().size();
         Delivery online = Fetch("6.bin", server.Url("/ok/6.bin"), 1);
