@@ -85,7 +85,10 @@ void DetectBeatBesideAubioTempo(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         std::string answer = DetectBeat(Song().c_str());
         ours += Seconds(std::chrono::steady_clock::now() - start);
-        std::sscanf(answer.c_str(), "beat|%*d|%*d|%*d|%d", &bpm);
+        if (std::sscanf(answer.c_str(), "beat|%*d|%*d|%*d|%d", &bpm) != 1) {
+            state.SkipWithError(("beat detection failed: " + answer).c_str());
+            return;
+        }
         start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("`aubio tempo` failed (package aubio-tools)");
