@@ -1,9 +1,12 @@
 #include "engine/Files.h"
 
-#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,17 +41,77 @@ void SyncFolder(const fs::path& folder) {
 
 } // namespace
 
+namespace {
+
+// Where a write to `path` lands: the path itself when it is a regular file or absent, the file a
+// symbolic link leads to (the link stays a link; a chain is followed), and nothing for a folder,
+// a device, a FIFO or a socket, which a rename would replace by a plain file.
+std::optional<fs::path> WriteTarget(const fs::path& path, std::string& error) {
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0) {
+            if (errno == ENOENT) return at;
+            error = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (S_ISREG(info.st_mode)) return at;
+        if (!S_ISLNK(info.st_mode)) {
+            error = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+            return std::nullopt;
+        }
+        std::error_code ec;
+        fs::path next = fs::read_symlink(at, ec);
+        if (ec) {
+            error = ec.message();
+            return std::nullopt;
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    error = "too many levels of symbolic links";
+    return std::nullopt;
+}
+
+// A new file beside `target` under a name no one can guess, never an existing file or link.
+int CreateTemporary(const fs::path& target, fs::path& temp) {
+    static std::mt19937_64 random{std::random_device{}()};
+    static std::mutex mutex;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::uint64_t token;
+        {
+            std::lock_guard lock(mutex);
+            token = random();
+        }
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".tmp-%016llx", static_cast<unsigned long long>(token));
+        temp = target;
+        temp += suffix;
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
+    std::string why;
+    std::optional<fs::path> target = WriteTarget(path, why);
+    if (!target) {
+        Log::Error("Cannot write " + path.string() + ": " + why);
+        return false;
+    }
     std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    fs::path temp = path;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (*target == path && path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    fs::path temp;
+    int fd = CreateTemporary(*target, temp);
     if (fd < 0) {
         Log::Error("Cannot write " + path.string() + ": " + std::strerror(errno));
         return false;
     }
+    // A file that is replaced keeps its permissions.
+    struct stat old {};
+    if (::stat(target->c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
     int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
@@ -57,17 +120,23 @@ bool Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
         fs::remove(temp, ec);
         return false;
     }
-    return MoveAtomic(temp, path);
+    if (MoveAtomic(temp, *target)) return true;
+    fs::remove(temp, ec);
+    return false;
 }
 
 bool Files::MoveAtomic(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        Log::Error("Cannot move " + from.string() + " to " + to.string() + ": " + std::strerror(errno));
-        std::error_code ec;
-        fs::remove(from, ec);
+    std::string why;
+    std::optional<fs::path> target = WriteTarget(to, why);
+    if (!target) {
+        Log::Error("Cannot move " + from.string() + " to " + to.string() + ": " + why);
         return false;
     }
-    SyncFolder(to.parent_path());
+    if (::rename(from.c_str(), target->c_str()) != 0) {
+        Log::Error("Cannot move " + from.string() + " to " + to.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    SyncFolder(target->parent_path());
     return true;
 }
 
