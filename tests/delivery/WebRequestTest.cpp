@@ -161,6 +161,16 @@ TEST_F(WebRequests, TimeOutIsRealTimeAndEndsTheTransfer) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
     EXPECT_EQ(outcome.errors, 1);
     EXPECT_EQ(engine::Http::ActiveCount(), 0u) << "the timed-out transfer was left running";
+
+    // A loader that goes away ends the transfers it was waiting for.
+    Outcome dropped;
+    Ruvo_Web::Request(Info(server.Url("/slow/other"), "", dropped, 60));
+    engine::Engine::RunFrames(3);
+    ASSERT_EQ(engine::Http::ActiveCount(), 1u);
+    engine::GameObject::Destroy(&Ruvo_Web::Instance()->gameObject());
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(engine::Http::ActiveCount(), 0u);
+    EXPECT_FALSE(dropped.answered());
 }
 
 TEST_F(WebRequests, ContentHostSettingsReachTheAddressAndItsFallback) {
