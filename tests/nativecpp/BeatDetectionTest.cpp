@@ -1,7 +1,10 @@
 // Tempo and length detection on generated music at known tempos.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,6 +167,29 @@ TEST_F(BeatDetectionTest, SilenceNoiseAndShortFilesGiveAClearAnswer) {
         }
         ASSERT_EQ(Field(answer, 0), "beat") << answer;
         EXPECT_LT(std::stod(Field(answer, 7)), 0.3) << "noise is not music: " << answer;
+    }
+}
+
+// Rendered accompaniments (bossa nova with a long lead-in, a jazz waltz, a fast swing, a slow
+// foxtrot) whose true beats come from the notes they were rendered from.
+TEST_F(BeatDetectionTest, FindsTheBeatsOfRenderedSongs) {
+    std::ifstream in(fs::path(ORBALO_TEST_SONGS_DIR) / "truth.json");
+    const auto truth = nlohmann::json::parse(in);
+    ASSERT_FALSE(truth.empty());
+    for (const auto& [name, song] : truth.items()) {
+        SCOPED_TRACE(name);
+        BeatDetector::Result result;
+        std::string error;
+        ASSERT_TRUE(BeatDetector::Analyse((fs::path(ORBALO_TEST_SONGS_DIR) / name).string(), result, error))
+            << error;
+        const auto trueBeats = song["beats"].get<std::vector<double>>();
+        EXPECT_NEAR(result.exactBpm, song["bpm"].get<double>(), song["bpm"].get<double>() * 0.01);
+        EXPECT_NEAR(result.firstBeat, trueBeats.front(), 0.02);
+        size_t found = 0;
+        for (double beat : trueBeats)
+            found += std::any_of(result.beats.begin(), result.beats.end(),
+                                 [beat](double b) { return std::abs(b - beat) <= 0.07; });
+        EXPECT_GE(found, trueBeats.size() * 9 / 10) << "of " << trueBeats.size() << " beats";
     }
 }
 
