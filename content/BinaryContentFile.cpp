@@ -142,6 +142,11 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
         return &texts.emplace_back(reinterpret_cast<const char*>(d + index), count);
     };
     static const BinaryContentEvent blank{};
+    auto Stored = [this](BinaryContentEvent& e) -> std::array<ContentValue, EventParameters::Count>& {
+        auto& values = storedValues.emplace_back();
+        e.Parameters.SetStored(&values);
+        return values;
+    };
     uint64_t tick = 0;
     int status = -1; // the last status byte seen in this track
     size_t i = 0;
@@ -182,9 +187,7 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             e.channel = channel;
             e.parameter1 = note;
             e.parameter2 = velocity;
-            e.Parameters[0] = ContentValue::Integer(channel);
-            e.Parameters[1] = ContentValue::Integer(note);
-            e.Parameters[2] = ContentValue::Integer(velocity);
+            e.Parameters.SetSmall({channel, note, velocity});
             break;
         }
         case 0xA0:
@@ -192,7 +195,7 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             i += 2;
             e.midiChannelEvent = ChannelKind::Note_Aftertouch;
             e.channel = channel;
-            e.Parameters[0] = ContentValue::Integer(channel);
+            e.Parameters.SetSmall({channel});
             break;
         case 0xB0:
             need(i, 2);
@@ -200,9 +203,7 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             e.channel = channel;
             e.parameter1 = d[i];
             e.parameter2 = d[i + 1];
-            e.Parameters[0] = ContentValue::Integer(channel);
-            e.Parameters[1] = ContentValue::Integer(d[i]);
-            e.Parameters[2] = ContentValue::Integer(d[i + 1]);
+            e.Parameters.SetSmall({channel, d[i], d[i + 1]});
             i += 2;
             break;
         case 0xC0:
@@ -210,8 +211,7 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             e.midiChannelEvent = ChannelKind::Program_Change;
             e.channel = channel;
             e.parameter1 = d[i];
-            e.Parameters[0] = ContentValue::Integer(channel);
-            e.Parameters[1] = ContentValue::Integer(d[i]);
+            e.Parameters.SetSmall({channel, d[i]});
             AddProgram(channel == 9 ? track.drumPrograms : track.programs, d[i]);
             i += 1;
             break;
@@ -220,7 +220,7 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             i += 1;
             e.midiChannelEvent = ChannelKind::Channel_Aftertouch;
             e.channel = channel;
-            e.Parameters[0] = ContentValue::Integer(channel);
+            e.Parameters.SetSmall({channel});
             break;
         case 0xE0: {
             need(i, 2);
@@ -228,8 +228,9 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             i += 2;
             e.midiChannelEvent = ChannelKind::Pitch_Bend;
             e.channel = channel;
-            e.Parameters[0] = ContentValue::Integer(channel);
-            e.Parameters[1] = ContentValue::Real((bend - 8192) * 0.0001220703125);
+            auto& values = Stored(e);
+            values[0] = ContentValue::Integer(channel);
+            values[1] = ContentValue::Real((bend - 8192) * 0.0001220703125);
             break;
         }
         case 0xF0: {
@@ -253,8 +254,7 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             case Meta::Copyright_Notice:
             case Meta::Sequence_Or_Track_Name:
                 e.parameter1 = n;
-                e.Parameters[0] = ContentValue::Integer(n);
-                e.Parameters[1] = ContentValue::Text(text(i, n));
+                Stored(e) = {ContentValue::Integer(n), ContentValue::Text(text(i, n))};
                 if (meta == Meta::Sequence_Or_Track_Name) track.trackName = e.Parameters[1].AsText();
                 i += n;
                 break;
@@ -262,7 +262,7 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             case Meta::Lyric_Text:
             case Meta::Marker_Text:
             case Meta::Cue_Point:
-                e.Parameters[0] = ContentValue::Text(text(i, n));
+                Stored(e)[0] = ContentValue::Text(text(i, n));
                 if (meta == Meta::Lyric_Text) track.lyricText = e.Parameters[0].AsText();
                 if (meta == Meta::Marker_Text) track.markerText = e.Parameters[0].AsText();
                 i += n;
@@ -270,17 +270,19 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             case Meta::Midi_Channel_Prefix_Assignment:
                 need(i, 1);
                 e.parameter1 = n;
-                e.Parameters[0] = ContentValue::Integer(n);
-                e.Parameters[1] = ContentValue::Integer(d[i]);
+                Stored(e) = {ContentValue::Integer(n), ContentValue::Integer(d[i])};
                 i += 1;
                 break;
             case Meta::End_of_Track:
                 break;
             case Meta::Tempo:
                 need(i, 3);
-                e.Parameters[0] =
-                    ContentValue::Integer(int64_t(d[i]) << 16 | int64_t(d[i + 1]) << 8 | d[i + 2]);
-                e.Parameters[4] = ContentValue::Integer(n);
+                {
+                    auto& values = Stored(e);
+                    values[0] =
+                        ContentValue::Integer(int64_t(d[i]) << 16 | int64_t(d[i + 1]) << 8 | d[i + 2]);
+                    values[4] = ContentValue::Integer(n);
+                }
                 i += 3;
                 break;
             case Meta::Smpte_Offset:
@@ -288,14 +290,17 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
             case Meta::Key_Signature: {
                 const size_t count = std::min<size_t>(n, 4);
                 need(i, count);
+                auto& values = Stored(e);
                 for (size_t k = 0; k < count; ++k)
-                    e.Parameters[k] = ContentValue::Integer(d[i + k]);
+                    values[k] = ContentValue::Integer(d[i + k]);
                 i += n;
                 break;
             }
-            case Meta::Sequencer_Specific_Event:
-                e.Parameters[0] = ContentValue::Text(text(i, n), ContentValue::Kind::Data);
-                e.Parameters[4] = ContentValue::Integer(n);
+            case Meta::Sequencer_Specific_Event: {
+                auto& values = Stored(e);
+                values[0] = ContentValue::Text(text(i, n), ContentValue::Kind::Data);
+                values[4] = ContentValue::Integer(n);
+            }
                 i += n;
                 break;
             default: // sequence number and unknown kinds carry nothing the game reads
@@ -324,24 +329,19 @@ void BinaryContentFile::CombineTracks() {
         merged.notesPlayed += track.notesPlayed;
         count += track.midiEvents.size();
     }
-    // Each track is already in tick order. Merging neighbouring runs pairwise, the earlier run
+    // Each track is already in tick order (an event's absolute tick is deltaTimeFromStart, the
+    // running sum of its track's deltas). Merging neighbouring runs pairwise, the earlier run
     // first on equal ticks, gives every tick's events in track order, then file order.
-    struct Item {
-        uint64_t tick;
-        BinaryContentEvent* event;
-    };
-    std::vector<Item> items, buffer(count);
+    std::vector<BinaryContentEvent*> items, buffer(count);
     items.reserve(count);
     std::vector<size_t> bounds{0};
     for (const BinaryContentTrack& track : tracks) {
-        uint64_t tick = 0;
-        for (BinaryContentEvent* e : track.midiEvents) {
-            tick += e->sampleTime;
-            items.push_back({tick, e});
-        }
+        items.insert(items.end(), track.midiEvents.begin(), track.midiEvents.end());
         bounds.push_back(items.size());
     }
-    const auto byTick = [](const Item& a, const Item& b) { return a.tick < b.tick; };
+    const auto byTick = [](const BinaryContentEvent* a, const BinaryContentEvent* b) {
+        return a->deltaTimeFromStart < b->deltaTimeFromStart;
+    };
     while (bounds.size() > 2) {
         std::vector<size_t> nextBounds{0};
         for (size_t i = 0; i + 1 < bounds.size(); i += 2) {
@@ -359,14 +359,14 @@ void BinaryContentFile::CombineTracks() {
         items.swap(buffer);
         bounds.swap(nextBounds);
     }
-    merged.midiEvents.reserve(count);
+    buffer = {};
     uint64_t previous = 0;
-    for (const Item& item : items) {
-        item.event->sampleTime = uint32_t(item.tick - previous);
-        previous = item.tick;
-        merged.totalTime += item.event->sampleTime;
-        merged.midiEvents.push_back(item.event);
+    for (BinaryContentEvent* e : items) {
+        e->sampleTime = uint32_t(e->deltaTimeFromStart - previous);
+        previous = e->deltaTimeFromStart;
+        merged.totalTime += e->sampleTime;
     }
+    merged.midiEvents = std::move(items);
     combinedTrack = std::move(merged);
 }
 

@@ -15,9 +15,10 @@
 
 class BinaryContentFile {
 public:
-    // The largest content file read. A song's chart is tens of kilobytes; each event costs the
-    // model about a hundred bytes, so an outsized file would take gigabytes, and is refused.
-    static constexpr size_t MaxContentBytes = 2 * 1024 * 1024;
+    // The largest content file read. A song's chart is a few kilobytes; the model costs about
+    // seventy bytes per event (some three bytes of file), so an outsized file would take
+    // gigabytes. Anything larger is refused.
+    static constexpr size_t MaxContentBytes = 1024 * 1024;
 
     // Parses decrypted content. Throws ContentFormatError("Midi Failed to Load!") on a malformed
     // file or one larger than MaxContentBytes.
@@ -68,4 +69,6 @@ private:
     bool combined = false;
     std::vector<BinaryContentEvent> events; // every event of every track, in file order
     std::deque<std::string> texts;          // texts and byte strings the events' values point to
+    // The values of events that do not fit inline (meta events, bends).
+    std::deque<std::array<ContentValue, EventParameters::Count>> storedValues;
 };

@@ -37,6 +37,25 @@ std::string NameOf(Difficulty difficulty) {
     return "?";
 }
 
+// The list as nlohmann::json(notes).dump(1) writes it, one note at a time: the JSON tree or
+// even the text of a large chart would take many times the memory of its notes.
+bool WriteNotesJson(std::FILE* out, const std::vector<NoteData>& notes) {
+    if (notes.empty()) return std::fputs("[]\n", out) >= 0;
+    bool ok = std::fputs("[\n", out) >= 0;
+    std::string text;
+    for (size_t i = 0; i < notes.size() && ok; ++i) {
+        const std::string note = nlohmann::json(notes[i]).dump(1);
+        text.assign(1, ' ');
+        for (char c : note) {
+            text += c;
+            if (c == '\n') text += ' ';
+        }
+        text += i + 1 < notes.size() ? ",\n" : "\n";
+        ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    }
+    return ok && std::fputs("]\n", out) >= 0;
+}
+
 int RunNotes(const std::string& file, Difficulty difficulty, const ToolOutput& output) {
     const std::string out = output.Name().empty() ? "-" : output.Name();
     if (auto problem = ToolFiles::CheckOutputFolder(out)) {
@@ -54,7 +73,8 @@ int RunNotes(const std::string& file, Difficulty difficulty, const ToolOutput& o
                               << int(ContentNoteGenerator::lowestNotes[int(difficulty)]) << " to "
                               << int(ContentNoteGenerator::highestNotes[int(difficulty)]) << ")\n";
                 std::string error;
-                if (!ToolFiles::WriteOutput(out, nlohmann::json(notes).dump(1) + "\n", error)) {
+                if (!ToolFiles::WriteOutputWith(
+                        out, [&](std::FILE* stream) { return WriteNotesJson(stream, notes); }, error)) {
                     std::cerr << "error: " << error << "\n";
                     exitCode = 1;
                 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/Files.h"
 
@@ -89,6 +90,52 @@ bool WriteOutput(const std::string& name, std::string_view bytes, std::string& e
         return false;
     }
     if (!engine::Files::WriteAtomic(name, bytes)) {
+        error = "cannot write " + name;
+        return false;
+    }
+    return true;
+}
+
+bool WriteOutputWith(const std::string& name, const std::function<bool(std::FILE*)>& write,
+                     std::string& error) {
+    if (name == "-") {
+        if (!write(stdout) || std::fflush(stdout) != 0) {
+            error = "cannot write to standard output";
+            return false;
+        }
+        return true;
+    }
+    if (auto problem = CheckOutputFolder(name)) {
+        error = *problem;
+        return false;
+    }
+    // A fresh, unpredictable name beside the target (created exclusively), renamed into place.
+    std::string temp = name + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot write " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        error = "cannot write " + name;
+        return false;
+    }
+    const bool written = write(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        ::unlink(temp.c_str());
+        error = "cannot write " + name + ": " + std::strerror(savedErrno);
+        return false;
+    }
+    // Readable like any file the tool writes, not only by its owner as mkstemp leaves it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temp.c_str(), 0666 & ~mask);
+    if (!engine::Files::MoveAtomic(temp, name)) {
         error = "cannot write " + name;
         return false;
     }

@@ -3,6 +3,8 @@
 // a named output must sit in a folder that exists (the tool never creates folders, so a typo in
 // a path is an error naming the folder, not a new tree), and is written atomically.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -18,6 +20,12 @@ std::optional<std::string> ReadInput(const std::string& name, std::string& error
 // Writes the bytes to name, or to standard output for "-". False with error set on failure; an
 // existing file is then left as it was.
 bool WriteOutput(const std::string& name, std::string_view bytes, std::string& error);
+
+// The same for output written piece by piece: write gets the open stream and returns false on a
+// failure of its own. A named file is written to a temporary file beside it, flushed and renamed
+// over it, so a failure leaves the old file as it was.
+bool WriteOutputWith(const std::string& name, const std::function<bool(std::FILE*)>& write,
+                     std::string& error);
 
 // The error for an output whose folder does not exist, or nothing when it can be written there.
 std::optional<std::string> CheckOutputFolder(const std::string& name);

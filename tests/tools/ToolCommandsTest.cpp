@@ -156,7 +156,7 @@ TEST_F(ToolCommandsTest, ChartFilesAboveTheLimitAreRefusedBeforeReading) {
     std::ofstream(dataDir / "huge.bin", std::ios::binary).seekp(64 << 20).put('x');
     const auto run = RunTool(dataDir, "notes huge.bin");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.FirstErrorLine(), "error: huge.bin is larger than 2 MB, the most a content file may hold");
+    EXPECT_EQ(run.FirstErrorLine(), "error: huge.bin is larger than 1 MB, the most a content file may hold");
 }
 
 // The pictures under docs/charts are rebuilt byte for byte by the command their README gives.
