@@ -4,6 +4,7 @@
 //
 // Goals: a take-and-return pair under 50 ns ("per_pair"); one recycler frame of 30 objects under
 // 10 µs ("per_frame"), both in Release.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -25,6 +26,12 @@ class Row : public engine::Component, public IRecycleItem {
 public:
     void Reset(int index) override { transform().localPosition(glm::vec3(0.0f, 0.0f, 2.5f * float(index))); }
 };
+
+// The machine is shared: besides mean and median, the fastest repetition shows the cost without
+// other programs' interference.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 
 void PerItem(benchmark::State& state, const char* name, double itemsPerIteration) {
     state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * itemsPerIteration,
@@ -68,7 +75,11 @@ void BM_PoolTakeAndReturn(benchmark::State& state) {
     PerItem(state, "per_pair", pairsPerIteration);
     engine::Runtime::Reset();
 }
-BENCHMARK(BM_PoolTakeAndReturn)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PoolTakeAndReturn)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
 
 // The same pairs on one named pool without the manager's record.
 void BM_PoolTakeAndReturnUnrecorded(benchmark::State& state) {
@@ -118,12 +129,18 @@ void RecyclerFrames(benchmark::State& state, float step) {
 void BM_RecyclerScrollFrame(benchmark::State& state) {
     RecyclerFrames(state, 0.25f);
 }
-BENCHMARK(BM_RecyclerScrollFrame)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecyclerScrollFrame)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
 
 void BM_RecyclerFlingFrame(benchmark::State& state) {
     RecyclerFrames(state, 45.0f);
 }
-BENCHMARK(BM_RecyclerFlingFrame)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecyclerFlingFrame)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
 
 } // namespace
 

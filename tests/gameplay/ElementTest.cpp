@@ -13,6 +13,7 @@
 #include "gameplay/DiamondControl.h"
 #include "gameplay/DiamondControl2.h"
 #include "gameplay/GameElement.h"
+#include "gameplay/PrefabPoolServices.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {
@@ -138,6 +139,21 @@ TEST_F(ElementTest, OneDiamondOnTheTrackAtATime) {
     engine::Engine::Step();
     EXPECT_EQ(DiamondControl2::Api(), control);
     EXPECT_EQ(second->GetComponent<DiamondControl2>(), nullptr);
+}
+
+TEST_F(ElementTest, TheRunServicesOfThePoolsPlaceTheOneDiamond) {
+    DiamondControl2* control = MakeDiamond(nullptr);
+    PrefabPoolServices services;
+    engine::Transform* p1 = Platform("p1");
+    engine::Transform* p2 = Platform("p2");
+    EXPECT_FALSE(services.AddDiamond(nullptr));
+    EXPECT_TRUE(services.AddDiamond(p1));
+    EXPECT_FALSE(services.AddDiamond(p2));
+    EXPECT_TRUE(services.RemoveDiamond(nullptr)); // a new run: off whatever holds it
+    EXPECT_TRUE(control->available);
+    EXPECT_FALSE(services.RemoveDiamond(nullptr));
+    EXPECT_TRUE(services.AddDiamond(p2));
+    EXPECT_TRUE(services.RemoveDiamond(p2));
 }
 
 TEST_F(ElementTest, ACollectedDiamondWithoutACounterStillPlaysAndIsFreed) {
