@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <unistd.h>
@@ -157,13 +158,28 @@ void BM_DownloadThroughCache(benchmark::State& state) {
 }
 BENCHMARK(BM_DownloadThroughCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The console report, remembering whether any benchmark stopped with an error so the run ends
+// with a failing exit code instead of a table that looks fine.
+class FailLoudlyReporter : public benchmark::ConsoleReporter {
+public:
+    FailLoudlyReporter() : ConsoleReporter(OO_None) {}
+    bool failed = false;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            failed = failed || run.error_occurred;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterGame();
-    benchmark::RunSpecifiedBenchmarks();
+    FailLoudlyReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    if (reporter.failed) std::fprintf(stderr, "bench_delivery: a benchmark failed (see its error above)\n");
+    return reporter.failed ? 1 : 0;
 }
