@@ -11,6 +11,8 @@ the beat F-measure (70 ms window), the share of songs whose first beat lies with
 true beat, and the mean time per song. --json FILE writes every song's answers too.
 
 Usage: score.py SET [--tool build/release/orbalo-content] [--essentia-dir DIR] [--json FILE]
+                [--only ours,aubio,essentia] [--jobs N]
+With --jobs above 1 songs are analysed side by side, and the times per song grow with the load.
 """
 import argparse
 import json
@@ -19,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 import mir_eval
 import numpy as np
@@ -101,6 +104,7 @@ def main():
     ap.add_argument("--essentia-dir", default=os.environ.get("ESSENTIA_DIR", ""))
     ap.add_argument("--json")
     ap.add_argument("--only", help="comma-separated detectors (ours,aubio,essentia)")
+    ap.add_argument("--jobs", type=int, default=1, help="songs analysed at once")
     args = ap.parse_args()
     with open(os.path.join(args.set, "truth.json")) as f:
         truth = json.load(f)
@@ -112,11 +116,17 @@ def main():
     if args.only:
         detectors = {k: v for k, v in detectors.items() if k in args.only.split(",")}
     answers = {name: {} for name in detectors}
-    for i, name in enumerate(sorted(truth)):
-        print(f"[{i + 1}/{len(truth)}] {name}", file=sys.stderr)
+    names = sorted(truth)
+
+    def analyse(name):
         mp3 = os.path.join(args.set, name + ".mp3")
-        for detector, run in detectors.items():
-            answers[detector][name] = run(mp3)
+        return name, {detector: run(mp3) for detector, run in detectors.items()}
+
+    with ThreadPoolExecutor(args.jobs) as pool:
+        for i, (name, found) in enumerate(pool.map(analyse, names)):
+            print(f"[{i + 1}/{len(names)}] {name}", file=sys.stderr)
+            for detector, answer in found.items():
+                answers[detector][name] = answer
     print(f"{len(truth)} songs")
     print(f"{'detector':10} {'tempo':>7} {'octave':>7} {'beat F':>7} {'first':>7} {'s/song':>7}")
     for detector, found in answers.items():
