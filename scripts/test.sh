@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite: once in the release build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up and runs the whole test suite: the formatting of every tracked C++ file,
+# then the tests once in the release build, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Both builds treat compiler warnings as errors (scripts/setup.sh).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 start=$(date +%s)
+bash scripts/setup.sh packages
+echo "== formatting (clang-format, .clang-format)"
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+  echo "== formatting differs from .clang-format: run clang-format -i on the files above" >&2
+  exit 1
+fi
 bash scripts/setup.sh release asan
 JOBS="${ORBALO_JOBS:-$(nproc)}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
