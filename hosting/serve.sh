@@ -1,29 +1,66 @@
 #!/usr/bin/env bash
 # Lays out the game's content host from resources/ and serves it with nginx on 127.0.0.1, as a
-# live game would meet it:
-#   hosting/serve.sh PORT [FOLDER]      lay out FOLDER (default: a new temporary folder), then
-#                                       run nginx in the foreground until stopped
-#   hosting/serve.sh --layout PORT FOLDER   only lay out FOLDER
-# The tables name their addresses on the content host of resources/settings.json
-# ("content.host", http://127.0.0.1:8089); on another port the served copies are rewritten to it.
+# live game would meet it. The tables name their addresses on the content host of
+# resources/settings.json ("content.host", http://127.0.0.1:8089); on another port the served
+# copies are rewritten to it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 RES="$ROOT/resources"
 
-layoutOnly=0
-if [[ "${1:-}" == "--layout" ]]; then layoutOnly=1; shift; fi
-PORT="${1:?usage: serve.sh [--layout] PORT [FOLDER]}"
-if ! [[ "$PORT" =~ ^[0-9]+$ ]] || (( PORT < 1 || PORT > 65535 )); then
-    echo "serve.sh: not a port: $PORT" >&2
+usage() {
+    cat <<'USAGE'
+usage: hosting/serve.sh PORT [FOLDER]
+       hosting/serve.sh --layout PORT FOLDER
+  PORT [FOLDER]          lay out FOLDER (default: a temporary folder, removed when the server
+                         stops), then serve it with nginx on 127.0.0.1:PORT until stopped
+                         (Ctrl+C or SIGTERM)
+  --layout PORT FOLDER   only lay out FOLDER for a host on PORT
+  --help                 this text
+USAGE
+}
+fail() {
+    echo "serve.sh: $*" >&2
     exit 2
+}
+
+layoutOnly=0
+case "${1:-}" in
+    --help | -h) usage; exit 0 ;;
+    --layout) layoutOnly=1; shift ;;
+    "") usage >&2; exit 2 ;;
+    -*) echo "serve.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
+esac
+PORT="${1:-}"
+[[ -n "$PORT" ]] || { usage >&2; exit 2; }
+if ! [[ "$PORT" =~ ^[0-9]+$ ]] || (( 10#$PORT < 1 || 10#$PORT > 65535 )); then
+    fail "not a port: $PORT (a number from 1 to 65535)"
 fi
+(( $# <= 2 )) || fail "too many arguments (see --help)"
+PORT=$((10#$PORT))
+
+temporary=""
 if [[ -n "${2:-}" ]]; then
     SITE="$2"
+    [[ -d "$(dirname "$SITE")" ]] || fail "the folder $(dirname "$SITE") does not exist"
+    mkdir -p "$SITE"
 else
-    (( layoutOnly )) && { echo "serve.sh: --layout needs a folder" >&2; exit 2; }
+    (( layoutOnly )) && fail "--layout needs a folder"
     SITE="$(mktemp -d -t orbalo-host.XXXXXX)"
+    temporary="$SITE"
 fi
-SITE="$(mkdir -p "$SITE" && cd "$SITE" && pwd)"
+SITE="$(cd "$SITE" && pwd)"
+
+nginxPid=""
+cleanUp() {
+    if [[ -n "$nginxPid" ]] && kill -0 "$nginxPid" 2>/dev/null; then
+        kill -TERM "$nginxPid" 2>/dev/null || true
+        wait "$nginxPid" 2>/dev/null || true
+    fi
+    [[ -n "$temporary" ]] && rm -rf "$temporary"
+    return 0
+}
+trap cleanUp EXIT
+trap 'echo "serve.sh: stopping" >&2; exit 0' INT TERM HUP
 
 builtHost="$(sed -n 's/.*"content.host": *"\([^"]*\)".*/\1/p' "$RES/settings.json")"
 servedHost="http://127.0.0.1:$PORT"
@@ -54,6 +91,34 @@ fi
 STATE="$SITE/state"
 mkdir -p "$STATE"
 sed -e "s|@PORT@|$PORT|g" -e "s|@ROOT@|$WWW|g" -e "s|@STATE@|$STATE|g" "$ROOT/hosting/nginx.conf" > "$STATE/nginx.conf"
-echo "serving $WWW on $servedHost"
 NGINX="$(command -v nginx || echo /usr/sbin/nginx)"
-exec "$NGINX" -e "$STATE/error.log" -p "$STATE" -c "$STATE/nginx.conf"
+[[ -x "$NGINX" ]] || fail "nginx is not installed (bash scripts/setup.sh packages installs it)"
+: > "$STATE/error.log"
+rm -f "$STATE/nginx.pid"
+portTaken() { echo "serve.sh: port $PORT is taken by another program; choose another port" >&2; exit 1; }
+if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then portTaken; fi
+"$NGINX" -e "$STATE/error.log" -p "$STATE" -c "$STATE/nginx.conf" 2>>"$STATE/error.log" &
+nginxPid=$!
+
+# "serving" only once nginx has bound the port: it writes its pid file after opening its
+# sockets, and gives up when the port is taken.
+bound=0
+for _ in $(seq 1 200); do
+    kill -0 "$nginxPid" 2>/dev/null || break
+    if [[ -s "$STATE/nginx.pid" ]] && (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then bound=1; break; fi
+    if grep -q "Address already in use" "$STATE/error.log"; then break; fi
+    sleep 0.05
+done
+if (( ! bound )); then
+    taken=0
+    grep -q "Address already in use" "$STATE/error.log" && taken=1
+    cleanUp
+    nginxPid=""
+    (( taken )) && portTaken
+    echo "serve.sh: nginx did not start:" >&2
+    grep -E "\[(emerg|alert|crit|error)\]" "$STATE/error.log" | tail -n 3 >&2 || true
+    exit 1
+fi
+echo "serving $WWW on $servedHost (Ctrl+C stops)"
+wait "$nginxPid" || true
+nginxPid=""
