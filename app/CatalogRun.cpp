@@ -102,7 +102,8 @@ SongLoadResult CatalogWorld::Load(int32_t index, int maxFrames, double minFrameM
     catalog->PlaySong(index);
     result.workMs += std::chrono::duration<double, std::milli>(Clock::now() - choice).count();
     if (loading->state->Value() != GameState::LoadSong) return result;
-    while (!done() && result.frames < maxFrames) {
+    // Until the screen's task has ended: after a failure it still reports it in a later frame.
+    while ((!done() || loading->busy()) && result.frames < maxFrames) {
         const Clock::time_point begin = Clock::now();
         engine::Engine::Step();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/CatalogRun.h"
 #include "app/Desktop.h"
 #include "app/GameLoop.h"
 #include "app/GameRegistration.h"
@@ -17,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
+#include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/net/Http.h"
 #include "services/DetectCountry.h" // country-specific configuration follows the locale
@@ -121,6 +123,14 @@ int main(int argc, char** argv) {
         std::optional<std::string> music;
         if (!musicPath.empty()) music = musicPath;
         return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath);
+    }
+    // --headless --song N: catalog song N (1 is the first) from choice to result: the loading
+    // screen, the download cache, the ad wait, the run, the player data.
+    if (options.headless && desktop.song > 0) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
+        engine::Time::UseSimulatedClock(options.step);
+        return CatalogRun::Command(desktop.song - 1, bot || !autoplay, autoplay, reportPath);
     }
     if (noWindow) return Desktop::PlayHeadless();
 

@@ -66,7 +66,11 @@ void UI_LoadingSong::OnEnable() {
         currentQualityIndex->AddListener(this, &UI_LoadingSong::OnQualityIndex);
         currentQualityIndex->NotifyChange();
     }
-    StartTask(Loading());
+    task = StartTask(Loading());
+}
+
+bool UI_LoadingSong::busy() const {
+    return engine::TaskRunner::IsRunning(task);
 }
 
 void UI_LoadingSong::OnDisable() {
@@ -185,7 +189,7 @@ engine::Task UI_LoadingSong::Loading() {
     // 7 and 8. The content.
     start = Now();
     struct Content {
-        bool loaded = false, failed = false;
+        bool loaded = false, failed = false, unreadable = false;
     };
     auto content = std::make_shared<Content>();
     Ruvo_FileUtils* files = Ruvo_FileUtils::Instance();
@@ -206,9 +210,15 @@ engine::Task UI_LoadingSong::Loading() {
                 // a level left over from the song before.
                 bool built = false;
                 listNotes->AddListenner(engine::EventKey{this, 0x10AD}, [&built] { built = true; });
-                listNotes->RefreshData(bytes, bpm);
+                try {
+                    listNotes->RefreshData(bytes, bpm);
+                } catch (const std::exception& error) {
+                    engine::Log::Warning(std::string("The song's content file cannot be read: ") +
+                                         error.what());
+                }
                 listNotes->RemoveListenner(engine::EventKey{this, 0x10AD});
                 if (!built) {
+                    content->unreadable = true;
                     content->failed = true;
                     return;
                 }
@@ -251,6 +261,9 @@ engine::Task UI_LoadingSong::Loading() {
     while (!content->loaded && !content->failed)
         co_await engine::WaitFrame();
     if (content->failed) {
+        // A content file that cannot be read is of no use in the cache: marked stale, so the next
+        // load fetches it again (the download's own record is written by now).
+        if (content->unreadable && files != nullptr) files->CacheVersion(song.BinFilePath(), 0);
         if (catalogSong) Ruvo_Analytics::LogLoadMidiError(std::to_string(song.id));
         NotifyError();
         co_return;

@@ -67,6 +67,8 @@ public:
     void UpdateProgress(float x);
     // The progress shown (the bar's right anchor), also without a bar.
     float progress() const { return shownProgress; }
+    // Whether the loading task still runs.
+    bool busy() const;
 
 private:
     void OnQualityIndex(int32_t index);
@@ -75,4 +77,5 @@ private:
 
     glm::vec2 anchor{1.0f, 1.0f};
     float shownProgress = 0;
+    engine::TaskHandle task;
 };
