@@ -97,8 +97,9 @@ void BM_PoolTakeAndReturnUnrecorded(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolTakeAndReturnUnrecorded)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
 
 // A recycler of 30 rows over a list of 10,000: each frame the position moves on by `step` rows
 // (a quarter row: a slow scroll; 45 rows: a fling that redraws every object) and wraps at the end.

@@ -92,11 +92,7 @@ void PrefabPool::ReturnMatching(const void* owner, const std::vector<std::string
         if (engine::GameObject* go = info.go.get()) info.pool->Return(go);
 }
 
-APool* PrefabPool::FindPool(std::string_view poolId) {
-    // Callers pass the same literal each time: the same text at the same place is the same id.
-    if (lastPool != nullptr && poolId.size() == lastId.size() &&
-        (poolId.data() == lastId.data() || poolId == lastId))
-        return lastPool;
+APool* PrefabPool::FindPoolInMap(std::string_view poolId) {
     auto it = _poolMap.find(poolId);
     if (it == _poolMap.end()) return nullptr;
     lastPool = &pools[it->second];

@@ -58,7 +58,11 @@ public:
     template <class T> static std::vector<T*>* Resize(std::vector<T*>& list, int n, std::string_view poolId);
 
     // The pool of that id, or null.
-    APool* FindPool(std::string_view poolId);
+    APool* FindPool(std::string_view poolId) {
+        // Gameplay asks for the same few ids over and over.
+        if (lastPool != nullptr && poolId == lastId) return lastPool;
+        return FindPoolInMap(poolId);
+    }
     // Objects handed out and not yet returned.
     std::size_t handedOutCount() const { return _goMap.size(); }
 
@@ -75,6 +79,7 @@ private:
     static PrefabPool* _api;
 
     static bool CheckPlaying();
+    APool* FindPoolInMap(std::string_view poolId);
     static APool* PoolForResize(std::string_view poolId);
     void ReturnMatching(const void* owner, const std::vector<std::string>* poolIds);
     engine::Task Prewarm();
