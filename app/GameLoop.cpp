@@ -21,6 +21,7 @@ GameLoop::GameLoop(GameLoopOptions opts) : options(opts) {}
 long GameLoop::Run() {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal); // the terminal closed: stop and save as for SIGTERM
     if (options.simulatedClock)
         engine::Time::UseSimulatedClock(options.step);
     else

@@ -15,7 +15,7 @@ class GameLoop {
 public:
     explicit GameLoop(GameLoopOptions options);
     // Runs until a limit is reached, the game quits or the process is asked to stop (SIGINT,
-    // SIGTERM). Returns the number of frames run.
+    // SIGTERM, SIGHUP). Returns the number of frames run.
     long Run();
 
 private:

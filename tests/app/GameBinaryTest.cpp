@@ -88,4 +88,18 @@ TEST_F(GameBinaryTest, AnUnlimitedHeadlessRunSaysItIsIdle) {
     EXPECT_TRUE(idle);
 }
 
+// Asked to stop by a signal (a terminal that closes sends SIGHUP), the game saves and exits 0.
+TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
+    for (const char* signal : {"TERM", "HUP", "INT"}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(dataDir / "prefs.db");
+        GameRun run = RunGame("--headless --data-dir '" + dataDir.string() + "' 2>&1 & sleep 1; kill -" +
+                              signal + " $!; wait $!");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_NE(run.lines.back().find("Orbalo stopped after"), std::string::npos) << run.lines.back();
+        EXPECT_TRUE(std::filesystem::exists(dataDir / "prefs.db"));
+    }
+}
+
 } // namespace
