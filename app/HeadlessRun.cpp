@@ -272,6 +272,8 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     report.completed = ball->songCompleted;
     report.lastPlatform = ValueOf(ball->currentNote);
     report.endNoteIndex = ValueOf(timeline->EndNoteIndex);
+    for (int i = 0; i <= report.endNoteIndex && i < timeline->Count(); ++i)
+        report.flyingNotes += timeline->Item(i).isFlyingNote ? 1 : 0;
     report.musicClockError = ClockErrorStats::FromSeconds(errors);
     report.musicClockErrorAfterEvent = ClockErrorStats::FromSeconds(errorsAfterEvent);
     if (state->Value() != GameState::End)

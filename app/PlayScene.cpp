@@ -11,13 +11,18 @@
 #include "assets/FloatCollectionAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
+#include "assets/ListStringAsset.h"
+#include "assets/StringAsset.h"
 #include "assets/Vector3Asset.h"
 #include "audio/AudioWrapper.h"
 #include "audio/Ruvo_Audio.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/VisualState.h"
+#include "engine/audio/AudioClip.h"
 #include "gameplay/BallControl.h"
 #include "gameplay/CameraFollow.h"
 #include "gameplay/DragInput.h"
@@ -86,6 +91,10 @@ public:
 private:
     void OnState(GameState s) {
         if (s == GameState::LoadSong || s == GameState::Tutorial || s == GameState::WaitForRevive) Bind(true);
+        // The revived ball stands on the centre line: its platform moves there.
+        if (s == GameState::WaitForRevive)
+            for (PilarControl* item : items)
+                item->CheckRevive();
     }
 };
 
@@ -140,6 +149,29 @@ public:
         diamond->SetActive(false);
         return true;
     }
+    // A flying note has no ground to land on: the ball passes it when it goes by its place on the
+    // track, and collects its floating body when it goes by close enough to it sideways.
+    void PassFlyingNotes() {
+        const float z = ValueOf(ballZ);
+        if (z < lastBallZ) lastBallZ = z; // a new run or a revive puts the ball back
+        for (PilarControl* platform : platforms) {
+            if (!platform->currentNote.isFlyingNote || platform->wasHit ||
+                !platform->gameObject().activeInHierarchy())
+                continue;
+            const float at = platform->transform().position().z;
+            if (at <= lastBallZ || at > z) continue;
+            platform->wasHit = true;
+            platform->TriggerOutFlyingNote();
+            if (platform->flyingPilar && platform->flyingPilar->pilar &&
+                std::fabs(platform->flyingPilar->pilar->position().x - ValueOf(ballX)) <
+                    platform->pilarCollider.size.x * 0.5f)
+                platform->flyingPilar->PlayEffect();
+        }
+        lastBallZ = z;
+    }
+    FloatAsset* ballX = nullptr; // the ball's sideways position
+    float lastBallZ = 0;
+
     // Music notes the ball has left 20 behind go back to their pool.
     void Sweep() {
         const float z = ValueOf(ballZ);
@@ -188,12 +220,44 @@ class TrackUpkeep : public engine::Component {
 public:
     TrackServices* services = nullptr;
     void LateUpdate() override {
-        if (services) services->Sweep();
+        if (!services) return;
+        services->PassFlyingNotes();
+        services->Sweep();
     }
 };
 
 engine::GameObject* Child(engine::GameObject* parent, const char* name) {
     return engine::GameObject::Create(name, parent);
+}
+
+// The run's sound effects (and the background loop's group): the clips the audio catalogue
+// lists, read from its sounds folder. A clip that cannot be read is left out with a warning.
+void BuildSoundGroups() {
+    if (Ruvo_Audio::Api()) return; // the start-up scene's
+    engine::GameObject* object = engine::GameObject::Create("Sounds");
+    object->SetActive(false);
+    Ruvo_Audio* audio = object->AddComponent<Ruvo_Audio>();
+    const std::string folder = ValueOf(Get<StringAsset>("audio.sounds.folder"));
+    auto fill = [&](Ruvo_Audio::AudioGroup& group, const char* id, const char* prefix) {
+        const std::string base = std::string("audio.") + prefix;
+        group.id = id;
+        group.loop = ValueOf(Get<BoolAsset>((base + ".loop").c_str()));
+        group.volume = ValueOf(Get<FloatAsset>((base + ".volume").c_str()));
+        auto* clips = Get<ListStringAsset>((base + ".clips").c_str());
+        if (!clips) return;
+        for (const std::string& clipId : clips->Value()) {
+            const auto path = engine::Paths::ResourceDir() / folder / (clipId + ".wav");
+            auto clip = engine::AudioClip::Load(path);
+            if (!clip) {
+                engine::Log::Warning("Sound effect " + clipId + " cannot be read from " + path.string());
+                continue;
+            }
+            group.list.push_back({clipId, clip});
+        }
+    };
+    fill(audio->fx, "fx", "fx");
+    fill(audio->music, "music", "music");
+    object->SetActive(true);
 }
 
 } // namespace
@@ -214,6 +278,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     scene.state = Get<GameStateAsset>("game.state");
     scene.timeline = Get<ListNoteDataAsset>("level.notes");
     scene.music = music;
+    BuildSoundGroups();
 
     // The ball: the controller on the root, the body with its collider as the first child.
     engine::GameObject* ballObject = engine::GameObject::Create("Ball");
@@ -356,6 +421,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     services.diamond = scene.diamond;
     services.diamondsPlayed = ball->lastSongDiamondPlayed;
     services.ballZ = ball->ballPositionZ;
+    services.ballX = ball->ballPositionX;
     engine::GameObject* pools = engine::GameObject::Create("Pools");
     GameStateAsset* state = scene.state;
     FloatAsset* ballZ = ball->ballPositionZ;

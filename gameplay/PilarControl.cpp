@@ -266,11 +266,14 @@ void PilarControl::LongNote(int index) {
         p.x = x;
         return p;
     };
-    for (int i = 0; float(i) * s / 2 < D; ++i)
+    // Platform times carry float noise (a one-second note may last 1.0000001 s): a sample that
+    // would fall within a tenth of a millisecond of the path's end is its end, not one more point.
+    const float until = D - 1e-4f;
+    for (int i = 0; float(i) * s / 2 < until; ++i)
         listCachePosMesh.push_back(pointAt(float(i) * s / 2));
     if (D <= s) return;
     bracket = 0;
-    for (int i = 1; float(i) * s < D; ++i) {
+    for (int i = 1; float(i) * s < until; ++i) {
         const glm::vec3 p = pointAt(float(i) * s);
         listMusicNotePoints.push_back(p);
         if (!RunServices::current) continue;

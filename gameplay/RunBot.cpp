@@ -33,8 +33,11 @@ void RunBot::Update() {
     const float now = engine::Time::time();
     const float landsAt = now + (next.timeAppear - ValueOf(ball->currentTime)) / speed;
     if (nextIndex != aimedAt) {
+        // The next platform has been in sight for a while (the track ahead is all visible): the
+        // finger turns to it at once. The reaction delay is in following where it moves.
         aimedAt = nextIndex;
         aimOffset = std::normal_distribution<float>(0, aimNoise)(rng);
+        seen.clear();
     }
     const float x = platformX(nextIndex, landsAt);
     seen.push_back({now, x + aimOffset});

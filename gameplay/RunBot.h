@@ -25,7 +25,7 @@ public:
     // The finger, and how far the steering target moves per screen width of drag.
     engine::HeadlessInput* touches = nullptr;
     float dragSensitivity = 1;
-    float reactionDelay = 0.12f; // seconds between seeing a platform and moving toward it
+    float reactionDelay = 0.12f; // seconds between seeing a platform move and following it
     float aimNoise = 0.05f;      // spread of the aim, world units
     // From this platform on the bot lets go of the steering (a test of a miss); -1: never.
     int giveUpAtPlatform = -1;

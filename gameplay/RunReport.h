@@ -29,6 +29,7 @@ struct RunReport {
     bool completed = false;           // the song was played to its end (the outro ran)
     int32_t lastPlatform = 0;         // the ball's platform when the run ended
     int32_t endNoteIndex = 0;         // the song's last chart platform
+    int32_t flyingNotes = 0;          // platforms of flying-note groups up to it (no landing there)
     int32_t firstMissedPlatform = -1; // the platform the ball fell past on its first death
     ClockErrorStats musicClockError;
     // The same over the three seconds after the last pause, revive, restart or speed change.
@@ -36,6 +37,6 @@ struct RunReport {
     std::string error; // empty when the run was played to its end
     NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RunReport, score, stars, perfectHits, normalHits, diamonds,
                                                 deaths, revivesUsed, rounds, frames, completed, lastPlatform,
-                                                endNoteIndex, firstMissedPlatform, musicClockError,
-                                                musicClockErrorAfterEvent, error)
+                                                endNoteIndex, flyingNotes, firstMissedPlatform,
+                                                musicClockError, musicClockErrorAfterEvent, error)
 };

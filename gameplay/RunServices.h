@@ -31,11 +31,11 @@ public:
 
 // The ids of the run's sound effects in the effect group of resources/assets/audio.json.
 namespace RunSounds {
-inline constexpr const char* Land = "land";
+inline constexpr const char* Land = "hit";
 inline constexpr const char* Perfect = "perfect";
 inline constexpr const char* Diamond = "diamond";
 inline constexpr const char* Star = "star";
-inline constexpr const char* Death = "death";
+inline constexpr const char* Death = "die";
 inline constexpr const char* Revive = "revive";
 } // namespace RunSounds
 
