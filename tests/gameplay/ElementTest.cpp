@@ -88,10 +88,16 @@ TEST_F(ElementTest, ElementsStandAtOnePlaceAndAreFoundByTypeAndAvailability) {
     EXPECT_EQ(b->occupiedTarget, p2);
     EXPECT_FALSE(GameElement::internal_HideAt(a, Platform("nowhere"))); // no set there: quietly false
 
+    // Shown somewhere else, an element leaves its old place: it stands at one place only.
+    GameElement::internal_ShowAt(b, p1);
+    EXPECT_FALSE(GameElement::HasOccupied(p2));
+    GameElement::internal_ShowAt(b, p2);
+    EXPECT_EQ(GameElement::occupiedMap[p1].count(b), 0u);
+
     EXPECT_TRUE(GameElement::internal_HideAt(a, p1));
     EXPECT_FALSE(GameElement::HasOccupied(p1));
     EXPECT_TRUE(a->available);
-    EXPECT_EQ(journal, (std::vector<std::string>{"show a", "show b", "hide a"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"show a", "show b", "show b", "show b", "hide a"}));
 
     // A destroyed element is absent from the registry and from its place.
     engine::GameObject::Destroy(&b->gameObject());

@@ -83,6 +83,13 @@ TEST_F(PoolTest, ReuseIsLastInFirstOutAndAnEmptyPoolGrows) {
     EXPECT_EQ(notes->totalCreated, 2);
     EXPECT_EQ(notes->totalGet, 4);
     EXPECT_EQ(notes->totalReturned, 2);
+
+    // An idle object destroyed by the scene is never handed out again.
+    PrefabPool::Return(a);
+    PrefabPool::Return(b);
+    engine::GameObject::Destroy(b);
+    engine::Engine::Step();
+    EXPECT_EQ(PrefabPool::Get("MusicNote"), a);
 }
 
 TEST_F(PoolTest, OnlyTheRecordedOwnerGivesAnObjectBack) {
