@@ -89,6 +89,10 @@ void Ruvo_Analytics::Init() {
     Internal_SetReady(true);
     if (sessionAsset != nullptr) SegmentProperties("SEGMENT_SESSION", std::to_string(sessionAsset->Value()));
     SegmentProperties(Ruvo_UserSegment::uid, DeviceId());
+    // Events logged before the service existed go out now, in order.
+    bool allowed = _AllowSendEvent;
+    _AllowSendEvent = false;
+    AllowSendEvent(allowed);
 }
 
 void Ruvo_Analytics::OnDestroy() {
