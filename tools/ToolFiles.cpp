@@ -65,6 +65,30 @@ std::optional<std::string> ReadInput(const std::string& name, std::string& error
     return bytes;
 }
 
+namespace {
+
+// Where a named output really goes: a symbolic link is written through to its target, and only a
+// regular file (or nothing yet) is ever replaced, never a device, a FIFO or a folder.
+std::optional<std::string> ResolveTarget(const std::string& name, std::string& target, std::string& error) {
+    std::error_code ec;
+    target = name;
+    if (fs::is_symlink(fs::symlink_status(name, ec))) {
+        target = fs::weakly_canonical(name, ec).string();
+        if (ec) {
+            error = "cannot follow the link " + name + ": " + ec.message();
+            return error;
+        }
+    }
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = name + " is not a regular file (a folder, device or pipe): it is not replaced";
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> CheckOutputFolder(const std::string& name) {
     if (name == "-") return std::nullopt;
     const fs::path folder = fs::path(name).parent_path();
@@ -89,7 +113,9 @@ bool WriteOutput(const std::string& name, std::string_view bytes, std::string& e
         error = *problem;
         return false;
     }
-    if (!engine::Files::WriteAtomic(name, bytes)) {
+    std::string target;
+    if (ResolveTarget(name, target, error)) return false;
+    if (!engine::Files::WriteAtomic(target, bytes)) {
         error = "cannot write " + name;
         return false;
     }
@@ -109,8 +135,10 @@ bool WriteOutputWith(const std::string& name, const std::function<bool(std::FILE
         error = *problem;
         return false;
     }
+    std::string target;
+    if (ResolveTarget(name, target, error)) return false;
     // A fresh, unpredictable name beside the target (created exclusively), renamed into place.
-    std::string temp = name + ".XXXXXX";
+    std::string temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = "cannot write " + name + ": " + std::strerror(errno);
@@ -135,7 +163,7 @@ bool WriteOutputWith(const std::string& name, const std::function<bool(std::FILE
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(temp.c_str(), 0666 & ~mask);
-    if (!engine::Files::MoveAtomic(temp, name)) {
+    if (!engine::Files::MoveAtomic(temp, target)) {
         error = "cannot write " + name;
         return false;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The one input and the one output of a command. "-" names standard input or standard output;
 // a named output must sit in a folder that exists (the tool never creates folders, so a typo in
-// a path is an error naming the folder, not a new tree), and is written atomically.
+// a path is an error naming the folder, not a new tree), and is written atomically. Only a
+// regular file is replaced: a folder, device or pipe of that name is refused, and a symbolic
+// link is written through to the file it points to.
 #include <cstdint>
 #include <cstdio>
 #include <functional>

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "content/CryptoHelper.h"
 #include "engine/Files.h"
@@ -106,7 +107,7 @@ TEST_F(ToolCommandsTest, DashIsStandardInputAndOutput) {
     EXPECT_EQ(plot.err, "");
 }
 
-TEST_F(ToolCommandsTest, OutputsNeedAnExistingFolder) {
+TEST_F(ToolCommandsTest, OutputsGoOnlyToRegularFilesInExistingFolders) {
     for (const std::string arguments :
          {"decrypt chart.bin missing/plain.mid", "encrypt plain.mid -o missing/chart.bin",
           "notes chart.bin -o missing/notes.json", "timeline chart.bin --bpm 120 -o missing/t.json",
@@ -116,6 +117,24 @@ TEST_F(ToolCommandsTest, OutputsNeedAnExistingFolder) {
         EXPECT_EQ(run.FirstErrorLine(), "error: the folder missing does not exist") << arguments;
     }
     EXPECT_FALSE(std::filesystem::exists(dataDir / "missing"));
+
+    // Only a regular file is replaced; a link is written through to its file.
+    ASSERT_EQ(::mkfifo((dataDir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dataDir / "folder");
+    for (const std::string target : {"fifo", "folder", "/dev/null"}) {
+        const auto run = RunTool(dataDir, "decrypt chart.bin " + target);
+        EXPECT_EQ(run.exitCode, 1) << target;
+        EXPECT_EQ(run.FirstErrorLine(),
+                  "error: " + target +
+                      " is not a regular file (a folder, device or pipe): it is not replaced");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dataDir / "fifo"));
+    Write("real.mid", std::string("old"));
+    std::filesystem::create_symlink("real.mid", dataDir / "link.mid");
+    for (const std::string arguments : {"decrypt chart.bin link.mid", "notes chart.bin -o link.mid"})
+        EXPECT_EQ(RunTool(dataDir, arguments).exitCode, 0) << arguments;
+    EXPECT_TRUE(std::filesystem::is_symlink(dataDir / "link.mid"));
+    EXPECT_EQ(nlohmann::json::parse(Read("real.mid")).size(), 4u);
 }
 
 // encrypt refuses what the game could not play, with the reason; notes says when a difficulty is
