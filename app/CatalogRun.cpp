@@ -1,6 +1,7 @@
 #include "app/CatalogRun.h"
 
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/audio/AudioDevice.h"
 #include "gameplay/ListNoteDataAsset.h"
 #include "services/Ruvo_Ads.h"
 #include "visuals/Ruvo_Quality.h"
@@ -25,6 +27,13 @@
 namespace {
 template <class K> K* Named(const char* name) {
     return AssetRegistry::Get<K>(name);
+}
+
+// Processor time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 } // namespace
 
@@ -99,15 +108,19 @@ SongLoadResult CatalogWorld::Load(int32_t index, int maxFrames, double minFrameM
                (popup != nullptr && popup->Value() == PopupState::DownLoadSongError);
     };
     const Clock::time_point choice = Clock::now();
+    const double choiceCpu = ThreadCpuMs();
     catalog->PlaySong(index);
-    result.workMs += std::chrono::duration<double, std::milli>(Clock::now() - choice).count();
+    result.wallMs += std::chrono::duration<double, std::milli>(Clock::now() - choice).count();
+    result.workMs += ThreadCpuMs() - choiceCpu;
     if (loading->state->Value() != GameState::LoadSong) return result;
     // Until the screen's task has ended: after a failure it still reports it in a later frame.
     while ((!done() || loading->busy()) && result.frames < maxFrames) {
         const Clock::time_point begin = Clock::now();
+        const double beginCpu = ThreadCpuMs();
         engine::Engine::Step();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-        result.workMs += ms;
+        result.wallMs += ms;
+        result.workMs += ThreadCpuMs() - beginCpu;
         ++result.frames;
         if (ms < minFrameMs)
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(minFrameMs - ms));
@@ -137,6 +150,8 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed) {
         music = nullptr;
         engine::Engine::Step();
     }
+    // The run drives the sound device by hand, in step with its clock.
+    if (engine::AudioDevice::IsOpen()) engine::AudioDevice::Close();
     report = HeadlessRun::Play(options);
     // What the result screen stores: best score and stars, the star-linked song it unlocks.
     if (player != nullptr) {

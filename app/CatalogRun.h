@@ -26,7 +26,8 @@ struct SongLoadResult {
     GameState state = GameState::Menu;   // the game state when loading ended
     PopupState popup = PopupState::None; // DownLoadSongError after a failure
     int frames = 0;                      // frames from the choice to the end of loading
-    double workMs = 0;                   // real time spent inside those frames
+    double workMs = 0;                   // processor time of the main thread inside those frames
+    double wallMs = 0;                   // real time inside those frames (with waits for the disk)
 };
 
 class CatalogWorld {
