@@ -20,6 +20,12 @@ ListNoteDataAsset& ChartTimeline::Load(std::span<const uint8_t> content, int32_t
             throw std::runtime_error("the level timeline has no flying-note setting");
         timeline->flyingNotesConfig->Value(*flyingNotes);
     }
+    if (content.empty()) {
+        // Building from nothing keeps the old value: a song without a chart must not be played
+        // on the platforms of the song before it.
+        timeline->Value(ListNoteData2{});
+        throw std::runtime_error("the chart is empty");
+    }
     timeline->RefreshData(content, bpm);
     if (timeline->Count() == 0) throw std::runtime_error("the chart gave no platforms");
     return *timeline;

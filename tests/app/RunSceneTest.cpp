@@ -10,6 +10,7 @@
 #include "assets/GameStateAsset.h"
 #include "audio/AudioWrapper.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/VisualState.h"
 #include "gameplay/BallControl.h"
@@ -246,6 +247,34 @@ TEST_F(RunSceneTest, ALongNoteOfOneSecondLaysItsTrailAndOneMusicNote) {
     }
     ASSERT_EQ(platform->listMusicNotePoints.size(), 1u);
     EXPECT_NEAR(platform->listMusicNotePoints[0].z, platform->listCachePosMesh[2].z, 1e-3f);
+}
+
+// A song whose chart is empty or gives no platforms has no track at all: neither the platforms
+// of the song played before nor any left standing from it.
+TEST_F(RunSceneTest, AnEmptyChartLeavesNoPlatformsOfThePreviousSong) {
+    ChartTimeline::Load(ChartAtBeats(Every(1, 20), 120), 120, false);
+    PlayScene scene = PlayScene::Build(nullptr);
+    engine::Engine::Step();
+    auto shown = [&] {
+        int count = 0;
+        for (PilarControl* p : scene.platforms)
+            count += p->gameObject().activeSelf() ? 1 : 0;
+        return count;
+    };
+    ASSERT_GT(shown(), 0);
+    for (const std::vector<uint8_t>& chart : {std::vector<uint8_t>{}, ChartAtBeats({}, 120)}) {
+        EXPECT_THROW(ChartTimeline::Load(chart, 120, false), std::runtime_error);
+        EXPECT_EQ(scene.timeline->Count(), 0);
+        scene.state->Value(GameState::LoadSong);
+        engine::Engine::Step();
+        EXPECT_EQ(shown(), 0) << chart.size();
+        EXPECT_EQ(scene.ball->transform().localPosition(), scene.ball->origin)
+            << "the ball stays at its start";
+        ChartTimeline::Load(ChartAtBeats(Every(1, 20), 120), 120, false);
+        scene.state->Value(GameState::Tutorial);
+        engine::Engine::Step();
+        EXPECT_GT(shown(), 0);
+    }
 }
 
 } // namespace
