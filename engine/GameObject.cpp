@@ -473,6 +473,12 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     glm::vec3 worldScale = transformValue.lossyScale();
     int scene = root()->sceneId;
     if (parentObj) std::erase(parentObj->childList, this);
+    // Watch counts move with the subtree.
+    const int watched = transformValue.watchedBelow;
+    for (Transform* t = transformValue.parentTransform; t && watched; t = t->parentTransform)
+        t->watchedBelow -= watched;
+    for (Transform* t = parent ? &parent->transformValue : nullptr; t && watched; t = t->parentTransform)
+        t->watchedBelow += watched;
     parentObj = parent;
     if (parent)
         parent->childList.push_back(this);

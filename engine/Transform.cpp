@@ -38,11 +38,13 @@ void Transform::localEulerAngles(const glm::vec3& degrees) {
     Touch();
 }
 
-std::uint64_t Transform::ChainStamp() const {
-    std::uint64_t latest = stamp;
-    for (const Transform* p = parentTransform; p; p = p->parentTransform)
-        latest = std::max(latest, p->stamp);
-    return latest;
+Transform::~Transform() {
+    if (listed) std::erase(moved, this);
+}
+
+void Transform::Watch(Transform& transform, int delta) {
+    for (Transform* t = &transform; t; t = t->parentTransform)
+        t->watchedBelow += delta;
 }
 
 glm::mat4 Transform::LocalMatrix() const {

@@ -2,10 +2,10 @@
 // Placement of a scene object: local position, rotation and scale relative to its parent, and
 // the world placement they add up to. The hierarchy itself lives on GameObject; a Transform
 // reads its parent through its object.
-#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -13,7 +13,8 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner(&owner), stamp(++changes) {}
+    explicit Transform(GameObject& owner) : owner(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -66,24 +67,32 @@ public:
     void Translate(const glm::vec3& worldOffset) { position(position() + worldOffset); }
     void SetPositionAndRotation(const glm::vec3& world, const glm::quat& worldRotation);
 
-    // Change stamps, for readers that cache a world placement (trigger volumes): every change of
-    // a local placement or of the parent takes the next value of one counter. A world placement
-    // read when the counter stood at N is still right while ChainStamp() <= N.
-    static std::uint64_t CurrentStamp() { return changes; }
-    // The latest stamp of this transform and of every transform above it.
-    std::uint64_t ChainStamp() const;
+    // Watching, for readers that keep a world placement (trigger volumes that move): a transform
+    // watched by Watch(), or with a watched one below it, puts itself on the Moved() list when
+    // its placement or parent changes. The reader takes the list (and clears it) instead of
+    // reading every placement it keeps, every frame. A transform leaves the list when it goes.
+    static void Watch(Transform& transform, int delta);
+    static std::vector<Transform*>& Moved() { return moved; }
+    // Takes a listed transform off the list's bookkeeping (the reader calls it for each entry).
+    void Unlist() { listed = false; }
 
 private:
     friend class GameObject;
-    void Touch() { stamp = ++changes; }
+    void Touch() {
+        if (watchedBelow > 0 && !listed) {
+            listed = true;
+            moved.push_back(this);
+        }
+    }
     glm::mat4 LocalMatrix() const;
-    static inline std::uint64_t changes = 0;
+    static inline std::vector<Transform*> moved;
     GameObject* owner;
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScl{1.0f};
-    std::uint64_t stamp;
-    const Transform* parentTransform = nullptr; // kept by GameObject, for ChainStamp's quick walk
+    Transform* parentTransform = nullptr; // kept by GameObject, for the watch counts
+    int watchedBelow = 0;                 // watched transforms at or below this one
+    bool listed = false;                  // on the Moved() list
 };
 
 } // namespace engine

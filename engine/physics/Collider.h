@@ -15,9 +15,10 @@
 // leaves it in that frame, in the order it met them along its path. A contact that ends because
 // a collider was disabled or destroyed ends silently.
 //
-// Moving colliders are followed every frame. A collider that never moves on its own (a row of
-// pickups on the track) can be marked `isStatic`: it then costs nothing per frame and is
-// re-read only when enabled or told with SyncTransform().
+// Moving colliders are followed every frame: a change of their transform or of one above it is
+// noticed, and only those are read again, so colliders standing still cost nothing. A collider
+// marked `isStatic` is not even watched: it is re-read only when enabled or told with
+// SyncTransform().
 #include <glm/glm.hpp>
 #include <string>
 

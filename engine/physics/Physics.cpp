@@ -31,13 +31,11 @@ struct CellRange {
 };
 
 struct Body {
-    Collider* collider = nullptr;         // null: a free slot
-    const Transform* transform = nullptr; // the collider's, one step nearer for the per-frame check
-    WorldShape previous;                  // at the last trigger pass
+    Collider* collider = nullptr; // null: a free slot
+    WorldShape previous;          // at the last trigger pass
     WorldShape current;
-    std::uint64_t readStamp = 0; // the transforms' change stamp when `current` was read
-    bool placed = false;         // has been through a trigger pass at least once
-    bool dirty = false;          // in the list of bodies to look at in the next pass
+    bool placed = false; // has been through a trigger pass at least once
+    bool dirty = false;  // in the list of bodies to look at in the next pass
     bool oversized = false;
     CellRange cells;
     int polledIndex = -1;
@@ -172,22 +170,6 @@ void MarkDirty(int slot) {
     s.dirty.push_back(slot);
 }
 
-// Reads where the moving colliders are now.
-void ReadMovingColliders() {
-    State& s = S();
-    for (int slot : s.polled) {
-        Body& b = s.bodies[slot];
-        // Nothing on the way up from it changed since its shape was read.
-        if (b.transform->ChainStamp() <= b.readStamp) continue;
-        b.readStamp = Transform::CurrentStamp();
-        WorldShape now = ShapeOf(*b.collider);
-        if (now == b.current) continue;
-        b.current = now;
-        Place(slot);
-        MarkDirty(slot);
-    }
-}
-
 bool InMask(int layer, int mask) {
     if (mask == Physics::AllLayers) return true;
     return layer >= 0 && layer < 32 && (static_cast<std::uint32_t>(mask) >> layer & 1u) != 0;
@@ -278,6 +260,27 @@ bool StillThere(const Ref<Collider>& c) {
 
 } // namespace
 
+// Reads where the moving colliders are now.
+void Physics::ReadMovingColliders() {
+    State& s = S();
+    // Only what sits at or below a transform that changed can have moved.
+    std::vector<Transform*> moved = std::move(Transform::Moved());
+    Transform::Moved().clear();
+    for (Transform* t : moved) {
+        t->Unlist();
+        for (Collider* c : t->gameObject().GetComponentsInChildren<Collider>(true)) {
+            if (c->slot < 0) continue;
+            Body& b = s.bodies[c->slot];
+            if (b.polledIndex < 0) continue;
+            WorldShape now = ShapeOf(*c);
+            if (now == b.current) continue;
+            b.current = now;
+            Place(c->slot);
+            MarkDirty(c->slot);
+        }
+    }
+}
+
 // ---- colliders come and go ------------------------------------------------------------------
 
 void Physics::Add(Collider& c) {
@@ -296,12 +299,11 @@ void Physics::Add(Collider& c) {
     Body& b = s.bodies[slot];
     b = Body{};
     b.collider = &c;
-    b.transform = &c.transform();
     b.current = ShapeOf(c);
-    b.readStamp = Transform::CurrentStamp();
     if (!c.isStatic()) {
         b.polledIndex = static_cast<int>(s.polled.size());
         s.polled.push_back(slot);
+        Transform::Watch(c.transform(), 1);
     }
     ++s.count;
     Place(slot);
@@ -318,6 +320,7 @@ void Physics::Remove(Collider& c) {
         std::erase(s.bodies[other].touching, slot);
     Unplace(slot);
     if (b.polledIndex >= 0) {
+        Transform::Watch(c.transform(), -1);
         int last = s.polled.back();
         s.polled[b.polledIndex] = last;
         s.bodies[last].polledIndex = b.polledIndex;
@@ -342,7 +345,6 @@ void Physics::Refresh(Collider& c) {
     }
     Body& b = s.bodies[c.slot];
     b.current = ShapeOf(c);
-    b.readStamp = Transform::CurrentStamp();
     Place(c.slot);
     MarkDirty(c.slot);
 }

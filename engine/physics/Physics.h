@@ -47,6 +47,8 @@ private:
     static void Add(Collider& collider);
     static void Remove(Collider& collider);
     static void Refresh(Collider& collider);
+    // Reads again the moving colliders whose transforms (or ones above them) changed.
+    static void ReadMovingColliders();
 };
 
 } // namespace engine

@@ -178,6 +178,24 @@ TEST_F(PhysicsTest, AColliderMovedByItsParentsIsFollowed) {
     ball.transform().localPosition({0, 0, 5});
     Engine::Step();
     EXPECT_EQ(Take(), Lines{"enter plate"});
+
+    // Under a new carrier, the new one moves it and the old one no longer does.
+    GameObject* truck = GameObject::Create("truck");
+    ball.gameObject().SetParent(truck);
+    carrier->transform().position({0, 0, 50});
+    Engine::Step();
+    EXPECT_EQ(Take(), Lines{});
+    truck->transform().position({0, 0, 20});
+    Engine::Step();
+    EXPECT_EQ(Take(), Lines{"exit plate"});
+
+    // A carrier that moves and goes in the same frame leaves nothing behind to read.
+    truck->transform().position({0, 0, 30});
+    GameObject::Destroy(truck);
+    Engine::Step();
+    carrier->transform().position({0, 0, 0});
+    Engine::Step();
+    EXPECT_EQ(Take(), Lines{});
 }
 
 } // namespace
