@@ -354,9 +354,9 @@ void Desktop::AddOptions(CLI::App& cli, DesktopOptions& options) {
                    "Frames before the --screenshot (default 120)")
         ->check(CLI::Range(1, 1000000));
     cli.add_option("--record", options.recordDir,
-                   "Window: the bot plays the song (silently, 30 frames a second) and frames go to this "
+                   "Window: the bot plays the song (silently, 60 frames a second) and frames go to this "
                    "folder as PNG files");
-    cli.add_option("--record-every", options.recordEvery, "Frames between two recorded pictures (default 15)")
+    cli.add_option("--record-every", options.recordEvery, "Frames between two recorded pictures (default 30)")
         ->check(CLI::Range(1, 100000));
     cli.add_flag("--bot-plays", options.bot, "Window: the bot steers the ball");
     cli.add_option("--song", options.song, "Window: play this built-in song (1 is the first)")
@@ -421,9 +421,9 @@ int Desktop::Run(const DesktopOptions& options) {
     };
     engine::Ui::Install();
 
-    // A recording runs on a fixed clock of 30 frames a second, however long a frame takes to
+    // A recording runs on a fixed clock of 60 frames a second, however long a frame takes to
     // draw and write; a person plays on the real clock.
-    const double recordStep = 1.0 / 30.0;
+    const double recordStep = 1.0 / 60.0;
     if (recording) {
         engine::Time::UseSimulatedClock(recordStep);
         std::error_code ec;

@@ -22,7 +22,7 @@ struct DesktopOptions {
     std::optional<std::string> screenshot; // PNG written after screenshotAfter frames, then quit
     int screenshotAfter = 120;
     std::optional<std::string> recordDir; // the bot's run of one song as PNG frames
-    int recordEvery = 15;                 // frames between two recorded pictures (at 30 a second)
+    int recordEvery = 30;                 // frames between two recorded pictures (at 60 a second)
     bool bot = false;                     // the bot steers (always when recording)
     int song = 0;                         // 1-based index into the built-in songs; 0: as a start would
     int width = 540, height = 960;

@@ -47,11 +47,16 @@ engine::MeshRenderer* Show(engine::GameObject* object, std::shared_ptr<engine::M
 std::shared_ptr<engine::Mesh> PlatformMesh(const PlaySceneLookValues& look) {
     auto mesh = engine::Mesh::Cylinder(look.platformRadius, look.platformHeight, 32);
     std::vector<glm::vec3> points = mesh->vertices();
+    const std::vector<glm::vec3>& normals = mesh->normals();
     std::vector<glm::vec4> colours(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        points[i].y -= look.platformHeight; // the cylinder stands on y = 0: move its top there
-        const bool top = points[i].y > -0.01f;
-        colours[i] = top ? glm::vec4(1.0f) : look.platformRim;
+        points[i].y -= look.platformHeight * 0.5f; // the cylinder is centred: move its top to y = 0
+        const bool cap = i < normals.size() && normals[i].y > 0.5f;
+        const bool upperEdge = points[i].y > -0.01f;
+        // A white top over a side that darkens to the rim colour underneath.
+        colours[i] = cap         ? glm::vec4(1.0f)
+                     : upperEdge ? glm::mix(glm::vec4(1.0f), look.platformRim, 0.35f)
+                                 : look.platformRim;
     }
     mesh->vertices(std::move(points));
     mesh->colors(std::move(colours));
@@ -175,6 +180,7 @@ PlaySceneLookValues PlaySceneLookValues::Load() {
         Read(part("ball"), "emission", v.ballEmission);
         Read(part("platform"), "color", v.platformColor);
         Read(part("platform"), "rimColor", v.platformRim);
+        Read(part("platform"), "emission", v.platformEmission);
         Read(part("platform"), "radius", v.platformRadius);
         Read(part("platform"), "height", v.platformHeight);
         Read(part("flying"), "color", v.flyingColor);
@@ -241,6 +247,7 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
 
     auto platformMesh = PlatformMesh(look);
     auto platformMaterial = engine::Material::Lit(look.platformColor, true);
+    platformMaterial->emission = look.platformEmission;
     auto flyingMesh = engine::Mesh::Gem(look.flyingRadius, look.flyingRadius * 0.8f);
     auto flyingMaterial = engine::Material::Lit(look.flyingColor);
     for (PilarControl* platform : scene.platforms) {
