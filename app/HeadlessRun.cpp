@@ -274,6 +274,8 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     report.endNoteIndex = ValueOf(timeline->EndNoteIndex);
     for (int i = 0; i <= report.endNoteIndex && i < timeline->Count(); ++i)
         report.flyingNotes += timeline->Item(i).isFlyingNote ? 1 : 0;
+    for (const auto& [id, count] : scene.SoundsPlayed())
+        report.sounds[id] = count;
     report.musicClockError = ClockErrorStats::FromSeconds(errors);
     report.musicClockErrorAfterEvent = ClockErrorStats::FromSeconds(errorsAfterEvent);
     if (state->Value() != GameState::End)

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "analytics/Ruvo_Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -16,6 +17,7 @@
 #include "assets/Vector3Asset.h"
 #include "audio/AudioWrapper.h"
 #include "audio/Ruvo_Audio.h"
+#include "catalog/SongCardAsset.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -34,6 +36,8 @@
 #include "gameplay/PilarControl.h"
 #include "gameplay/RunServices.h"
 #include "gameplay/ScoreControl.h"
+#include "services/Ruvo_Ads.h"
+#include <fmt/format.h>
 
 namespace {
 
@@ -182,7 +186,27 @@ public:
     }
 
     void PlaySound(const char* id) override {
-        if (Ruvo_Audio* audio = Ruvo_Audio::Api()) audio->fx.Play(id);
+        if (Ruvo_Audio* audio = Ruvo_Audio::Api(); audio && audio->fx.Play(id)) ++soundsPlayed[id];
+    }
+    std::map<std::string, int> soundsPlayed;
+
+    void SongEnded() override { Ruvo_Analytics::LogSongEnd(); }
+    void EndlessRoundStarted(int round, int platform) override {
+        Ruvo_Analytics::LogEvent("endless_start",
+                                 {"round", std::to_string(round), "note", std::to_string(platform)});
+    }
+    void EndlessRoundEnded(int round, int platform) override {
+        Ruvo_Analytics::LogEvent("endless_end",
+                                 {"round", std::to_string(round), "note", std::to_string(platform)});
+    }
+    void PlayTimeReported(float seconds) override {
+        if (Ruvo_Analytics* analytics = Ruvo_Analytics::Api()) analytics->AllowSendEvent(true);
+        Ruvo_Analytics::LogTimePlay(seconds);
+    }
+    void AdsMayLoad(bool allowed) override { Ruvo_Ads::CanRequestAds = allowed; }
+    void SeekFailed(float source, float target, const std::string& songTitle) override {
+        Ruvo_Analytics::LogEvent("error_seek_audio_fail", {"source", fmt::format("{}", source), "target",
+                                                           fmt::format("{}", target), "name", songTitle});
     }
 
     void CastVertical(const glm::vec3& from, float dy, float length) override {
@@ -291,6 +315,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     fairy->limitDown = Get<FloatAsset>("ball.anim.limit.down");
     fairy->delaySwing = Get<FloatAsset>("ball.anim.delay.swing");
     ball->state = scene.state;
+    ball->currentSong = Get<SongCardAsset>("song.selected");
     ball->musicDelay = Get<FloatAsset>("song.music.delay");
     ball->beatDuration = Get<FloatAsset>("song.beat.duration");
     ball->firstNoteTime = Get<FloatAsset>("level.first.note.time");
@@ -509,6 +534,10 @@ float PlayScene::PlatformX(int index, float atTime) const {
         return shown->transform().localPosition().x;
     }
     return platforms.empty() ? 0 : platforms.front()->GetMovingX(note.movingOffset);
+}
+
+const std::map<std::string, int>& PlayScene::SoundsPlayed() const {
+    return parts->services.soundsPlayed;
 }
 
 float PlayScene::DragSensitivity() const {

@@ -3,7 +3,9 @@
 // index, the diamond, the trail-mesh and music-note pools, the steering target and the music
 // player, all wired to the shared assets of resources/assets/run.json (and chart.json, core.json,
 // audio.json).
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class AudioWrapper;
@@ -49,6 +51,8 @@ public:
     // Half the width of a platform's trigger box: how far sideways from its centre the ball
     // still lands on it.
     float LandingHalfWidth() const;
+    // The run's sound effects that sounded, by id.
+    const std::map<std::string, int>& SoundsPlayed() const;
     // How far the steering target moves per screen width of drag.
     float DragSensitivity() const;
 

@@ -14,6 +14,7 @@
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "audio/AudioWrapper.h"
+#include "catalog/SongCardAsset.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -145,6 +146,7 @@ void BallControl::Refresh2(float realTime) {
             return;
         } else if (realTime > next.timeAppear + 0.05f) {
             // The landing window has passed: ads may load again, and the tutorial hint is over.
+            if (RunServices::current) RunServices::current->AdsMayLoad(true);
             Set(willCheckTutorial, false);
         }
     }
@@ -355,7 +357,8 @@ void BallControl::LogCannotSeekTime(float targetTime) {
     const float position = source ? source->nativeTime() : 0.0f;
     engine::Log::Warning(
         fmt::format("Cannot Seek Audio time: audio [{0}] target [{1}] ", position, targetTime));
-    if (reportSeekFailure) reportSeekFailure(position, targetTime);
+    if (RunServices::current)
+        RunServices::current->SeekFailed(position, targetTime, currentSong ? currentSong->Value().title : "");
 }
 
 void BallControl::setAudioVolume(float volume) {
@@ -465,6 +468,7 @@ void BallControl::HS_Start() {
 
 void BallControl::HS_End() {
     AddPlayTime();
+    if (RunServices::current) RunServices::current->PlayTimeReported(totalTime);
     if (ballVS) ballVS->SetState(2);
 }
 
@@ -513,6 +517,7 @@ engine::Task BallControl::EndOfPlay() {
     const bool complete = !ValueOf(enableEndlessMode) && ValueOf(currentNote) >= last - 1;
     songCompleted = complete;
     if (complete) {
+        if (RunServices::current) RunServices::current->SongEnded();
         // The outro: the ball flies on past the last platform at twice the speed, half as high.
         const NoteData2 lastNote = getNoteData(last, false);
         const float E = lastNote.endTime();
@@ -599,6 +604,7 @@ void BallControl::WaitForRevive() {
 void BallControl::Revive() {
     TimePlay = Now();
     PlayRunSound(RunSounds::Revive);
+    if (RunServices::current) RunServices::current->AdsMayLoad(false);
     const NoteData2 cNote = getNoteData(ValueOf(currentNote), false);
     setAudioVolume(1);
     syncCounter = 0;
@@ -640,6 +646,7 @@ void BallControl::RoundStep() {
     const int note = ValueOf(currentNote);
     const int round = ValueOf(roundCount);
     if (note == round * (N + 1) - 1) {
+        if (round > 1 && RunServices::current) RunServices::current->EndlessRoundEnded(round, note);
         endingRound = true;
     } else if (note > 1 && note % (N + 1) == 0) {
         Set(roundCount, round + 1);
@@ -666,4 +673,6 @@ void BallControl::startNewGround() {
         source->Play();
         source->speed(ListNoteDataAsset::GetScaleAtRound(ValueOf(roundCount) - 1, ValueOf(currentNote)));
     }
+    if (ValueOf(roundCount) > 1 && RunServices::current)
+        RunServices::current->EndlessRoundStarted(ValueOf(roundCount), ValueOf(currentNote));
 }

@@ -24,6 +24,7 @@ class BallAnim;
 class GameStateAsset;
 class LandingProbe;
 class ListNoteDataAsset;
+class SongCardAsset;
 namespace engine {
 class Transform;
 class VisualState;
@@ -36,6 +37,7 @@ public:
     static constexpr const char* PLATFROM_TAG = "platform";
 
     GameStateAsset* state = nullptr;
+    SongCardAsset* currentSong = nullptr;
     FloatAsset* musicDelay = nullptr;
     FloatAsset* beatDuration = nullptr;
     FloatAsset* firstNoteTime = nullptr;
@@ -116,9 +118,6 @@ public:
     LandingProbe* landingProbe = nullptr;
     // Told when a run starts, to take every diamond off the track.
     std::function<void()> removeAllDiamonds;
-    // Told on every seek failure, with the fresh music position and the target (the analytics
-    // event "error_seek_audio_fail").
-    std::function<void(float source, float target)> reportSeekFailure;
 
     BallControl();
     ~BallControl() override;

@@ -3,6 +3,7 @@
 // timeline clock followed the music (the clock against the music position plus the music delay,
 // sampled every frame of play while the music was followed).
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -34,9 +35,10 @@ struct RunReport {
     ClockErrorStats musicClockError;
     // The same over the three seconds after the last pause, revive, restart or speed change.
     ClockErrorStats musicClockErrorAfterEvent;
-    std::string error; // empty when the run was played to its end
+    std::map<std::string, int32_t> sounds; // the sound effects that sounded, by id
+    std::string error;                     // empty when the run was played to its end
     NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RunReport, score, stars, perfectHits, normalHits, diamonds,
                                                 deaths, revivesUsed, rounds, frames, completed, lastPlatform,
                                                 endNoteIndex, flyingNotes, firstMissedPlatform,
-                                                musicClockError, musicClockErrorAfterEvent, error)
+                                                musicClockError, musicClockErrorAfterEvent, sounds, error)
 };

@@ -26,6 +26,17 @@ public:
     // A sound effect of the run, by its id in the effect group (see RunSounds).
     virtual void PlaySound(const char* id) { (void)id; }
 
+    // What the run tells the analytics and ads services.
+    virtual void SongEnded() {}
+    virtual void EndlessRoundStarted(int round, int platform) { (void)round, (void)platform; }
+    virtual void EndlessRoundEnded(int round, int platform) { (void)round, (void)platform; }
+    virtual void PlayTimeReported(float seconds) { (void)seconds; }
+    virtual void AdsMayLoad(bool allowed) { (void)allowed; }
+    // A seek that did not reach its target ("error_seek_audio_fail").
+    virtual void SeekFailed(float source, float target, const std::string& songTitle) {
+        (void)source, (void)target, (void)songTitle;
+    }
+
     static RunServices* current;
 };
 

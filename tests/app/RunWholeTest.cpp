@@ -29,6 +29,12 @@ TEST_F(RunWholeTest, TheBotFinishesEveryBuiltInSongWithThreeStarsAndNoDeath) {
         EXPECT_EQ(report.perfectHits + report.normalHits, report.endNoteIndex - report.flyingNotes)
             << "every ground platform but the start was landed on once";
         EXPECT_GT(report.score, 0);
+        // Heard, not only seen: every landing, the stars and the diamonds sound.
+        auto sounded = [&](const char* id) { return report.sounds.count(id) ? report.sounds.at(id) : 0; };
+        EXPECT_EQ(sounded("hit") + sounded("perfect"), report.perfectHits + report.normalHits);
+        EXPECT_EQ(sounded("star"), 3);
+        EXPECT_EQ(sounded("diamond"), report.diamonds);
+        EXPECT_EQ(sounded("die"), 0);
     }
 }
 
@@ -57,6 +63,8 @@ TEST_F(RunWholeTest, AReviveBringsTheBallBackOntoItsLastPlatformAndTheSongCanSti
     EXPECT_EQ(waitedOn, report.firstMissedPlatform - 1);
     EXPECT_EQ(report.deaths, 1);
     EXPECT_EQ(report.revivesUsed, 1);
+    EXPECT_EQ(report.sounds.at("die"), 1);
+    EXPECT_EQ(report.sounds.at("revive"), 1);
     EXPECT_TRUE(report.completed);
     EXPECT_EQ(report.lastPlatform, report.endNoteIndex);
     EXPECT_LT(report.musicClockError.p95Ms, 5.0) << "the clock is back on the music";
