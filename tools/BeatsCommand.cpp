@@ -1,4 +1,4 @@
-// orbalo-content beats FILE... [--json] [--beats]: what the game's beat detection finds in music
+// orbalo-content beats FILE... [--json] [--beats] [-o OUT]: what the game's beat detection finds in music
 // files (tempo, first beat, length, confidence, and every beat with --beats), for checking a
 // song before importing it. Exit code 1 when any file could not be analysed.
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "audio/native/BeatDetector.h"
 #include "tools/Command.h"
+#include "tools/ToolFiles.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct BeatsOptions {
     std::vector<std::string> files;
     bool json = false;
     bool beats = false;
+    std::string output; // "-" or empty: standard output
 };
 
 nlohmann::json AsJson(const std::string& file, const BeatDetector::Result& result, bool withBeats) {
@@ -28,16 +30,16 @@ nlohmann::json AsJson(const std::string& file, const BeatDetector::Result& resul
     return entry;
 }
 
-void PrintText(const std::string& file, const BeatDetector::Result& result, bool withBeats) {
-    std::printf("%s: %.2f bpm, first beat %.3f s, %.3f s long, confidence %.2f\n", file.c_str(),
-                result.exactBpm, result.firstBeat, result.durationMs / 1000.0, result.confidence);
+void PrintText(std::FILE* out, const std::string& file, const BeatDetector::Result& result, bool withBeats) {
+    std::fprintf(out, "%s: %.2f bpm, first beat %.3f s, %.3f s long, confidence %.2f\n", file.c_str(),
+                 result.exactBpm, result.firstBeat, result.durationMs / 1000.0, result.confidence);
     if (!withBeats) return;
     for (size_t i = 0; i < result.beats.size(); ++i)
-        std::printf("%s%.3f", i ? " " : "  beats: ", result.beats[i]);
-    std::printf("\n");
+        std::fprintf(out, "%s%.3f", i ? " " : "  beats: ", result.beats[i]);
+    std::fprintf(out, "\n");
 }
 
-int RunBeats(const BeatsOptions& options) {
+int RunBeats(const BeatsOptions& options, std::FILE* out) {
     nlohmann::json all = nlohmann::json::array();
     int exitCode = 0;
     const size_t count = options.files.size();
@@ -57,9 +59,9 @@ int RunBeats(const BeatsOptions& options) {
         if (options.json)
             all.push_back(AsJson(file, result, options.beats));
         else
-            PrintText(file, result, options.beats);
+            PrintText(out, file, result, options.beats);
     }
-    if (options.json) std::cout << all.dump(1) << "\n";
+    if (options.json) std::fputs((all.dump(1) + "\n").c_str(), out);
     return exitCode;
 }
 
@@ -71,6 +73,23 @@ void RegisterBeatsCommand(ToolCommands& commands) {
         cmd.add_option("files", options->files, "music files (MP3, WAV, OGG, FLAC)")->required();
         cmd.add_flag("--json", options->json, "one JSON array with an object per file on standard output");
         cmd.add_flag("--beats", options->beats, "list every beat time (seconds)");
-        return [options] { return RunBeats(*options); };
+        cmd.add_option("-o,--output", options->output,
+                       "file to write the results to (- for standard output)");
+        return [options] {
+            int exitCode = 0;
+            std::string error;
+            const std::string out = options->output.empty() ? "-" : options->output;
+            if (!ToolFiles::WriteOutputWith(
+                    out,
+                    [&](std::FILE* stream) {
+                        exitCode = RunBeats(*options, stream);
+                        return true;
+                    },
+                    error)) {
+                std::cerr << "error: " << error << "\n";
+                return 1;
+            }
+            return exitCode;
+        };
     });
 }
