@@ -7,6 +7,7 @@
 #include "catalog/CatalogRegistration.h"
 #include "delivery/DeliveryRegistration.h"
 #include "gameplay/GameplayRegistration.h"
+#include "items/ItemsRegistration.h"
 #include "visuals/VisualsRegistration.h"
 
 void RegisterGame() {
@@ -16,5 +17,6 @@ void RegisterGame() {
     RegisterCatalog();
     RegisterDelivery();
     RegisterGameplay();
+    RegisterItems();
     RegisterVisuals();
 }
