@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "assets/AssetRegistry.h"
+#include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
+#include "catalog/PlayerDataAsset.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Templates.h"
+#include "items/GameItemAsset.h"
+#include "items/IRewardVideo.h"
+#include "items/ListThemeAsset.h"
+#include "items/PlayerDataItems.h"
+#include "items/Theme.h"
+#include "items/ThemeController.h"
+#include "tests/support/FreshRuntime.h"
+
+using engine::LogCapture;
+
+namespace {
+
+// A rewarded-video exchange that answers as the test says.
+class ScriptedVideo : public IRewardVideo {
+public:
+    bool grant = true;
+    std::vector<std::string> placements;
+    void Show(const std::string& placement, bool) override {
+        placements.push_back(placement);
+        if (grant)
+            OnRewardedCallBack.Invoke();
+        else
+            OnError.Invoke();
+    }
+};
+
+} // namespace
+
+class ItemsTest : public testsupport::FreshRuntime {
+protected:
+    void SetUp() override {
+        FreshRuntime::SetUp();
+        items = AssetRegistry::Get<PlayerDataItems>("player.items");
+        player = AssetRegistry::Get<PlayerDataAsset>("player.data");
+        table = AssetRegistry::Get<GameItemAsset>("game.items");
+        items->rewardAdsHelper = &video;
+    }
+    // Buys and reports what the completion callback said (nullopt: not called).
+    std::optional<bool> Buy(int32_t id) {
+        std::optional<bool> result;
+        items->BuyItem(id, [&](bool owned) { result = owned; });
+        return result;
+    }
+    PlayerDataItems* items = nullptr;
+    PlayerDataAsset* player = nullptr;
+    GameItemAsset* table = nullptr;
+    ScriptedVideo video;
+};
+
+TEST_F(ItemsTest, TheBuiltInTableAndABadOneFromTheNetwork) {
+    ASSERT_TRUE(table->loaded());
+    const GameItemData* twin = table->GetItem(7);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->Themes, (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(twin->GetUnlockType(), 1);
+    EXPECT_EQ(table->GetItem(5)->GetUnlockType(), 2);
+    EXPECT_EQ(table->GetItem(1)->GetUnlockType(), 0);
+    EXPECT_EQ(table->GetThemeData().size(), 7u);
+
+    LogCapture capture;
+    EXPECT_FALSE(table->TryFromString("not a table at all"));
+    EXPECT_EQ(table->GetItem(7), twin); // unchanged
+    table->FromString("Name\tID\tCategory\tPriceDiamond\tPriceAd\tThemes\nA\t1\tShop_"
+                      "Theme\t0\t0\t1\nB\t1\tShop_Theme\t5\t0\t2\n");
+    EXPECT_EQ(table->GetItem(1)->Name, "A");
+    EXPECT_TRUE(capture.HasWarning("Duplicated Game Item id 1"));
+}
+
+TEST_F(ItemsTest, BuyingFreeDiamondAndVideoItems) {
+    int short_ = 0;
+    items->notEnoughDiamonds.Add(engine::EventKey{this, 1}, [&] { ++short_; });
+    EXPECT_EQ(Buy(1), true); // free
+    EXPECT_TRUE(player->isBought(1));
+    EXPECT_EQ(Buy(1), true); // owned already
+
+    player->OnDiamondChanged(299);
+    EXPECT_EQ(Buy(3), false); // costs 300
+    EXPECT_EQ(short_, 1);
+    player->OnDiamondChanged(350);
+    EXPECT_EQ(Buy(3), true);
+    EXPECT_EQ(player->Data().Diamond(), 50);
+
+    // Two videos for item 5: progress 1 after the first, owned after the second.
+    EXPECT_EQ(Buy(5), false);
+    EXPECT_EQ(player->ItemProgress(5), 1);
+    EXPECT_FALSE(player->isBought(5));
+    EXPECT_EQ(Buy(5), true);
+    EXPECT_TRUE(player->isBought(5));
+    EXPECT_EQ(video.placements, (std::vector<std::string>{"by_item", "by_item"}));
+    // No video: the callback hears false, nothing changes.
+    video.grant = false;
+    EXPECT_EQ(Buy(6), false);
+    EXPECT_EQ(player->ItemProgress(6), 0);
+    EXPECT_EQ(Buy(999), false);
+}
+
+TEST_F(ItemsTest, FirstThemeQueryOwnsAndSelectsTheFreeItems) {
+    EXPECT_EQ(items->GetThemeSelectedCount(), 2); // Dawn and Harbor are free
+    EXPECT_TRUE(player->Selected(1));
+    EXPECT_TRUE(player->Selected(2));
+    EXPECT_FALSE(player->isBought(3));
+    items->SetSelected(2, false);
+    EXPECT_EQ(items->GetThemeSelectedCount(), 1);
+    // A player who already has item entries gets nothing more.
+    items->SetSelected(1, false);
+    EXPECT_EQ(items->GetThemeSelectedCount(), 0);
+}
+
+TEST_F(ItemsTest, TheControllerSwapsThemesAndTheGraphicsOptionHidesDecorations) {
+    auto* list = AssetRegistry::Get<ListThemeAsset>("theme.list");
+    auto* option = AssetRegistry::Get<IntAsset>("ab.graphic.v2.option");
+    auto* root = engine::GameObject::Create("Themes");
+    auto* controller = root->AddComponent<ThemeController>();
+    controller->CInfo = list->selectedAsset;
+    controller->listTheme = list;
+    controller->optionAbGraphicV2 = option;
+    controller->OnDisable();
+    controller->OnEnable();
+    ASSERT_NE(controller->CTheme, nullptr);
+    EXPECT_EQ(controller->CTheme->gameObject().name(), "Themes/Dawn");
+    EXPECT_EQ(list->Value().size(), 3u);
+
+    AssetRegistry::Get<IntAsset>("theme.index")->Value(2);
+    EXPECT_EQ(controller->CTheme->gameObject().name(), "Themes/Nebula");
+    EXPECT_EQ(root->transform().childCount(), 2); // the old one goes at the end of the frame
+    engine::Engine::Step();
+    EXPECT_EQ(root->transform().childCount(), 1);
+
+    LogCapture capture;
+    Theme* before = controller->CTheme;
+    controller->LoadTheme({"NoSuchTheme", 99});
+    EXPECT_EQ(controller->CTheme, before);
+    EXPECT_TRUE(
+        capture.Has(engine::LogLevel::Error, "Error loading theme: NoSuchTheme resources not found!"));
+
+    auto hidden = [&](int32_t value) {
+        option->Value(value);
+        controller->LoadTheme({"Harbor", 2});
+        return !controller->CTheme->Environments.front()->activeSelf();
+    };
+    int hiddenCount[3] = {0, 0, 0};
+    for (int i = 0; i < 100; ++i)
+        for (int32_t value : {0, 1, 2})
+            hiddenCount[value] += hidden(value) ? 1 : 0;
+    EXPECT_EQ(hiddenCount[0], 0);
+    EXPECT_EQ(hiddenCount[1], 100);
+    EXPECT_GT(hiddenCount[2], 25);
+    EXPECT_LT(hiddenCount[2], 75);
+}
