@@ -111,11 +111,14 @@ TEST_F(ToolCommandsTest, OutputsGoOnlyToRegularFilesInExistingFolders) {
     for (const std::string arguments :
          {"decrypt chart.bin missing/plain.mid", "encrypt plain.mid -o missing/chart.bin",
           "notes chart.bin -o missing/notes.json", "timeline chart.bin --bpm 120 -o missing/t.json",
-          "plot chart.bin --bpm 120 -o missing/chart.png"}) {
+          "plot chart.bin --bpm 120 -o missing/chart.png", "beats song.mp3 -o missing/beats.json"}) {
         const auto run = RunTool(dataDir, arguments);
         EXPECT_EQ(run.exitCode, 1) << arguments;
         EXPECT_EQ(run.FirstErrorLine(), "error: the folder missing does not exist") << arguments;
     }
+    const auto demo = RunTool(dataDir, "build-demo --charts-only --out missing");
+    EXPECT_EQ(demo.exitCode, 1);
+    EXPECT_EQ(demo.FirstErrorLine(), "build-demo: the folder missing does not exist");
     EXPECT_FALSE(std::filesystem::exists(dataDir / "missing"));
 
     // Only a regular file is replaced; a link is written through to its file.
