@@ -46,6 +46,8 @@ public:
     enum class Showing { None, Interstitial, RewardedVideo };
     Showing showing() const { return shown; }
     void PressClose();
+    // Seconds until a shown ad has run its set time (a video that closes earlier grants nothing).
+    double secondsLeft() const { return shown == Showing::None ? 0.0 : shownAt + options.showSeconds - now; }
     void Click();
     bool isPaused() const { return paused; }
     int loadsAsked() const { return loads; }

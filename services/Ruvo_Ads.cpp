@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/audio/AudioDevice.h"
+#include "services/DesktopAdScreen.h"
 #include "services/DesktopAdsProvider.h"
 #include "startup/Async.h"
 
@@ -44,6 +45,17 @@ Ruvo_Ads::Callback& Ruvo_Ads::rewardVideo_callback() {
 void Ruvo_Ads::SetProvider(std::unique_ptr<IAdsProvider> value) {
     adsProvider = std::move(value);
     if (adsProvider && listening) adsProvider->SetListener(this);
+    ShowDesktopAds();
+}
+
+void Ruvo_Ads::ShowDesktopAds() {
+    auto* desktop = dynamic_cast<DesktopAdsProvider*>(adsProvider.get());
+    if (desktop == nullptr || Api() != this) {
+        if (adScreen != nullptr) adScreen->provider = nullptr;
+        return;
+    }
+    if (adScreen == nullptr) adScreen = gameObject().AddComponent<DesktopAdScreen>();
+    adScreen->provider = desktop;
 }
 
 float Ruvo_Ads::Now() {
@@ -89,6 +101,7 @@ void Ruvo_Ads::Awake() {
     if (androidAppKey.empty()) androidAppKey = engine::Settings::GetOr("ads.appKey.android", "");
     if (otherAppKey.empty()) otherAppKey = engine::Settings::GetOr("ads.appKey.other", "");
     Ruvo_ServiceT::Awake();
+    if (Api() == this) ShowDesktopAds();
 }
 
 void Ruvo_Ads::Init() {

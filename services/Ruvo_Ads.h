@@ -13,6 +13,7 @@
 #include "services/IAdsProvider.h"
 #include "startup/Ruvo_ServiceT.h"
 
+class DesktopAdScreen;
 class FloatAsset;
 class GameStateAsset;
 class IntAsset;
@@ -70,6 +71,7 @@ public:
     // The back end; a DesktopAdsProvider is made at Awake when none was given.
     void SetProvider(std::unique_ptr<IAdsProvider> value);
     IAdsProvider* provider() const { return adsProvider.get(); }
+    DesktopAdScreen* desktopScreen() const { return adScreen; }
 
     // Screens join the lists with a method void OnAds(Ruvo_Ads::Event); the show calls put it in
     // once (remove, then add).
@@ -141,7 +143,10 @@ public:
 
 private:
     void VideoFlagFromProvider();
+    // The desktop stand-in's ads are shown by a full-screen canvas of their own.
+    void ShowDesktopAds();
 
     std::unique_ptr<IAdsProvider> adsProvider;
+    DesktopAdScreen* adScreen = nullptr;
     bool listening = false;
 };

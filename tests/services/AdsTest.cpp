@@ -6,7 +6,10 @@
 #include "assets/FloatAsset.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
+#include "engine/ui/Ui.h"
+#include "services/DesktopAdScreen.h"
 #include "services/DesktopAdsProvider.h"
 #include "services/Ruvo_Ads.h"
 #include "startup/Async.h"
@@ -125,6 +128,35 @@ TEST_F(Ads, AShowToldToFailIsReportedAndAnEventForAnEmptyListIsLost) {
     EXPECT_TRUE(Ruvo_Ads::ShowIntertitial());
     Seconds(0.25);
     EXPECT_EQ(screen.heard, (std::vector<E>{E::ShowCalled, E::FullAdsShowReady, E::ShowFailed, E::Request}));
+}
+
+TEST_F(Ads, TheFullScreenAdClosesWithItsButtonAndAVideoClosedEarlyGrantsNothing) {
+    engine::HeadlessInput input;
+    input.SetScreen(1080, 1920, 160);
+    engine::Input::SetSource(&input);
+    Screen screen;
+    Ruvo_Ads* ads = Start({.loadDelay = 0.25, .videoDelay = 0.25, .showSeconds = 5.0, .autoClose = false});
+    Seconds(0.5);
+    ASSERT_TRUE(Ruvo_Ads::ShowIntertitial(&screen, &Screen::OnAds));
+    Seconds(0.25);
+    ASSERT_NE(ads->desktopScreen(), nullptr);
+    EXPECT_TRUE(ads->desktopScreen()->shown());
+    Seconds(10); // no closing by itself
+    EXPECT_EQ(desktop->showing(), DesktopAdsProvider::Showing::Interstitial);
+    screen.heard.clear();
+    EXPECT_TRUE(engine::Ui::Press("AdClose"));
+    Seconds(0.25);
+    EXPECT_FALSE(ads->desktopScreen()->shown());
+    EXPECT_EQ(screen.heard, (std::vector<E>{E::Close, E::Request}));
+
+    Ruvo_Ads::inter_callback().Remove(&screen, &Screen::OnAds);
+    screen.heard.clear();
+    ASSERT_TRUE(Ruvo_Ads::ShowRewardedVideo(&screen, &Screen::OnAds, "unlock"));
+    Seconds(1);
+    EXPECT_TRUE(engine::Ui::Press("AdClose"));
+    Seconds(0.25);
+    EXPECT_EQ(screen.heard, (std::vector<E>{E::ShowCalled, E::RewardAdsShowReady, E::ShowSuccess, E::Close}));
+    engine::Input::SetSource(nullptr);
 }
 
 TEST(DesktopAds, FillFollowsTheSeed) {

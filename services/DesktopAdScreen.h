@@ -1,0 +1,26 @@
+#pragma once
+// The full-screen ad of the desktop stand-in: while the stand-in shows an interstitial or a
+// rewarded video, a canvas above everything covers the screen with the ad's title, the seconds
+// left, and a close button ("AdClose") that ends the ad. Headless it is the same UI (a test can
+// press the button by name); the stand-in closes it by itself after its set time when asked to.
+#include "engine/Component.h"
+
+class DesktopAdsProvider;
+namespace engine {
+class GameObject;
+class Label;
+} // namespace engine
+
+class DesktopAdScreen : public engine::Component {
+public:
+    DesktopAdsProvider* provider = nullptr;
+
+    void Awake() override;
+    void LateUpdate() override;
+    bool shown() const;
+
+private:
+    engine::GameObject* cover = nullptr;
+    engine::Label* title = nullptr;
+    engine::Label* countdown = nullptr;
+};
