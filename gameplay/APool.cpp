@@ -22,10 +22,10 @@ engine::Ref<engine::GameObject> APool::GetRef() {
 }
 
 void APool::Return(engine::GameObject* go) {
-    ReturnRef(go);
+    ReturnRef(engine::Ref<engine::GameObject>(go));
 }
 
-void APool::ReturnRef(engine::Ref<engine::GameObject> ref) {
+void APool::ReturnRef(engine::Ref<engine::GameObject>&& ref) {
     engine::GameObject* go = ref.get();
     if (go == nullptr) {
         engine::Log::Warning("GO should not be null!");

@@ -43,5 +43,5 @@ public:
     // Get and Return handing the object's reference over instead of making a new one, for the
     // pool manager's records (a reference costs two atomic counts each time it is made).
     engine::Ref<engine::GameObject> GetRef();
-    void ReturnRef(engine::Ref<engine::GameObject> go);
+    void ReturnRef(engine::Ref<engine::GameObject>&& go);
 };

@@ -35,7 +35,13 @@ engine::GameObject* PrefabPool::Get(std::string_view poolId, const void* owner) 
     }
     engine::Ref<engine::GameObject> ref = pool->GetRef();
     engine::GameObject* go = ref.get();
-    if (go != nullptr) _api->_goMap.Put(go, GOInfo{std::move(ref), owner, pool, _api->nextSerial++});
+    if (go != nullptr) {
+        GOInfo& info = _api->_goMap.Put(go);
+        info.go = std::move(ref);
+        info.owner = owner;
+        info.pool = pool;
+        info.serial = _api->nextSerial++;
+    }
     return go;
 }
 
@@ -55,6 +61,8 @@ void PrefabPool::Return(engine::GameObject* go, const void* owner) {
         if (info.go.get() == go) {
             if (info.owner != nullptr && info.owner != owner) return;
             APool* pool = info.pool;
+            // The record goes before the object is hidden: its notifications may take or return
+            // other objects.
             engine::Ref<engine::GameObject> ref = std::move(info.go);
             records.EraseAt(place);
             pool->ReturnRef(std::move(ref));

@@ -23,19 +23,20 @@ public:
     }
     GOInfo& At(std::size_t place) { return slots[place].info; }
 
-    // Adds the record of go, or replaces the one it had.
-    void Put(const engine::GameObject* go, GOInfo info) {
+    // The record of go for the caller to fill: a new one, or the one it had.
+    GOInfo& Put(const engine::GameObject* go) {
         if ((count + 1) * 4 > slots.size() * 3) Grow();
         for (std::size_t i = Home(go);; i = (i + 1) & mask) {
             Slot& slot = slots[i];
-            if (slot.key == nullptr || slot.key == go) {
-                if (slot.key == nullptr) ++count;
+            if (slot.key == go) return slot.info;
+            if (slot.key == nullptr) {
+                ++count;
                 slot.key = go;
-                slot.info = std::move(info);
-                return;
+                return slot.info;
             }
         }
     }
+    void Put(const engine::GameObject* go, GOInfo info) { Put(go) = std::move(info); }
 
     // Removes the record of go; false when it had none.
     bool Erase(const engine::GameObject* go) {

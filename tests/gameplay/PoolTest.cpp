@@ -2,6 +2,7 @@
 // list from a pool, and the warnings of misuse that change nothing.
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Application.h"
@@ -16,12 +17,25 @@ namespace {
 
 class Marker : public engine::Component {};
 
+// A pooled object that, when it is hidden, gives its partner back or leaves bursts behind.
+class Linked : public engine::Component {
+public:
+    engine::GameObject* partner = nullptr;
+    int burstsOnHide = 0;
+    void OnDisable() override {
+        if (engine::GameObject* p = std::exchange(partner, nullptr)) PrefabPool::Return(p);
+        for (; burstsOnHide > 0; --burstsOnHide)
+            PrefabPool::Get("Burst");
+    }
+};
+
 class PoolTest : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
         FreshRuntime::SetUp();
         engine::Templates::Register("Note", [](engine::GameObject& root) { root.AddComponent<Marker>(); });
         engine::Templates::Register("Burst", [](engine::GameObject&) {});
+        engine::Templates::Register("Linked", [](engine::GameObject& root) { root.AddComponent<Linked>(); });
     }
     // The pool manager with the given pools, woken as the composition does.
     PrefabPool* Make(std::vector<APool> pools) {
@@ -145,6 +159,31 @@ TEST_F(PoolTest, ManyObjectsOutAtOnceAreEachFoundAgain) {
     for (engine::GameObject* go : out)
         EXPECT_FALSE(go->activeSelf() || go->isDestroying());
     EXPECT_EQ(manager->FindPool("MusicNote")->pool.size(), 300u);
+}
+
+TEST_F(PoolTest, AnObjectHiddenOnReturnMayTakeOrReturnOthers) {
+    PrefabPool* manager = Make({Pool("Linked", "Linked", 0), Pool("Burst", "Burst", 0)});
+    std::vector<engine::GameObject*> out;
+    for (int i = 0; i < 24; ++i)
+        out.push_back(PrefabPool::Get("Linked"));
+    for (size_t i = 0; i + 1 < out.size(); i += 2)
+        out[i]->GetComponent<Linked>()->partner = out[i + 1];
+    for (size_t i = 0; i < out.size(); i += 2) {
+        PrefabPool::Return(out[i]);
+        EXPECT_EQ(manager->handedOutCount(), out.size() - i - 2);
+    }
+    for (engine::GameObject* go : out)
+        EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(manager->FindPool("Linked")->pool.size(), 24u);
+
+    // Enough bursts taken while hiding to make the records grow.
+    engine::GameObject* note = PrefabPool::Get("Linked");
+    note->GetComponent<Linked>()->burstsOnHide = 100;
+    PrefabPool::Return(note);
+    EXPECT_FALSE(note->activeSelf());
+    EXPECT_EQ(manager->handedOutCount(), 100u);
+    PrefabPool::Return(note); // no longer recorded: destroyed, never double-pooled
+    EXPECT_TRUE(note->isDestroying());
 }
 
 TEST_F(PoolTest, AnObjectThePoolsNeverHandedOutIsDestroyed) {
