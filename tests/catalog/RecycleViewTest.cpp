@@ -247,6 +247,13 @@ TEST_F(RecycleViewTest, ScrollAreaPositionPicksTheFirstVisibleItem) {
         EXPECT_NEAR(view->itemPosition(), c.itemPosition, 0.01f) << c.normalizedY;
     }
     EXPECT_EQ(cards[44 % 12]->shown, 44);
+
+    // Content stretched over the viewport's height: the same height, the span taken into account.
+    content->anchorMin({0.5f, 0.0f});
+    content->anchorMax({0.5f, 1.0f});
+    bind->totalItem.constValue = 10;
+    bind->UpdateContentSize();
+    EXPECT_FLOAT_EQ(content->rect().height(), 1050.0f);
     engine::Input::SetSource(nullptr);
 }
 
