@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/GlmJson.h"
 #include "assets/XReaderTable.h"
 #include "engine/Log.h"
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one of them.
 #   scripts/fuzz.sh TARGET [SECONDS] [LIBFUZZER FLAGS...]   e.g. scripts/fuzz.sh content_parse 600
-# Inputs grow up to 64 KB (ORBALO_FUZZ_MAX_LEN to change it): content files and tables of that
-# size reach the readers' multi-chunk and many-row paths. ORBALO_FUZZ_BUILD picks the build folder.
+# Inputs go up to 64 KB from the start (ORBALO_FUZZ_MAX_LEN to change it; no slow growth of the
+# length limit): content files and tables of that size reach the readers' multi-chunk and many-row
+# paths. ORBALO_FUZZ_BUILD picks the build folder. The run ends with its execution count
+# (-print_final_stats); a finding is written as crash-* or leak-* in the current folder.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -18,5 +20,6 @@ cmake --build "$build" -j "${ORBALO_JOBS:-4}" --target "fuzz_$target"
 mkdir -p "fuzz-corpus/$target"
 seeds=()
 [ -d "fuzz/seeds/$target" ] && seeds=("fuzz/seeds/$target")
-exec "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${ORBALO_FUZZ_MAX_LEN:-65536}" "$@" \
+exec "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="${ORBALO_FUZZ_MAX_LEN:-65536}" \
+  -len_control=0 -print_final_stats=1 "$@" \
   "fuzz-corpus/$target" "${seeds[@]}"
