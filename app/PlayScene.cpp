@@ -17,6 +17,8 @@
 #include "assets/Vector3Asset.h"
 #include "audio/AudioWrapper.h"
 #include "audio/Ruvo_Audio.h"
+#include "catalog/RecycleView.h"
+#include "catalog/RecycleView_SetPosition.h"
 #include "catalog/SongCardAsset.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -52,53 +54,25 @@ template <class P> P FromAsset(const char* name) {
     return v;
 }
 
-// Keeps a fixed ring of platform objects on the indexes around the ball's platform: object k
-// shows the index that is k modulo the ring size, from `behind` platforms before the ball's
-// to the rest of the ring after it. Every object is refreshed when a song loads, on the
-// pre-run screen and when the ball waits for a revive.
-class PlatformRing : public engine::Component {
+// The revived ball stands on the centre line: when it waits for its revive, its platform moves
+// there (made after the platforms' recycling view, so that the platforms have been redrawn).
+class RevivePlatformToCentre : public engine::Component {
 public:
     std::vector<PilarControl*> items;
-    IntAsset* position = nullptr;
     GameStateAsset* state = nullptr;
-    ListNoteDataAsset* timeline = nullptr;
-    int behind = 2;
 
-    void Start() override {
-        if (state) state->AddListener(this, &PlatformRing::OnState);
-        Bind(true);
+    void OnEnable() override {
+        if (state) state->AddListener(this, &RevivePlatformToCentre::OnState);
     }
-    void OnDestroy() override {
-        if (state) state->RemoveListener(this, &PlatformRing::OnState);
-    }
-    void Update() override { Bind(false); }
-
-    void Bind(bool force) {
-        const int n = int(items.size());
-        if (n == 0) return;
-        const int count = timeline ? timeline->Count() : 0;
-        const int first = std::max(0, ValueOf(position) - behind);
-        for (int index = first; index < first + n; ++index) {
-            PilarControl* item = items[size_t(index % n)];
-            if (!force && item->currentIndex == index) continue;
-            if (index >= count) {
-                // Past the end of the level (or no level at all): nothing stands there, least of
-                // all a platform of the song played before.
-                item->currentIndex = index;
-                item->gameObject().SetActive(false);
-                continue;
-            }
-            item->Reset(index);
-        }
+    void OnDisable() override {
+        if (state) state->RemoveListener(this, &RevivePlatformToCentre::OnState);
     }
 
 private:
     void OnState(GameState s) {
-        if (s == GameState::LoadSong || s == GameState::Tutorial || s == GameState::WaitForRevive) Bind(true);
-        // The revived ball stands on the centre line: its platform moves there.
-        if (s == GameState::WaitForRevive)
-            for (PilarControl* item : items)
-                item->CheckRevive();
+        if (s != GameState::WaitForRevive) return;
+        for (PilarControl* item : items)
+            item->CheckRevive();
     }
 };
 
@@ -503,15 +477,25 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     input->SetActive(true);
     scene.camera->SetActive(true);
 
-    // The ring follows the ball's platform; it is made after the ball so that it hears each game
-    // state after the ball has reset its platform index.
+    // The platforms under a recycling view that follows the ball's platform index, a few
+    // platforms behind it; every object redraws when a song loads, on the pre-run screen and when
+    // the ball waits for a revive.
     engine::GameObject* ringObject = engine::GameObject::Create("PlatformRing");
-    PlatformRing* ring = ringObject->AddComponent<PlatformRing>();
-    ring->items = scene.platforms;
-    ring->position = ball->currentNote;
-    ring->state = scene.state;
-    ring->timeline = scene.timeline;
-    ring->behind = std::max(1, ValueOf(Get<IntAsset>("pool.platforms.behind")));
+    ringObject->SetActive(false);
+    RecycleView* view = ringObject->AddComponent<RecycleView>();
+    view->InitPool(int(scene.platforms.size()));
+    for (size_t i = 0; i < scene.platforms.size(); ++i)
+        view->pool[i] = RItem(&scene.platforms[i]->gameObject(), scene.platforms[i]);
+    view->refreshOnStart = true;
+    RecycleView_SetPosition* binding = ringObject->AddComponent<RecycleView_SetPosition>();
+    binding->view = view;
+    binding->state = scene.state;
+    binding->intPosition = ball->currentNote;
+    binding->offset.constValue = -float(std::max(1, ValueOf(Get<IntAsset>("pool.platforms.behind"))));
+    RevivePlatformToCentre* revive = ringObject->AddComponent<RevivePlatformToCentre>();
+    revive->items = scene.platforms;
+    revive->state = scene.state;
+    ringObject->SetActive(true);
     ringObject->AddComponent<TrackUpkeep>()->services = &services;
 
     ballObject->SetActive(true);

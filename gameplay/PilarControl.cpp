@@ -70,7 +70,12 @@ void PilarControl::Reset(int index) {
         return;
     }
     const auto& list = notesData->Value().list;
-    if (index < 0 || index >= int(list.size())) return;
+    if (index < 0 || index >= int(list.size())) {
+        // Past the end of the level (or no level at all): nothing stands there, least of all a
+        // platform of the song played before.
+        gameObject().SetActive(false);
+        return;
+    }
     currentNote = list[size_t(index)];
     if (!currentNote.visiable) {
         gameObject().SetActive(false);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/Variable.h"
+#include "catalog/IRecycleItem.h"
 #include "engine/Component.h"
 #include "engine/Runtime.h"
 #include "engine/Task.h"
@@ -26,7 +27,7 @@ class Transform;
 class VisualState;
 } // namespace engine
 
-class PilarControl : public engine::Component {
+class PilarControl : public engine::Component, public IRecycleItem {
 public:
     // The platform's trigger box: enabled flag and size (centred on the platform).
     struct TriggerBox {
@@ -89,7 +90,7 @@ public:
     NoteMovingType movingType() const { return currentNote.movingType; }
     float movingOffset() const { return currentNote.movingOffset; }
 
-    void Reset(int index);
+    void Reset(int index) override;
     void PlayEffect();
     void TriggerOutFlyingNote();
     void CheckRevive();
