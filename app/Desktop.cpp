@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/HeadlessRun.h"
@@ -22,6 +21,7 @@
 #include "app/PlaySceneLook.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
+#include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "audio/AudioWrapper.h"
@@ -48,6 +48,7 @@
 #include "engine/ui/Ui.h"
 #include "gameplay/BallControl.h"
 #include "gameplay/ChartTimeline.h"
+#include "gameplay/ListNoteDataAsset.h"
 #include "gameplay/PilarControl.h"
 #include "gameplay/RunBot.h"
 
@@ -252,6 +253,10 @@ private:
         try {
             std::optional<std::string> flying;
             if (!song.flyingNotes.empty()) flying = song.flyingNotes;
+            ListNoteDataAsset* timeline = ChartTimeline::Asset();
+            if (timeline && song.minTimeDistance > 0 &&
+                timeline->MinTimeDistance.mode == VariableMode::Asset && timeline->MinTimeDistance.assetValue)
+                timeline->MinTimeDistance.assetValue->Value(song.minTimeDistance);
             ChartTimeline::Load(bytes, song.bpm, false, flying);
         } catch (const std::exception& e) {
             engine::Log::Error("The chart of " + song.title + " cannot be played: " + e.what());
@@ -262,11 +267,14 @@ private:
             SP::OpenAudio(engine::Resources::PathOf(song.musicResource()).string(), 1.0f,
                           ValueOf(AssetRegistry::Get<BoolAsset>("song.preserve.pitch")));
         engine::Log::Info("Playing " + song.title);
+        played = true;
         seen.reset();
         phase = Phase::Loading;
     }
 
     void ShowMenu() {
+        // "Play again" once a song has been played in this session.
+        again->gameObject().SetActive(played);
         phase = Phase::Menu;
         prompt->SetActive(false);
         menu->SetActive(true);
@@ -281,8 +289,7 @@ private:
         shade->AddComponent<engine::Image>()->color = {0.05f, 0.05f, 0.12f, 0.72f};
         Text(menu, "Title", "Orbalo", 110.0f, {0.0f, 700.0f}, {1000.0f, 160.0f});
         const float top = 480.0f, step = 150.0f;
-        engine::Button* again =
-            MakeButton(menu, "PlayAgain", "Play again", {0.0f, top}, {1.0f, 0.85f, 0.3f, 1.0f});
+        again = MakeButton(menu, "PlayAgain", "Play again", {0.0f, top}, {1.0f, 0.85f, 0.3f, 1.0f});
         again->onClick.Add(engine::EventKey(this), [this] { StartSong(current); });
         for (std::size_t i = 0; i < songs.size(); ++i) {
             engine::Button* pick =
@@ -308,6 +315,8 @@ private:
     RunBot* bot = nullptr;
     engine::GameObject* menu = nullptr;
     engine::GameObject* prompt = nullptr;
+    engine::Button* again = nullptr;
+    bool played = false;
     Phase phase = Phase::Menu;
     std::optional<GameState> seen;
     float phaseAt = 0;
@@ -322,25 +331,51 @@ private:
 
 std::vector<BuiltInSong> BuiltInSong::All() {
     std::vector<BuiltInSong> out;
-    std::optional<std::string> text = engine::Resources::Text("content/songs.json");
+    std::optional<std::string> text = engine::Resources::Text("tables/songlist.tsv");
     if (!text) {
-        engine::Log::Warning("The built-in song list (content/songs.json) is missing");
+        engine::Log::Warning("The built-in song list (tables/songlist.tsv) is missing");
         return out;
     }
-    try {
-        const nlohmann::json j = nlohmann::json::parse(*text);
-        for (const nlohmann::json& row : j.at("songs")) {
-            BuiltInSong song;
-            song.title = row.at("title").get<std::string>();
-            song.assetId = row.at("assetId").get<std::string>();
-            song.bpm = row.at("bpm").get<int>();
-            if (row.contains("flyingNotes") && row["flyingNotes"].is_string())
-                song.flyingNotes = row["flyingNotes"].get<std::string>();
-            out.push_back(std::move(song));
+    auto split = [](std::string_view line) {
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t tab = line.find('\t', start);
+            cells.emplace_back(
+                line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+            if (tab == std::string_view::npos) return cells;
+            start = tab + 1;
         }
-    } catch (const nlohmann::json::exception& e) {
-        engine::Log::Warning(std::string("The built-in song list cannot be read: ") + e.what());
-        out.clear();
+    };
+    std::vector<std::string> header;
+    std::size_t begin = 0;
+    while (begin < text->size()) {
+        std::size_t end = text->find('\n', begin);
+        if (end == std::string::npos) end = text->size();
+        std::string_view line(text->data() + begin, end - begin);
+        begin = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        std::vector<std::string> cells = split(line);
+        if (header.empty()) {
+            header = std::move(cells);
+            continue;
+        }
+        auto cell = [&](std::string_view name) -> std::string {
+            for (std::size_t i = 0; i < header.size() && i < cells.size(); ++i)
+                if (header[i] == name) return cells[i];
+            return {};
+        };
+        BuiltInSong song;
+        song.title = cell("title");
+        song.assetId = cell("assetId");
+        song.bpm = std::atoi(cell("BPM").c_str());
+        song.flyingNotes = cell("flyingNotes");
+        song.minTimeDistance = static_cast<float>(std::atof(cell("songMidiMinTimeDistance").c_str()));
+        // Rows of songs that are not shipped (downloads) have no chart beside the game.
+        if (song.assetId.empty() || song.bpm <= 0 || !engine::Resources::Exists(song.chartResource()))
+            continue;
+        out.push_back(std::move(song));
     }
     return out;
 }

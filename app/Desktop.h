@@ -29,12 +29,14 @@ struct DesktopOptions {
     std::optional<long> frames; // stop after this many frames
 };
 
-// One of the songs shipped with the game (resources/content/songs.json).
+// One of the songs shipped with the game: the rows of the catalogue table (tables/songlist.tsv)
+// whose chart is among the built-in resources.
 struct BuiltInSong {
     std::string title;
     std::string assetId;
     int bpm = 0;
     std::string flyingNotes;
+    float minTimeDistance = 0; // the song's least time between platforms (0: the default)
     std::string chartResource() const { return "content/" + assetId + ".bin"; }
     std::string musicResource() const { return "content/" + assetId + ".mp3"; }
 
