@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -50,26 +49,9 @@ Client& TheClient() {
     return client;
 }
 
-std::string FormatNumber(double value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
-// A numeric setting within [least, most]. Text that is not a plain number, nan, infinity or a
-// value out of range is refused with a warning and the default kept (the value itself is not
-// logged: settings may hold secrets).
+// Numeric transfer settings: out of range, nan or not a number is refused with a warning.
 double NumberSetting(std::string_view key, double fallback, double least, double most) {
-    std::optional<std::string> text = Settings::Get(key);
-    if (!text) return fallback;
-    double value = 0;
-    const char* end = text->data() + text->size();
-    auto [stop, error] = std::from_chars(text->data(), end, value);
-    if (error == std::errc() && stop == end && std::isfinite(value) && value >= least && value <= most)
-        return value;
-    Log::Warning("Setting " + std::string(key) + " refused: not a number from " + FormatNumber(least) +
-                 " to " + FormatNumber(most) + "; the default " + FormatNumber(fallback) + " is kept");
-    return fallback;
+    return Settings::GetNumber(key, fallback, least, most);
 }
 
 long ConnectTimeoutMs() {
