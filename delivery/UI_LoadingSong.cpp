@@ -146,6 +146,16 @@ engine::Task UI_LoadingSong::Loading() {
 
     // 5 and 6. The music.
     firstTime = false;
+    // However the task ends (done, failed, or stopped when the screen goes mid-load), no
+    // download of this song calls back into the screen afterwards.
+    struct StopDownloads {
+        std::vector<std::string> files;
+        ~StopDownloads() {
+            if (Ruvo_FileUtils* cache = Ruvo_FileUtils::Instance())
+                for (const std::string& file : files)
+                    cache->Try2StopDownload(file);
+        }
+    } stopOnExit{{song.AudioFilePath(), song.BinFilePath()}};
     const float timeout = timeoutLoadingSong != nullptr ? timeoutLoadingSong->Value() : 10.0f;
     float start = Now();
     Ruvo_Analytics::LogLoadingSong(song.title);

@@ -12,6 +12,7 @@
 #include "app/CatalogRun.h"
 #include "assets/AssetRegistry.h"
 #include "assets/GameStateAsset.h"
+#include "assets/PopupStateAsset.h"
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/PlayerDataAsset.h"
 #include "delivery/Ruvo_Web.h"
@@ -188,6 +189,32 @@ TEST_F(SongLoad, FailedDownloadsShowTheErrorPopupAndReportTheirEvents) {
         }
         EXPECT_NE(std::find(later.begin(), later.end(), "/ok/song.bin"), later.end()) << c.name;
     }
+}
+
+TEST_F(SongLoad, LeavingForTheMenuMidDownloadStopsItAndTheNextLoadFetchesAgain) {
+    CatalogWorld world;
+    world.ReadCatalog(FirstSongFrom(server->Url("/hold/song.mp3"), server->Url("/ok/song.bin"), 2));
+    world.catalog->PlaySong(0);
+    // Frames at a millisecond each, so the music's deadline stays far off while the request arrives.
+    for (int i = 0; i < 3000 && server->HeldNow() == 0; ++i) {
+        engine::Engine::Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(server->HeldNow(), 1);
+    world.loading->OnMainMenu_click();
+    EXPECT_EQ(State(), GameState::Menu);
+    server->Release();
+    for (int i = 0; i < 200; ++i) {
+        engine::Engine::Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(AssetRegistry::Get<PopupStateAsset>("popup.state")->Value(), PopupState::None);
+    EXPECT_FALSE(fs::exists(dataDir / "files" / "sunrise_hop.mp3"));
+
+    world.ReadCatalog(FirstSongFrom(server->Url("/ok/song.mp3"), server->Url("/ok/song.bin"), 2));
+    const SongLoadResult again = world.Load(0);
+    EXPECT_TRUE(again.ready) << "state " << int(again.state) << " popup " << int(again.popup) << " frames "
+                             << again.frames;
 }
 
 } // namespace
