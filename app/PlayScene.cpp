@@ -165,14 +165,17 @@ public:
     std::map<std::string, int> soundsPlayed;
 
     void SongEnded() override { Ruvo_Analytics::LogSongEnd(); }
+    // Endless rounds are reported while a song is selected, with the platform index as the score.
     void EndlessRoundStarted(int round, int platform) override {
-        Ruvo_Analytics::LogEvent("endless_start",
-                                 {"round", std::to_string(round), "note", std::to_string(platform)});
+        Endless("endlessmode_start", round, platform);
     }
-    void EndlessRoundEnded(int round, int platform) override {
-        Ruvo_Analytics::LogEvent("endless_end",
-                                 {"round", std::to_string(round), "note", std::to_string(platform)});
+    void EndlessRoundEnded(int round, int platform) override { Endless("endlessmode_end", round, platform); }
+    void Endless(const char* key, int round, int platform) {
+        if (!song || song->Value().id == 0) return;
+        Ruvo_Analytics::LogEventEndless(key, song->Value().title, round, platform,
+                                        std::to_string(song->Value().id));
     }
+    SongCardAsset* song = nullptr;
     void PlayTimeReported(float seconds) override {
         if (Ruvo_Analytics* analytics = Ruvo_Analytics::Api()) analytics->AllowSendEvent(true);
         Ruvo_Analytics::LogTimePlay(seconds);
@@ -421,6 +424,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     services.diamondsPlayed = ball->lastSongDiamondPlayed;
     services.ballZ = ball->ballPositionZ;
     services.ballX = ball->ballPositionX;
+    services.song = ball->currentSong;
     engine::GameObject* pools = engine::GameObject::Create("Pools");
     GameStateAsset* state = scene.state;
     FloatAsset* ballZ = ball->ballPositionZ;
