@@ -214,6 +214,9 @@ int RunCheckConfig(const CheckConfigOptions& options) {
                           std::string(value) + "\" is not " + Expected(*asset->second);
             else if (message.find(" matches no asset") != std::string::npos)
                 message = "key \"" + std::string(key) + "\" matches no asset" + Hint(name, byName);
+            else if ((message.starts_with("duplicate key") || message.starts_with("country conflict")) &&
+                     asset != byName.end())
+                message += " (asset " + asset->second->name() + ")";
         }
         std::cout << options.file << ":" << problem.line << ": " << (problem.note ? "note: " : "")
                   << Printable(message) << "\n";

@@ -197,7 +197,9 @@ TEST_F(ToolCommandsTest, CheckConfigNamesKeysAndAssetsAndKeepsItsReportReadable)
     std::string table = "levelMinTimeDistance\tfast\n"   // a value the asset cannot read
                         "level.min.time.distance\t0.3\n" // the asset's name instead of its key
                         "levelMinTimeDistanse\t0.3\n"    // a typo
-                        "bad\x01key\t1\n";               // a control character
+                        "bad\x01key\t1\n"                // a control character
+                        "levelMinTimeDistance\t0.5\n";   // a second line for the same key
+    table += std::string(300, 'x') + "\t1\n";            // a line too long to print whole
     for (int i = 0; i < 60; ++i)
         table += "unknown" + std::to_string(i) + "\t1\n";
     Write("bad.csv", table);
@@ -215,8 +217,13 @@ TEST_F(ToolCommandsTest, CheckConfigNamesKeysAndAssetsAndKeepsItsReportReadable)
     EXPECT_EQ(lines[2], "bad.csv:3: key \"levelMinTimeDistanse\" matches no asset (did you mean "
                         "\"levelMinTimeDistance\", the key of asset level.min.time.distance?)");
     EXPECT_EQ(lines[3], "bad.csv:4: key \"bad\\x01key\" matches no asset");
-    EXPECT_EQ(lines[50], "bad.csv: ... and 14 more not shown");
-    EXPECT_EQ(lines[51], "bad.csv: 64 problems");
+    EXPECT_EQ(lines[4], "bad.csv:5: duplicate key \"levelMinTimeDistance\" (first on line 1) (asset "
+                        "level.min.time.distance)");
+    EXPECT_TRUE(lines[5].starts_with("bad.csv:6: key \"xxxx")) << lines[5];
+    EXPECT_TRUE(lines[5].ends_with("xxx...")) << lines[5];
+    EXPECT_LT(lines[5].size(), 220u);
+    EXPECT_EQ(lines[50], "bad.csv: ... and 16 more not shown");
+    EXPECT_EQ(lines[51], "bad.csv: 66 problems");
 }
 
 } // namespace
