@@ -1,0 +1,89 @@
+#include "app/SplashScene.h"
+
+#include <chrono>
+#include <fmt/format.h>
+
+#include "abtest/AbTestCollection.h"
+#include "abtest/Ruvo_ABTest.h"
+#include "analytics/Ruvo_Analytics.h"
+#include "app/MainScene.h"
+#include "assets/AssetRegistry.h"
+#include "assets/IntAsset.h"
+#include "delivery/Ruvo_FileUtils.h"
+#include "delivery/Ruvo_Web.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "startup/splash/Ruvo_Splash.h"
+#include "startup/splash/SplashSettings.h"
+
+namespace {
+
+Ruvo_Splash* current = nullptr;
+std::chrono::steady_clock::time_point built = std::chrono::steady_clock::now();
+int startFrame = 0;
+
+template <class T> T* Singleton(const char* name) {
+    auto* host = engine::GameObject::Create(name);
+    engine::GameObject::DontDestroyOnLoad(host);
+    return host->AddComponent<T>();
+}
+
+void Build() {
+    // Framework singletons: a second start finds them alive and the new copies remove themselves.
+    if (Ruvo_Web::Instance() == nullptr) Singleton<Ruvo_Web>("Ruvo_Web");
+    if (Ruvo_FileUtils::Instance() == nullptr) Singleton<Ruvo_FileUtils>("Ruvo_FileUtils");
+    if (Ruvo_Analytics::Api() == nullptr) {
+        auto* analytics = Singleton<Ruvo_Analytics>("Ruvo_Analytics");
+        analytics->sessionAsset = AssetRegistry::Get<IntAsset>("app.session");
+    }
+    if (Ruvo_ABTest::Api() == nullptr) {
+        auto* abTest = Singleton<Ruvo_ABTest>("Ruvo_ABTest");
+        abTest->abTestCollection = AssetRegistry::Get<AbTestCollection>("ab.test.collection");
+    }
+
+    auto* root = engine::GameObject::Create("Splash");
+    auto* bar = engine::GameObject::Create("Progress", root);
+    auto* fill = bar->AddComponent<engine::RectTransform>();
+    auto* splash = root->AddComponent<Ruvo_Splash>();
+    SplashSettings::Apply(*splash);
+    splash->fillArea = fill;
+    splash->analyticsStep = {[] { Ruvo_Analytics::AllowInit(); }, [] { return Ruvo_Analytics::IsReady(); },
+                             0.5f};
+    splash->onConfigsDone = [] {
+        // The asset-based tests start once their definitions are in.
+        Ruvo_ABTest::LoadedConfig() = true;
+        if (Ruvo_ABTest* api = Ruvo_ABTest::Api(); api != nullptr && !api->IsInited()) api->Init();
+    };
+    current = splash;
+}
+
+} // namespace
+
+void SplashScene::Register() {
+    engine::SceneManager::Register(Name, Build);
+    engine::SceneManager::Register(MainScene::Name, MainScene::Build);
+}
+
+void SplashScene::Load() {
+    Register();
+    // The first start counts from the process start; a later one (tests, benchmarks) from here.
+    static bool first = true;
+    if (!first) built = std::chrono::steady_clock::now();
+    first = false;
+    startFrame = engine::Time::frameCount();
+    engine::SceneManager::LoadScene(Name);
+}
+
+void SplashScene::ReportMainSceneActive() {
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count();
+    engine::Log::Info(fmt::format("Main scene active after {} frames, {:.1f} ms of start-up",
+                                  engine::Time::frameCount() - startFrame, ms));
+    current = nullptr;
+}
+
+Ruvo_Splash* SplashScene::Current() {
+    return current;
+}
