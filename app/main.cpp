@@ -11,6 +11,7 @@
 #include "app/GameLoop.h"
 #include "app/GameRegistration.h"
 #include "app/HeadlessRun.h"
+#include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
 #include "content/CryptoHelper.h"
 #include "engine/Engine.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     if (options.headless && !options.frames && !options.seconds)
         engine::Log::Info("Headless with no --frames or --seconds: the game is idle, with no song to play; "
                           "press Ctrl+C (or send SIGTERM) to stop");
+    SplashScene::Load();
     GameLoop loop(options);
     long ran = loop.Run();
     engine::Prefs::Save();
