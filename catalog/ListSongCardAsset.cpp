@@ -10,6 +10,7 @@
 #include "assets/IntAsset.h"
 #include "assets/StringAsset.h"
 #include "assets/XReaderTable.h"
+#include "delivery/ContentAddress.h"
 #include "delivery/Ruvo_FileUtils.h"
 #include "delivery/Ruvo_Web.h"
 #include "engine/Log.h"
@@ -112,6 +113,11 @@ bool ListSongCardAsset::IsRemoteAddress(std::string_view url) {
 void ListSongCardAsset::FromCSV(std::string_view text) {
     std::vector<SongCardData> list =
         XReader::Load<SongCardData>(NameEnumCells(text), '\t').value_or(std::vector<SongCardData>{});
+    // Addresses may name the content host by placeholder. Rows keep them filled in, so every
+    // download, check and message below sees the address the game really asks.
+    for (SongCardData& row : list)
+        for (std::string* url : {&row.songUrl, &row.binUrl, &row.midiUrl})
+            *url = ContentAddress::Resolve(*url);
     auto reserved =
         std::find_if(list.begin(), list.end(), [](const SongCardData& s) { return s.id > 99999; });
     if (reserved != list.end()) {

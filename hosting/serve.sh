@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lays out the game's content host from resources/ and serves it with nginx on 127.0.0.1, as a
-# live game would meet it. The tables name their addresses on the content host of
-# resources/settings.json ("content.host", http://127.0.0.1:8089); on another port the served
-# copies are rewritten to it.
+# live game would meet it. The tables name their addresses by the placeholder "{content.host}",
+# which the game fills in from its setting, so the files are served as they are on any port:
+# ORBALO_CONTENT_HOST=http://127.0.0.1:PORT points the game at this host.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 RES="$ROOT/resources"
@@ -14,7 +14,7 @@ usage: hosting/serve.sh PORT [FOLDER]
   PORT [FOLDER]          lay out FOLDER (default: a temporary folder, removed when the server
                          stops), then serve it with nginx on 127.0.0.1:PORT until stopped
                          (Ctrl+C or SIGTERM)
-  --layout PORT FOLDER   only lay out FOLDER for a host on PORT
+  --layout PORT FOLDER   only lay out FOLDER (the same for every PORT)
   --help                 this text
 USAGE
 }
@@ -62,7 +62,6 @@ cleanUp() {
 trap cleanUp EXIT
 trap 'echo "serve.sh: stopping" >&2; exit 0' INT TERM HUP
 
-builtHost="$(sed -n 's/.*"content.host": *"\([^"]*\)".*/\1/p' "$RES/settings.json")"
 servedHost="http://127.0.0.1:$PORT"
 
 WWW="$SITE/www"
@@ -70,14 +69,10 @@ rm -rf "$WWW"
 mkdir -p "$WWW/Vantora/config3d/b114a" "$WWW/Vantora/config3d/b114i" \
          "$WWW/Vantora/content/tables" "$WWW/Vantora/content/songs" "$WWW/Vantora/content/charts"
 
-# Text tables, with their addresses pointed at this host.
-copyTable() {
-    sed "s|$builtHost|$servedHost|g" "$1" > "$2"
-}
-copyTable "$RES/tables/config_op1.csv" "$WWW/Vantora/config3d/b114a/config_op1.csv"
-copyTable "$RES/tables/config_op1.csv" "$WWW/Vantora/config3d/b114i/config_op1.csv"
+cp "$RES/tables/config_op1.csv" "$WWW/Vantora/config3d/b114a/config_op1.csv"
+cp "$RES/tables/config_op1.csv" "$WWW/Vantora/config3d/b114i/config_op1.csv"
 for table in songlist.tsv game_items.tsv abtest_cases.txt abtest_collection.json; do
-    copyTable "$RES/tables/$table" "$WWW/Vantora/content/tables/$table"
+    cp "$RES/tables/$table" "$WWW/Vantora/content/tables/$table"
 done
 cp "$RES"/content/*.mp3 "$WWW/Vantora/content/songs/"
 cp "$RES"/content/*.bin "$WWW/Vantora/content/charts/"
@@ -120,5 +115,6 @@ if (( ! bound )); then
     exit 1
 fi
 echo "serving $WWW on $servedHost (Ctrl+C stops)"
+echo "the game plays from this host with ORBALO_CONTENT_HOST=$servedHost"
 wait "$nginxPid" || true
 nginxPid=""

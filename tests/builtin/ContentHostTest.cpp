@@ -1,5 +1,6 @@
 // The content host (hosting/serve.sh with nginx) serves exactly the shipped files under the
-// addresses the tables name, and nothing else of the resources.
+// addresses the tables name once the game's content host setting points at it, and nothing
+// else of the resources.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -11,11 +12,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "assets/AssetRegistry.h"
+#include "catalog/ListSongCardAsset.h"
 #include "engine/Paths.h"
 #include "engine/Settings.h"
 #include "tests/builtin/BuiltinContent.h"
 #include "tests/support/FreshRuntime.h"
-#include "tools/demo/DemoBuilder.h"
 
 extern char** environ;
 
@@ -56,10 +58,13 @@ protected:
         }
         FreshRuntime::TearDown();
     }
-    // Fetches an address of the shipped tables from the host, which runs on another port.
+    // Fetches an address on this host.
     std::string Fetch(const std::string& address) {
-        std::string prefix = engine::Settings::GetOr("content.host", "");
-        EXPECT_TRUE(address.starts_with(prefix)) << address;
+        std::string prefix = ServedHost();
+        if (!address.starts_with(prefix + "/")) {
+            ADD_FAILURE() << address << " is not on " << prefix;
+            return {};
+        }
         auto result = client->Get(address.substr(prefix.size()));
         if (!result) {
             ADD_FAILURE() << "no answer for " << address;
@@ -76,21 +81,29 @@ protected:
 };
 
 TEST_F(ContentHost, ServesTheTablesAndEverySongUnderTheirAddresses) {
-    std::string host = engine::Settings::GetOr("content.host", "");
+    // The host runs on a port of its own; the setting alone sends the game there.
+    engine::Settings::Override("content.host", ServedHost());
+    std::string host = ServedHost();
     std::string config = builtin::ResourceText("tables/config_op1.csv");
     EXPECT_EQ(Fetch(host + "/Vantora/config3d/b114a/config_op1.csv"), config);
     EXPECT_EQ(Fetch(host + "/Vantora/config3d/b114i/config_op1.csv"), config);
+    // Served as shipped: the addresses in them follow the setting, not the port.
     for (const char* table : {"songlist.tsv", "game_items.tsv", "abtest_cases.txt", "abtest_collection.json"})
         EXPECT_EQ(Fetch(host + "/Vantora/content/tables/" + table),
-                  builtin::Replace(builtin::ResourceText(std::string("tables/") + table), host, ServedHost()))
+                  builtin::ResourceText(std::string("tables/") + table))
             << table;
-    for (const SongPlan& song : builtin::Plan().songs) {
-        EXPECT_EQ(Fetch(DemoBuilder::SongAddress(builtin::Plan(), host, song.assetId + ".mp3")),
-                  builtin::ResourceText("content/" + song.assetId + ".mp3"))
-            << song.assetId;
-        EXPECT_EQ(Fetch(DemoBuilder::SongAddress(builtin::Plan(), host, song.assetId + ".bin")),
-                  builtin::ResourceText("content/" + song.assetId + ".bin"))
-            << song.assetId;
+
+    // Every song of the served catalog, at the addresses the game reads from it.
+    auto* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
+    ASSERT_NE(catalog, nullptr);
+    catalog->FromCSV(Fetch(host + "/Vantora/content/tables/songlist.tsv"));
+    ASSERT_EQ(catalog->Count(), static_cast<int32_t>(builtin::Plan().songs.size()));
+    for (int32_t i = 0; i < catalog->Count(); ++i) {
+        const SongCardData* song = catalog->Item(i);
+        EXPECT_EQ(Fetch(song->songUrl), builtin::ResourceText("content/" + song->assetId + ".mp3"))
+            << song->assetId;
+        EXPECT_EQ(Fetch(song->binUrl), builtin::ResourceText("content/" + song->assetId + ".bin"))
+            << song->assetId;
     }
 }
 

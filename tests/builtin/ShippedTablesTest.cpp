@@ -9,6 +9,8 @@
 #include "assets/DerivedJsonArray.h"
 #include "assets/SuperJson.h"
 #include "assets/XReaderTable.h"
+#include "catalog/ListSongCardAsset.h"
+#include "delivery/ContentAddress.h"
 #include "delivery/EmbedCollection.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -75,12 +77,13 @@ protected:
             songs.push_back(DemoBuilder::ComposeSong(song, builtin::Plan().ticksPerBeat));
         return songs;
     }
-    std::string Host() { return engine::Settings::GetOr("content.host", ""); }
+    // The catalog names the content host by placeholder; the game fills in its setting.
+    static std::string Placeholder() { return std::string(ContentAddress::HostPlaceholder); }
 };
 
 TEST_F(ShippedTables, CatalogIsWhatBuildDemoWritesAndReadsCleanly) {
     std::string text = builtin::ResourceText("tables/songlist.tsv");
-    EXPECT_EQ(text, DemoBuilder::CatalogTable(builtin::Plan(), ComposeAll(), Host()));
+    EXPECT_EQ(text, DemoBuilder::CatalogTable(builtin::Plan(), ComposeAll(), Placeholder()));
 
     engine::LogCapture capture;
     std::optional<std::vector<CatalogRow>> rows = XReader::Load<CatalogRow>(text, '\t');
@@ -98,9 +101,10 @@ TEST_F(ShippedTables, CatalogIsWhatBuildDemoWritesAndReadsCleanly) {
         EXPECT_EQ(row.BPM, songs[i].bpm);
         EXPECT_EQ(row.contentType, shipped::Source::Midi);
         EXPECT_NEAR(row.songMidiMinTimeDistance, songs[i].minDistance, 1e-6);
-        EXPECT_EQ(row.songUrl, DemoBuilder::SongAddress(builtin::Plan(), Host(), row.assetId + ".mp3"));
-        EXPECT_EQ(row.binUrl, DemoBuilder::SongAddress(builtin::Plan(), Host(), row.assetId + ".bin"));
-        EXPECT_TRUE(row.songUrl.starts_with(Host() + "/"));
+        EXPECT_EQ(row.songUrl,
+                  DemoBuilder::SongAddress(builtin::Plan(), Placeholder(), row.assetId + ".mp3"));
+        EXPECT_EQ(row.binUrl, DemoBuilder::SongAddress(builtin::Plan(), Placeholder(), row.assetId + ".bin"));
+        EXPECT_TRUE(row.songUrl.starts_with(Placeholder() + "/"));
         EXPECT_TRUE(ids.insert(row.id).second) << "ids are unique";
         kinds.insert(row.type);
         if (row.type == shipped::Unlock::Star) {
@@ -118,6 +122,31 @@ TEST_F(ShippedTables, CatalogIsWhatBuildDemoWritesAndReadsCleanly) {
     const CatalogRow& reserved = rows->back();
     EXPECT_EQ(reserved.id, 100000);
     EXPECT_EQ(reserved.contentType, shipped::Source::LocalGenerate);
+}
+
+// One setting moves every song: the catalog as the game reads it asks the content host of the
+// settings (ORBALO_CONTENT_HOST), whatever host that is, and refuses no row.
+TEST_F(ShippedTables, CatalogSongsFollowTheContentHostSetting) {
+    for (const char* host : {"http://127.0.0.1:8089", "https://songs.example.test:9443/mirror/"}) {
+        SCOPED_TRACE(host);
+        engine::Settings::Override("content.host", host);
+        std::string expected = host;
+        if (expected.ends_with("/")) expected.pop_back();
+        auto* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
+        ASSERT_NE(catalog, nullptr);
+        engine::LogCapture capture;
+        catalog->FromCSV(builtin::ResourceText("tables/songlist.tsv"));
+        EXPECT_TRUE(capture.Warnings().empty()) << capture.Warnings().front();
+        const std::vector<SongPlan>& songs = builtin::Plan().songs;
+        ASSERT_EQ(catalog->Count(), static_cast<int32_t>(songs.size()));
+        for (int32_t i = 0; i < catalog->Count(); ++i) {
+            const SongCardData* song = catalog->Item(i);
+            EXPECT_EQ(song->songUrl,
+                      DemoBuilder::SongAddress(builtin::Plan(), expected, song->assetId + ".mp3"));
+            EXPECT_EQ(song->binUrl,
+                      DemoBuilder::SongAddress(builtin::Plan(), expected, song->assetId + ".bin"));
+        }
+    }
 }
 
 TEST_F(ShippedTables, EmbeddedCollectionServesEveryCatalogSongOffline) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "content/CryptoHelper.h"
+#include "delivery/ContentAddress.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "tools/demo/Composer.h"
@@ -214,11 +215,14 @@ std::vector<BuiltSong> DemoBuilder::Build(const DemoOptions& options) {
         progress.Line(line);
     }
     if (!options.only) {
-        std::string host = engine::Settings::GetOr("content.host", "http://127.0.0.1:8089");
-        Write(options.resources / "tables" / "songlist.tsv", CatalogTable(plan, built, host));
+        // Addresses name the content host by placeholder: the game fills in its own setting, so
+        // the same table serves from any host.
+        Write(options.resources / "tables" / "songlist.tsv",
+              CatalogTable(plan, built, std::string(ContentAddress::HostPlaceholder)));
         Write(options.resources / "tables" / "embed_collection.json", EmbedCollection(built));
         progress.Line("tables: songlist.tsv, embed_collection.json");
-        SoundClips::WriteAll(options.resources / "sounds", [&](const std::string& line) { progress.Line(line); });
+        SoundClips::WriteAll(options.resources / "sounds",
+                             [&](const std::string& line) { progress.Line(line); });
     }
     return built;
 }
