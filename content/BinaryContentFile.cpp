@@ -93,7 +93,8 @@ uint32_t BinaryContentFile::ReadDeltaTime(std::span<const uint8_t> data, size_t 
 }
 
 void BinaryContentFile::Parse(std::span<const uint8_t> bytes) {
-    if (bytes.size() > MaxContentBytes) Fail("Content file is larger than the limit");
+    static_assert(MaxContentBytes == 1024 * 1024, "the message below names the limit");
+    if (bytes.size() > MaxContentBytes) Fail("Content file is larger than 1 MB");
     if (!TagAt(bytes, 0, "MThd")) Fail("Not a valid midi file!");
     // The header length at 4 is not read: the header body is always six bytes.
     mheader.setMidiFormat(int16_t(BigEndianAt(bytes, 8, 2)));

@@ -153,7 +153,7 @@ TEST(BinaryContentFile, MalformedFilesFailToLoadWithTheCause) {
     };
     std::vector<uint8_t> outsized = valid;
     outsized.resize(BinaryContentFile::MaxContentBytes + 1);
-    cases.push_back({outsized, "Content file is larger than the limit"});
+    cases.push_back({outsized, "Content file is larger than 1 MB"});
     for (const Case& c : cases) {
         try {
             BinaryContentFile file(c.bytes);
