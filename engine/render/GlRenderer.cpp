@@ -340,6 +340,10 @@ struct GlRenderer::State {
     bool shadowsThisFrame = false;
     int drawCalls = 0;
     glm::ivec2 size{0};
+    // Where the cameras draw: the window, or a smaller buffer at the quality's resolution scale.
+    GLuint sceneTarget = 0, scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+    glm::ivec2 sceneSize{0}, scaledSize{0};
+    void UseSceneTarget(glm::ivec2 wanted);
 
     QuadBuilder quads;
     std::vector<BlendedItem> items;
@@ -368,6 +372,11 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &state->quadVbo);
     if (state->shadowFbo) glDeleteFramebuffers(1, &state->shadowFbo);
     if (state->shadowTexture) glDeleteTextures(1, &state->shadowTexture);
+    if (state->scaledFbo) {
+        glDeleteFramebuffers(1, &state->scaledFbo);
+        glDeleteRenderbuffers(1, &state->scaledColor);
+        glDeleteRenderbuffers(1, &state->scaledDepth);
+    }
     contextAlive = false;
 }
 
@@ -468,10 +477,51 @@ void GlRenderer::RenderFrame() {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const float aspect = static_cast<float>(s.size.x) / static_cast<float>(s.size.y);
+    // The 3D scene at a fraction of the window's pixels when the quality asks for it, scaled up
+    // onto the window before the UI is drawn at full size.
+    const float scale = std::clamp(RenderSettings::Current().resolutionScale, 0.25f, 1.0f);
+    s.UseSceneTarget(scale < 0.999f ? glm::max(glm::ivec2(glm::vec2(s.size) * scale), glm::ivec2(1))
+                                    : s.size);
     s.ShadowPass(Camera::main());
     for (Camera* camera : Camera::allCameras())
         s.DrawCamera(*camera, aspect);
+    if (s.sceneTarget) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneTarget);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, s.sceneSize.x, s.sceneSize.y, 0, 0, s.size.x, s.size.y, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, s.size.x, s.size.y);
+    }
     s.DrawUi();
+}
+
+void GlRenderer::State::UseSceneTarget(glm::ivec2 wanted) {
+    sceneSize = wanted;
+    if (wanted == size) {
+        sceneTarget = 0;
+    } else {
+        if (!scaledFbo) {
+            glGenFramebuffers(1, &scaledFbo);
+            glGenRenderbuffers(1, &scaledColor);
+            glGenRenderbuffers(1, &scaledDepth);
+        }
+        if (scaledSize != wanted) {
+            glBindRenderbuffer(GL_RENDERBUFFER, scaledColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, wanted.x, wanted.y);
+            glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, wanted.x, wanted.y);
+            glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth);
+            scaledSize = wanted;
+        }
+        sceneTarget = scaledFbo;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::Present() {
@@ -554,8 +604,8 @@ void GlRenderer::State::ShadowPass(const Camera* main) {
         glDrawElements(GL_TRIANGLES, gl->indexCount, GL_UNSIGNED_INT, nullptr);
         ++drawCalls;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
 }
 
 // ---- cameras -------------------------------------------------------------------------------

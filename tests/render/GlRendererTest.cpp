@@ -55,6 +55,23 @@ protected:
         window.Close();
         FreshRuntime::TearDown();
     }
+    // A red ball in front of the camera over a gradient from blue (top) to green (bottom).
+    void BallScene() {
+        RenderSettings& look = RenderSettings::Current();
+        look.backgroundTop = {0.0f, 0.0f, 1.0f, 1.0f};
+        look.backgroundBottom = {0.0f, 1.0f, 0.0f, 1.0f};
+        look.fog = false;
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<Camera>()->fieldOfView = 40.0f;
+        GameObject* sun = GameObject::Create("Sun");
+        sun->AddComponent<Light>();
+        sun->transform().localEulerAngles({30.0f, 0.0f, 0.0f});
+        GameObject* ball = GameObject::Create("Ball");
+        ball->transform().position({0.0f, 0.0f, 6.0f});
+        ball->AddComponent<MeshFilter>()->mesh = Mesh::Sphere(1.0f);
+        ball->AddComponent<MeshRenderer>()->sharedMaterial = Material::Lit({1.0f, 0.1f, 0.1f, 1.0f});
+    }
     FramePixels Frame() {
         Engine::Step();
         return Renderer::Current().ReadPixels();
@@ -65,20 +82,7 @@ protected:
 };
 
 TEST_F(GlRendererTest, DrawsTheSceneLitOverTheBackgroundWithTheUiOnTop) {
-    RenderSettings& look = RenderSettings::Current();
-    look.backgroundTop = {0.0f, 0.0f, 1.0f, 1.0f};
-    look.backgroundBottom = {0.0f, 1.0f, 0.0f, 1.0f};
-    look.fog = false;
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<Camera>()->fieldOfView = 40.0f;
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>();
-    sun->transform().localEulerAngles({30.0f, 0.0f, 0.0f});
-    GameObject* ball = GameObject::Create("Ball");
-    ball->transform().position({0.0f, 0.0f, 6.0f});
-    ball->AddComponent<MeshFilter>()->mesh = Mesh::Sphere(1.0f);
-    ball->AddComponent<MeshRenderer>()->sharedMaterial = Material::Lit({1.0f, 0.1f, 0.1f, 1.0f});
+    BallScene();
     // A white square in the UI's bottom left corner, a label in the top half.
     Ui::Install();
     GameObject* canvas = GameObject::Create("Canvas");
@@ -134,6 +138,18 @@ TEST_F(GlRendererTest, DrawsTheSceneLitOverTheBackgroundWithTheUiOnTop) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, w);
     EXPECT_EQ(back->pixels, f.rgba);
+}
+
+TEST_F(GlRendererTest, AScaledDownSceneStillFillsTheWindow) {
+    BallScene();
+    RenderSettings::Current().resolutionScale = 0.5f;
+    FramePixels f = Frame();
+    ASSERT_GT(f.width, 0);
+    Rgb middle = PixelAt(f, f.width / 2, f.height / 2);
+    EXPECT_GT(middle.r, 120);
+    EXPECT_LT(middle.g, 60);
+    EXPECT_GT(PixelAt(f, f.width - 4, 2).b, 200);
+    EXPECT_GT(PixelAt(f, f.width - 4, f.height - 3).g, 200);
 }
 
 TEST_F(GlRendererTest, FillsPartOfAnImageAndFadesItsGroup) {
