@@ -80,8 +80,10 @@ public:
     // Opens a file already on disk on the active back end.
     engine::Task loadMusic(std::string audioName, std::string localPath, std::function<void()> onError,
                            std::function<void()> onComplete);
-    // Fetches url, writes it to localPath, stores saveVerison in the preferences under audioName,
-    // then oncomplete(true); oncomplete(false) after a request error.
+    // Fetches url (which may name the content host by placeholder), writes it to localPath,
+    // stores saveVerison in the preferences under audioName, then oncomplete(true). A failed
+    // transfer, a body over "delivery.maxFileBytes" or one not known to be whole leaves the stored
+    // music and its version alone: oncomplete(false).
     engine::Task DownloadMusic(std::string audioName, std::string url, int32_t saveVerison,
                                std::string localPath, std::function<void(bool)> oncomplete);
     // Writes bytes to localPath, creating its folder when missing.

@@ -5,6 +5,7 @@
 
 #include "audio/AudioWrapper.h"
 #include "audio/SP.h"
+#include "delivery/ContentAddress.h"
 #include "delivery/Ruvo_FileUtils.h"
 #include "delivery/Ruvo_Path.h"
 #include "engine/Log.h"
@@ -95,12 +96,24 @@ engine::Task AudioWrapper::loadMusic(std::string audioName, std::string localPat
 
 engine::Task AudioWrapper::DownloadMusic(std::string audioName, std::string url, int32_t saveVerison,
                                          std::string localPath, std::function<void(bool)> oncomplete) {
-    engine::WebLoader loader(url);
+    // The download cache's rules: the content host filled in, the file size limit, and only a
+    // body known to be whole replaces the stored music (one without a length may be cut short).
+    url = ContentAddress::Resolve(url);
+    engine::WebLoader loader(url, Ruvo_FileUtils::FileLimits());
+    // A stopped task ends its transfer instead of leaving it running.
+    struct DisposeUnlessDone {
+        engine::WebLoader& loader;
+        ~DisposeUnlessDone() {
+            if (!loader.isDone()) loader.Dispose();
+        }
+    } endTransfer{loader};
     while (!loader.isDone())
         co_await engine::WaitFrame();
     bool saved = false;
     if (!loader.error().empty()) {
         engine::Log::Warning("download error: " + loader.error());
+    } else if (!loader.bodyEndKnown()) {
+        engine::Log::Warning("download error: answer without a length, it may be cut short");
     } else {
         // The version is stored only once the file is fully in place.
         saved = Ruvo_FileUtils::SaveLocal(loader.bytes(), localPath);

@@ -185,7 +185,7 @@ engine::Task Ruvo_FileUtils::DownloadTask(std::string fileName, std::string url,
     url = ContentAddress::Resolve(url);
     // The time-out is real time (the server is not on the game's clock); a transfer that runs
     // past it, or whose task is stopped, is ended rather than left running.
-    engine::WebLoader loader(url, engine::TransferLimits::FromSettings("delivery.maxFileBytes", 64LL << 20));
+    engine::WebLoader loader(url, FileLimits());
     DisposeUnlessDone endTransfer{loader};
     RealTimeDeadline deadline(timeOut);
     bool timedOut = false;
@@ -230,6 +230,10 @@ engine::Task Ruvo_FileUtils::DownloadTask(std::string fileName, std::string url,
                             : std::string("answer without a length, it may be cut short");
     engine::Log::Warning("download error: " + error + "  url: " + url);
     deliver(nullptr);
+}
+
+engine::TransferLimits Ruvo_FileUtils::FileLimits() {
+    return engine::TransferLimits::FromSettings("delivery.maxFileBytes", 64LL << 20);
 }
 
 void Ruvo_FileUtils::CacheVersion(std::string_view fileName, int32_t saveVersion) {

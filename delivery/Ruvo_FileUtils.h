@@ -27,6 +27,7 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Task.h"
+#include "engine/net/HttpRequest.h"
 
 class ListStringAsset;
 class StringAsset;
@@ -64,6 +65,10 @@ public:
     engine::Task DownloadFile(std::string fileName, std::string url, int32_t saveVersion,
                               std::string localPath, std::function<void(const Bytes*)> oncomplete,
                               std::function<void(float)> OnUpdate, float timeOut);
+
+    // What one download of a song's file may take: the body limit "delivery.maxFileBytes" (64 MB
+    // by default) and the low-speed check. Everything that fetches a song's files uses these.
+    static engine::TransferLimits FileLimits();
 
     // Records the version of a file on disk (with its size and SHA-256 as it is now) and writes
     // the table.
