@@ -19,6 +19,7 @@
 // Misuse is logged and changes nothing: "PrefabPool not yet init!", "Pool Id not found <id>",
 // "Returned GO should not be null", "Does not support Editor" (outside play mode).
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ public:
     // The pool of that id, or null.
     APool* FindPool(std::string_view poolId) {
         // Gameplay asks for the same few ids over and over.
-        if (lastPool != nullptr && poolId == lastId) return lastPool;
+        if (lastPool != nullptr && SameId(poolId, lastId)) return lastPool;
         return FindPoolInMap(poolId);
     }
     // Objects handed out and not yet returned.
@@ -79,6 +80,19 @@ private:
     static PrefabPool* _api;
 
     static bool CheckPlaying();
+    // Text equality for short ids without a library call: ids of 8 to 16 characters are two
+    // overlapping 8-byte words.
+    static bool SameId(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n < 8 || n > 16) return a == b;
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 8);
+        std::memcpy(&b0, b.data(), 8);
+        std::memcpy(&a1, a.data() + n - 8, 8);
+        std::memcpy(&b1, b.data() + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
     APool* FindPoolInMap(std::string_view poolId);
     static APool* PoolForResize(std::string_view poolId);
     void ReturnMatching(const void* owner, const std::vector<std::string>* poolIds);

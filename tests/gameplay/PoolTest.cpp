@@ -268,6 +268,32 @@ TEST_F(PoolTest, MisuseIsLoggedAndChangesNothing) {
     engine::Application::SetPlaying(true);
 }
 
+TEST_F(PoolTest, IdsThatDifferInOneCharacterFindTheirOwnPools) {
+    const std::vector<std::string> ids = {"Note",
+                                          "Notf",
+                                          "MusicNote",
+                                          "MusicNota",
+                                          "xMusicNote",
+                                          "EffectOfTheNote1",
+                                          "EffectOfTheNote2",
+                                          "TheLongestPoolIdOfAll1",
+                                          "TheLongestPoolIdOfAll2"};
+    std::vector<APool> pools;
+    for (const std::string& id : ids)
+        pools.push_back(Pool(id, "Burst", 0));
+    PrefabPool* manager = Make(pools);
+    // Each lookup right after its neighbour of the same length, forward and back, as the last
+    // pool asked for is kept.
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const std::string asked = ids[round == 0 ? i : ids.size() - 1 - i];
+            ASSERT_NE(manager->FindPool(asked), nullptr) << asked;
+            EXPECT_EQ(manager->FindPool(asked)->id, asked);
+        }
+    EXPECT_EQ(manager->FindPool("Notg"), nullptr);
+    EXPECT_EQ(manager->FindPool("MusicNotb"), nullptr);
+}
+
 TEST_F(PoolTest, OneManagerForTheWholeGameAndRepeatedIdsAreReported) {
     engine::LogCapture capture;
     PrefabPool* first = Make({Pool("MusicNote", "Note", 0), Pool("MusicNote", "Burst", 3)});
