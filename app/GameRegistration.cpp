@@ -6,6 +6,7 @@
 #include "audio/AudioRegistration.h"
 #include "catalog/CatalogRegistration.h"
 #include "delivery/DeliveryRegistration.h"
+#include "device/DeviceRegistration.h"
 #include "gameplay/GameplayRegistration.h"
 #include "items/ItemsRegistration.h"
 #include "visuals/VisualsRegistration.h"
@@ -16,6 +17,7 @@ void RegisterGame() {
     RegisterAudio();
     RegisterCatalog();
     RegisterDelivery();
+    RegisterDevice();
     RegisterGameplay();
     RegisterItems();
     RegisterVisuals();
