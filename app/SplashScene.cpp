@@ -8,14 +8,21 @@
 #include "analytics/Ruvo_Analytics.h"
 #include "app/MainScene.h"
 #include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
+#include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
+#include "assets/ListStringAsset.h"
 #include "delivery/Ruvo_FileUtils.h"
 #include "delivery/Ruvo_Web.h"
+#include "device/Ruvo_Haptics.h"
+#include "device/Ruvo_LocalNotification.h"
+#include "device/Ruvo_Social.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "services/Ruvo_Ads.h"
 #include "startup/splash/Ruvo_Splash.h"
 #include "startup/splash/SplashSettings.h"
 
@@ -39,6 +46,21 @@ void Build() {
         auto* analytics = Singleton<Ruvo_Analytics>("Ruvo_Analytics");
         analytics->sessionAsset = AssetRegistry::Get<IntAsset>("app.session");
     }
+    if (Ruvo_Ads::Api() == nullptr) {
+        auto* ads = Singleton<Ruvo_Ads>("Ruvo_Ads");
+        ads->gameState = AssetRegistry::Get<GameStateAsset>("game.state");
+    }
+    if (Ruvo_Social::Api() == nullptr) Singleton<Ruvo_Social>("Ruvo_Social");
+    if (Ruvo_LocalNotification::Api() == nullptr) {
+        auto* notifications = Singleton<Ruvo_LocalNotification>("Ruvo_LocalNotification");
+        notifications->dailyNotificationMessages =
+            AssetRegistry::Get<ListStringAsset>("notification.messages");
+    }
+    if (Ruvo_Haptics::Api() == nullptr) {
+        Singleton<Ruvo_Haptics>("Ruvo_Haptics")->enableHaptics =
+            AssetRegistry::Get<BoolAsset>("settings.haptics");
+        Ruvo_Haptics::AllowInit();
+    }
     if (Ruvo_ABTest::Api() == nullptr) {
         auto* abTest = Singleton<Ruvo_ABTest>("Ruvo_ABTest");
         abTest->abTestCollection = AssetRegistry::Get<AbTestCollection>("ab.test.collection");
@@ -52,6 +74,10 @@ void Build() {
     splash->fillArea = fill;
     splash->analyticsStep = {[] { Ruvo_Analytics::AllowInit(); }, [] { return Ruvo_Analytics::IsReady(); },
                              0.5f};
+    splash->adsStep = {[] { Ruvo_Ads::AllowInit(); }, [] { return Ruvo_Ads::IsReady(); }, 0.5f};
+    splash->socialStep = {[] { Ruvo_Social::AllowInit(); }, [] { return Ruvo_Social::IsReady(); }, 0.5f};
+    splash->notificationStep = {[] { Ruvo_LocalNotification::AllowInit(); },
+                                [] { return Ruvo_LocalNotification::IsReady(); }, 0.5f};
     splash->onConfigsDone = [] {
         // The asset-based tests start once their definitions are in.
         Ruvo_ABTest::LoadedConfig() = true;

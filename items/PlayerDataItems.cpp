@@ -115,4 +115,5 @@ void PlayerDataItems::LoadAuthoring(const nlohmann::json& entry) {
     playerData = AssetRegistry::Reference<PlayerDataAsset>(entry, "playerData");
     asset = AssetRegistry::Reference<GameItemAsset>(entry, "asset");
     listTheme = AssetRegistry::Reference<ListThemeAsset>(entry, "listTheme");
+    rewardAdsHelper = dynamic_cast<IRewardVideo*>(AssetRegistry::Reference<Asset>(entry, "rewardAdsHelper"));
 }

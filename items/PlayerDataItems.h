@@ -31,7 +31,7 @@ public:
     int32_t GetThemeSelectedCount();
     void InitDefaultTheme();
 
-    // Catalogue keys: "playerData", "asset", "listTheme".
+    // Catalogue keys: "playerData", "asset", "listTheme", "rewardAdsHelper".
     void LoadAuthoring(const nlohmann::json& entry) override;
 
 private:

@@ -160,13 +160,12 @@ bool Ruvo_Splash::ApplyAB(const std::string& text) {
 }
 
 engine::Task Ruvo_Splash::ConfigsTask() {
-    auto wait = [](std::shared_ptr<Fetched> f) { return engine::WaitUntil([f] { return f->done; }); };
-
     // 1. Remote configuration first: the addresses of the later fetches are configuration values.
     if (configAsset != nullptr) {
         std::string cache = configAsset->CacheName();
         auto fetched = Fetch(GloBalConfigURL(), cache);
-        co_await wait(fetched);
+        while (!fetched->done)
+            co_await engine::WaitEndOfFrame();
         if (fetched->ok && ApplyConfig(fetched->text)) {
             Ruvo_Web::SaveConfig(fetched->text, cache);
         } else {
@@ -180,7 +179,8 @@ engine::Task Ruvo_Splash::ConfigsTask() {
         std::string cache = ABManagerAsset->CacheName();
         std::string url = abtestUrlAsset->Value();
         auto fetched = Fetch(url, cache);
-        co_await wait(fetched);
+        while (!fetched->done)
+            co_await engine::WaitEndOfFrame();
         if (fetched->ok && ApplyAB(fetched->text)) {
             Ruvo_Web::SaveConfig(fetched->text, cache);
         } else {
@@ -200,7 +200,8 @@ engine::Task Ruvo_Splash::ConfigsTask() {
         std::string cache = gameItem->CacheName();
         std::string url = gameItemUrlAsset->Value();
         auto fetched = Fetch(url, cache);
-        co_await wait(fetched);
+        while (!fetched->done)
+            co_await engine::WaitEndOfFrame();
         if (fetched->ok && gameItem->TryFromString(fetched->text)) {
             Ruvo_Web::SaveConfig(fetched->text, cache);
         } else {
@@ -219,7 +220,8 @@ engine::Task Ruvo_Splash::ConfigsTask() {
     if (songListUrl != nullptr) {
         std::string cache = songist != nullptr ? songist->CacheName() : "song_catalog";
         auto fetched = Fetch(songListUrl->Value(), cache);
-        co_await wait(fetched);
+        while (!fetched->done)
+            co_await engine::WaitEndOfFrame();
         bool applied = false;
         if (fetched->ok) {
             OnUpdateSongList(fetched->text);
@@ -265,7 +267,8 @@ engine::Task Ruvo_Splash::ConfigsTask() {
         };
         Ruvo_Web::Request(info);
     }
-    co_await engine::WaitUntil([remaining] { return *remaining <= 0; });
+    while (*remaining > 0)
+        co_await engine::WaitFrame();
     configsProgress = 1;
     if (onConfigsDone) onConfigsDone();
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the device folder's asset kinds.
+void RegisterDevice();

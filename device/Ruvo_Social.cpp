@@ -1,0 +1,8 @@
+#include "device/Ruvo_Social.h"
+
+#include "engine/Log.h"
+
+void Ruvo_Social::Init() {
+    engine::Log::Info("Social: app activated");
+    Internal_SetReady(true);
+}
