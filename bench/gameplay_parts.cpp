@@ -101,6 +101,26 @@ BENCHMARK(BM_PoolTakeAndReturnUnrecorded)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", Fastest);
 
+// For reading the figures above: the engine's own cost of showing and hiding one pooled object,
+// which every take-and-return pair of a pool with autoActivate includes.
+void BM_ShowAndHideOnly(benchmark::State& state) {
+    PrefabPool* manager = WarmPool(20);
+    engine::GameObject* go = manager->FindPool("MusicNote")->pool.back().get();
+    for (auto _ : state) {
+        for (int i = 0; i < pairsPerIteration; ++i) {
+            go->SetActive(true);
+            go->SetActive(false);
+        }
+    }
+    PerItem(state, "per_pair", pairsPerIteration);
+    engine::Runtime::Reset();
+}
+BENCHMARK(BM_ShowAndHideOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest);
+
 // A recycler of 30 rows over a list of 10,000: each frame the position moves on by `step` rows
 // (a quarter row: a slow scroll; 45 rows: a fling that redraws every object) and wraps at the end.
 void RecyclerFrames(benchmark::State& state, float step) {
