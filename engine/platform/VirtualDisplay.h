@@ -6,6 +6,9 @@
 //
 //   engine::VirtualDisplay display;
 //   if (!display.Ensure()) skip(display.error());
+//
+// Keep it until the last window has closed and nothing else will open: SDL stays connected to
+// the display for the rest of the process (a test binary keeps one for all its tests).
 #include <string>
 #include <sys/types.h>
 

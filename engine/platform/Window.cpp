@@ -110,7 +110,9 @@ void Window::Close() {
     if (window) {
         SDL_DestroyWindow(window);
         window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL's video stays initialised until the process ends: quitting it unloads the display
+        // and OpenGL libraries it opened, and what they keep for the process could no longer be
+        // told apart from our own leaks. Opening a window again reuses it.
     }
 }
 

@@ -6,7 +6,6 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Transform.h"
-#include "engine/platform/VirtualDisplay.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Render.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
+#include "tests/render/TestDisplay.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {
@@ -77,7 +77,7 @@ protected:
         return Renderer::Current().ReadPixels();
     }
 
-    VirtualDisplay display;
+    VirtualDisplay& display = TestDisplay();
     Window window;
 };
 

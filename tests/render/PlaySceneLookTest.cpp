@@ -11,10 +11,10 @@
 #include "engine/Files.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
-#include "engine/platform/VirtualDisplay.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Texture.h"
+#include "tests/render/TestDisplay.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {
@@ -42,7 +42,7 @@ protected:
         window.Close();
         FreshRuntime::TearDown();
     }
-    VirtualDisplay display;
+    VirtualDisplay& display = TestDisplay();
     Window window;
 };
 
