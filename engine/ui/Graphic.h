@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Image;
+class Label;
 class RectTransform;
 
 class Graphic : public Component {
@@ -17,6 +19,9 @@ public:
 
     // Added with the graphic when the object first wakes; null before.
     RectTransform* rectTransform() const;
+    // What kind of graphic this is, without a cast on the UI walk's path.
+    virtual const Image* AsImage() const { return nullptr; }
+    virtual const Label* AsLabel() const { return nullptr; }
 
     void Awake() override;
     void OnDestroy() override;

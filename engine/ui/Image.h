@@ -10,6 +10,7 @@ namespace engine {
 
 class Image : public Graphic {
 public:
+    const Image* AsImage() const override { return this; }
     enum class FillMethod { None, Horizontal, Vertical, Radial360 };
     // Where the fill starts: Horizontal 0 left / 1 right; Vertical 0 bottom / 1 top;
     // Radial360 0 bottom, 1 right, 2 top, 3 left.

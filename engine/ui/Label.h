@@ -8,6 +8,7 @@ namespace engine {
 
 class Label : public Graphic {
 public:
+    const Label* AsLabel() const override { return this; }
     enum class Alignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
     const std::string& text() const { return content; }

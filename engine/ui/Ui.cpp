@@ -49,8 +49,8 @@ void Walk(GameObject* object, WalkState at, int canvasOrder, bool isCanvas) {
         item.object = object;
         item.rect = rt;
         item.graphic = graphic;
-        item.image = dynamic_cast<const Image*>(graphic);
-        item.label = item.image ? nullptr : dynamic_cast<const Label*>(graphic);
+        item.image = graphic->AsImage();
+        item.label = item.image ? nullptr : graphic->AsLabel();
         item.screenRect = screen;
         item.scale = at.space.scale;
         item.color = graphic->color;
