@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analytics/Ruvo_Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "assets/ListStringAsset.h"
 #include "assets/StringAsset.h"
@@ -218,7 +219,7 @@ engine::Task Ruvo_FileUtils::DownloadTask(std::string fileName, std::string url,
         if (std::optional<std::string> prefix = Ruvo_Web::CheckNeedReplaceSuffix(urlSuffixSources, url)) {
             std::string fallback =
                 Ruvo_Web::ReplaceAll(url, *prefix, ContentAddress::Resolve(urlSuffixTarget->Value()));
-            engine::Log::Info("retry_loading_with_s3 " + fileName);
+            Ruvo_Analytics::LogRetryLoadingWithS3(fileName);
             co_await DownloadTask(std::move(fileName), std::move(fallback), saveVersion, std::move(localPath),
                                   std::move(oncomplete), std::move(OnUpdate), timeOut, false);
             co_return;

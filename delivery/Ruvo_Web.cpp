@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "analytics/Ruvo_Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "assets/ListStringAsset.h"
 #include "assets/StringAsset.h"
@@ -173,7 +174,7 @@ engine::Task Ruvo_Web::Fetch(std::shared_ptr<LoaderInfo> info, bool mayRetry) {
 
     if (mayRetry && (timedOut || request->isHttpError())) {
         if (std::optional<std::string> prefix = CheckNeedReplaceSuffix(urlSuffixSources, info->url)) {
-            engine::Log::Info("retry_web_request_with_s3 " + info->url);
+            Ruvo_Analytics::LogRetryWebRequestWithS3(info->url);
             info->url = ReplaceAll(info->url, *prefix,
                                    ContentAddress::Resolve(urlSuffixTarget ? urlSuffixTarget->Value() : ""));
             co_await Fetch(info, false);
