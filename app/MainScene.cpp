@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 
+#include "analytics/game/Analytics.h"
 #include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
 #include "assets/IntAsset.h"
@@ -22,6 +23,7 @@ public:
 void MainScene::Build() {
     auto* root = engine::GameObject::Create("Main");
     root->AddComponent<MainSceneReport>();
+    root->AddComponent<Analytics>()->WireFromCatalogue();
 
     auto* themes = engine::GameObject::Create("Themes", root);
     auto* controller = themes->AddComponent<ThemeController>();

@@ -1,5 +1,6 @@
 #include "device/LocalNotification.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -74,17 +75,31 @@ std::vector<ScheduledNotification> LocalNotification::Scheduled() {
 void LocalNotification::CreateNotification(int32_t id, const std::string& title, const std::string& content,
                                            std::chrono::system_clock::time_point pushTime,
                                            const std::string& data) {
+    CreateNotifications(
+        {{id, currentChannel, title, content,
+          std::chrono::duration_cast<std::chrono::seconds>(pushTime.time_since_epoch()).count(), data}});
+}
+
+void LocalNotification::CreateNotifications(const std::vector<ScheduledNotification>& notifications) {
     auto list = Scheduled();
-    std::erase_if(list, [id](const ScheduledNotification& n) { return n.id == id; });
-    list.push_back({id, currentChannel, title, content,
-                    std::chrono::duration_cast<std::chrono::seconds>(pushTime.time_since_epoch()).count(),
-                    data});
+    for (ScheduledNotification n : notifications) {
+        std::erase_if(list, [&](const ScheduledNotification& old) { return old.id == n.id; });
+        if (n.channel.empty()) n.channel = currentChannel;
+        list.push_back(std::move(n));
+    }
     Store(list);
 }
 
 void LocalNotification::CancelNotification(int32_t id) {
+    CancelNotifications({id});
+}
+
+void LocalNotification::CancelNotifications(const std::vector<int32_t>& ids) {
     auto list = Scheduled();
-    if (std::erase_if(list, [id](const ScheduledNotification& n) { return n.id == id; }) > 0) Store(list);
+    size_t removed = std::erase_if(list, [&](const ScheduledNotification& n) {
+        return std::find(ids.begin(), ids.end(), n.id) != ids.end();
+    });
+    if (removed > 0) Store(list);
 }
 
 void LocalNotification::RegisterEvents() {}

@@ -26,6 +26,9 @@ public:
     static void CreateNotification(int32_t id, const std::string& title, const std::string& content,
                                    std::chrono::system_clock::time_point pushTime, const std::string& data);
     static void CancelNotification(int32_t id);
+    // Several at once, with one write of the schedule.
+    static void CreateNotifications(const std::vector<ScheduledNotification>& notifications);
+    static void CancelNotifications(const std::vector<int32_t>& ids);
     static void RegisterEvents();
     static void UnregisterEvents();
     // The schedule as stored.

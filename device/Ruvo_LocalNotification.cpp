@@ -14,12 +14,17 @@ void Ruvo_LocalNotification::Init() {
     const std::vector<std::string> messages = dailyNotificationMessages != nullptr
                                                   ? dailyNotificationMessages->Value()
                                                   : std::vector<std::string>{};
-    for (size_t i = 0; i < messages.size(); ++i)
-        LocalNotification::CancelNotification(static_cast<int32_t>(i));
-    auto now = std::chrono::system_clock::now();
-    for (size_t i = 0; i < messages.size(); ++i)
-        LocalNotification::CreateNotification(static_cast<int32_t>(i), notificationTitle, messages[i],
-                                              now + std::chrono::hours(24) * static_cast<int>(i + 1), "");
+    std::vector<int32_t> ids;
+    std::vector<ScheduledNotification> series;
+    auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    for (size_t i = 0; i < messages.size(); ++i) {
+        ids.push_back(static_cast<int32_t>(i));
+        series.push_back({static_cast<int32_t>(i), notificationChannel, notificationTitle, messages[i],
+                          now.count() + 86400 * static_cast<int64_t>(i + 1), ""});
+    }
+    LocalNotification::CancelNotifications(ids);
+    LocalNotification::CreateNotifications(series);
     Internal_SetReady(true);
 }
 
