@@ -1,6 +1,6 @@
 #include "items/PlayerDataItems.h"
 
-#include "analytics/Ruvo_Analytics.h"
+#include "analytics/game/Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "catalog/PlayerDataAsset.h"
 #include "engine/Log.h"
@@ -40,6 +40,7 @@ void PlayerDataItems::BuyItem(int32_t ID, std::function<void(bool)> OnComplete) 
     Unsubscribe();
     rewardAdsHelper->OnRewardedCallBack.Add(this, &PlayerDataItems::Rewarded);
     rewardAdsHelper->OnError.Add(this, &PlayerDataItems::OnError);
+    Analytics::SetAdsValue("", "", "", "shop", VideoAdsType::UnlockItem);
     rewardAdsHelper->Show("by_item", false);
 }
 
