@@ -134,6 +134,7 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
 
     // The music.
     const bool native = options.music.has_value();
+    engine::GameObject* midiObject = nullptr;
     if (auto* impact = Named<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET))
         impact->Value(native ? 0 : AudioWrapper::MIDI_OPTION);
     if (auto* useNative = Named<BoolAsset>(AudioWrapper::NATIVE_AUDIO_ASSET)) useNative->Value(native);
@@ -146,7 +147,8 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
             return report;
         }
     } else if (!options.silent) {
-        auto* midi = engine::GameObject::Create("Midi")->AddComponent<Ruvo_Midi>();
+        midiObject = engine::GameObject::Create("Midi");
+        auto* midi = midiObject->AddComponent<Ruvo_Midi>();
         Ruvo_Midi::AllowInit();
         if (!Ruvo_Midi::IsReady()) {
             report.error = "the MIDI player did not start (is the General MIDI bank installed?)";
@@ -283,6 +285,11 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     if (music) music->Stop();
     if (native) SP::Pause();
     engine::Input::SetSource(nullptr);
+    // The synthesizer leaves while the device it renders into is still open.
+    if (midiObject) {
+        engine::GameObject::Destroy(midiObject);
+        engine::Engine::Step();
+    }
     return report;
 }
 

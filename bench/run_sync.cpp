@@ -4,7 +4,8 @@
 // and a speed-up to 2.5x. Prints the clock error per case (mean, 95th percentile, maximum in ms)
 // against the goals: 95th percentile under 5 ms, maximum under 22.5 ms.
 //
-//   bench_run_sync [song asset id, default sunrise_hop] [--dump CASE]   (--dump: one line per frame)
+//   bench_run_sync [song asset id, default sunrise_hop] [--midi] [--dump CASE]
+//   (--midi: the chart's notes through the MIDI player instead; --dump: one line per frame)
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -44,9 +45,12 @@ int main(int argc, char** argv) {
     engine::Log::SetPrintLevel(engine::LogLevel::Error);
     std::string song = "sunrise_hop";
     std::string dump;
+    bool midi = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
             dump = argv[++i];
+        else if (std::strcmp(argv[i], "--midi") == 0)
+            midi = true;
         else
             song = argv[i];
     }
@@ -95,7 +99,8 @@ int main(int argc, char** argv) {
          }},
     };
 
-    std::printf("song %s (%d BPM), native music back end, simulated clock\n", song.c_str(), bpm);
+    std::printf("song %s (%d BPM), %s, simulated clock\n", song.c_str(), bpm,
+                midi ? "the chart through the MIDI player" : "native music back end");
     std::printf("%-28s %8s %9s %9s %9s | %-30s | %s\n", "case", "samples", "mean ms", "p95 ms", "max ms",
                 "3 s after the event: p95/max", "run");
     for (const Case& c : cases) {
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
         HeadlessRunOptions options;
         options.chart.assign(chart->begin(), chart->end());
         options.bpm = bpm;
-        options.music = music;
+        if (!midi) options.music = music;
         options.speedUps = std::vector<IncreaseSpeedData>{};
         c.setUp(options);
         if (!dump.empty())
