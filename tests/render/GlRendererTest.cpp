@@ -1,5 +1,6 @@
 // Real frames through the OpenGL renderer on a display made for the test (Xvfb) when the
 // machine has none; skipped with the reason where no window can be opened at all.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -10,6 +11,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Render.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -190,6 +192,75 @@ TEST_F(GlRendererTest, FillsPartOfAnImageAndFadesItsGroup) {
     EXPECT_GT(PixelAt(f, w / 8, h - 5).r, 240); // inside the filled quarter
     EXPECT_LT(PixelAt(f, w / 2, h - 5).r, 20);  // past it
     EXPECT_NEAR(PixelAt(f, 10, 10).r, 128, 8);  // half of white over black
+}
+
+// Events as the window's event queue would get them from the desktop.
+void PushMouse(Uint32 type, int x, int yFromTop) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = yFromTop;
+    SDL_PushEvent(&e);
+}
+void PushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(GlRendererTest, LosingFocusOrBeingMinimisedPausesOnceEach) {
+    std::vector<bool> reported;
+    window.onPause = [&reported](bool paused) { reported.push_back(paused); };
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                        SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
+        PushWindowEvent(event);
+        Engine::Step();
+    }
+    // Away from the first loss until both focus and the window are back; then once more.
+    EXPECT_EQ(reported, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(GlRendererTest, TheMouseIsTheFirstFingerAndEscapeTheBackKey) {
+    Ui::Install();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    GameObject* play = GameObject::Create("Play", canvas);
+    RectTransform* rect = play->AddComponent<RectTransform>();
+    rect->anchorMin({0.0f, 0.0f});
+    rect->anchorMax({0.5f, 0.5f});
+    rect->sizeDelta({0.0f, 0.0f});
+    play->AddComponent<Image>();
+    int clicks = 0;
+    play->AddComponent<Button>()->onClick.Add(EventKey(&clicks), [&clicks] { ++clicks; });
+    Engine::Step();
+    // The screen is the window's drawable, the origin at the bottom left.
+    EXPECT_EQ(Input::screenWidth(), window.drawableSize().x);
+    EXPECT_EQ(Input::screenHeight(), window.drawableSize().y);
+    const float scale = static_cast<float>(window.drawableSize().x) / 270.0f;
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, 20, 480 - 30);
+    Engine::Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_NEAR(Input::pointerPosition().x, 20.0f * scale, 1.0f);
+    EXPECT_NEAR(Input::pointerPosition().y, 30.0f * scale, 1.0f);
+    PushMouse(SDL_MOUSEBUTTONUP, 20, 480 - 30);
+    Engine::Step();
+    EXPECT_TRUE(Input::pointerReleasedThisFrame());
+    EXPECT_EQ(clicks, 1);
+
+    PushKey(SDLK_ESCAPE);
+    Engine::Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
 }
 
 } // namespace
