@@ -17,6 +17,7 @@
 #include "engine/Task.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/net/WebLoader.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 class GameObject;
@@ -55,7 +56,8 @@ public:
                                     std::function<void(std::shared_ptr<Bytes>)> onLoaded = {});
 
     // Fills `res` from its file in the "files" folder read through the web loader as a file://
-    // address, as text (std::string), bytes (Bytes) or an audio clip (engine::AudioClip).
+    // address, as text (std::string), bytes (Bytes), an audio clip (engine::AudioClip) or a
+    // picture (engine::Texture, from PNG).
     template <class T>
     engine::Task TryLoadLocalWWW(std::shared_ptr<Res> res,
                                  std::function<void(std::shared_ptr<T>)> onLoaded = {}) {
@@ -76,6 +78,9 @@ public:
         } else if constexpr (std::is_same_v<T, engine::AudioClip>) {
             loaded = std::const_pointer_cast<engine::AudioClip>(
                 engine::AudioClip::Load(P::LocalFileIO(res->id())));
+        } else if constexpr (std::is_same_v<T, engine::Texture>) {
+            // A PNG picture (null, with the reader's warning, when it is not one).
+            loaded = engine::Texture::FromPng(loader.bytes(), res->id());
         } else {
             engine::Log::Warning(std::string("Unsupported type: ") + typeid(T).name());
             co_return;
