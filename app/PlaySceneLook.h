@@ -33,7 +33,7 @@ struct PlaySceneLookValues {
     glm::vec4 flyingColor{0.75f, 0.95f, 1.0f, 1.0f};
     float flyingRadius = 0.5f;
     glm::vec4 starColor{1.0f, 0.9f, 0.3f, 1.0f};
-    float starSize = 0.32f;
+    float starSize = 0.5f;
     glm::vec4 diamondColor{0.35f, 0.95f, 1.0f, 1.0f};
     glm::vec4 diamondEmission{0.1f, 0.35f, 0.45f, 0.0f};
     float diamondRadius = 0.28f;
