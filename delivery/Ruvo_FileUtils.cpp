@@ -28,6 +28,43 @@ static engine::ResetHook reset([] { instance = nullptr; });
 
 constexpr std::uint8_t recordMagic[4] = {'O', 'R', 'B', 'R'};
 constexpr std::uint8_t recordFormVersion = 1;
+// Records hold a handful of nested lists at most; anything deeper is damage, and reading it as
+// it stands would take one stack frame per level.
+constexpr int recordMaxDepth = 64;
+
+// Walks a record's CBOR once, building nothing, and stops at the first list or member table
+// nested deeper than recordMaxDepth.
+class RecordDepthCheck : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    int depth = 0;
+    bool Enter() {
+        tooDeep = ++depth > recordMaxDepth;
+        return !tooDeep;
+    }
+    bool Leave() {
+        --depth;
+        return true;
+    }
+};
 
 std::string ForwardSlashes(std::string_view path) {
     std::string result(path);
@@ -313,7 +350,22 @@ std::optional<nlohmann::json> Ruvo_FileUtils::UnwrapRecord(std::span<const std::
         engine::Log::Warning("Damaged record: not a saved record of this game");
         return std::nullopt;
     }
-    nlohmann::json json = nlohmann::json::from_cbor(bytes.subspan(header), true, false);
+    std::span<const std::uint8_t> body = bytes.subspan(header);
+    RecordDepthCheck depth;
+    if (!nlohmann::json::sax_parse(body.begin(), body.end(), &depth, nlohmann::json::input_format_t::cbor)) {
+        engine::Log::Warning(depth.tooDeep ? "Damaged record: nested too deeply"
+                                           : "Damaged record: unreadable data");
+        return std::nullopt;
+    }
+    // The reader throws for a list or table that claims more members than memory could hold,
+    // even with its exceptions turned off.
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::from_cbor(body, true, false);
+    } catch (const nlohmann::json::exception& error) {
+        engine::Log::Warning(std::string("Damaged record: ") + error.what());
+        return std::nullopt;
+    }
     if (json.is_discarded()) {
         engine::Log::Warning("Damaged record: unreadable data");
         return std::nullopt;

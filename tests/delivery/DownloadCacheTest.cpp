@@ -383,6 +383,57 @@ TEST_F(DownloadCache, RecordsRoundTripAndForeignBytesAreRejected) {
     }
 }
 
+// Damaged records that once ended the game at start-up: a list or table claiming more members
+// than memory holds (the reader throws even with its exceptions off), and lists nested so deep
+// that reading them overflowed the stack. Each is refused with a warning like any damaged record.
+TEST(DownloadCacheRecords, HostileRecordsAreRefusedAsDamaged) {
+    auto record = [](std::initializer_list<Bytes> parts) {
+        Bytes bytes = AsBytes("ORBR\x01");
+        for (const Bytes& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    auto repeat = [](std::uint8_t byte, size_t count) { return Bytes(count, byte); };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* warning;
+    } cases[] = {
+        {"list of 2^63 members", record({{0x9b}, repeat(0x9b, 8)}), "Damaged record: "},
+        {"table of 2^63 members", record({{0xbb}, repeat(0xbb, 8)}), "Damaged record: "},
+        {"huge list inside a table", record({{0xa1, 0x61, 'd', 0x9b}, repeat(0xff, 8)}), "Damaged record: "},
+        {"lists nested 100000 deep", record({repeat(0x81, 100000), {0x00}}),
+         "Damaged record: nested too deeply"},
+        {"open lists nested 100000 deep", record({repeat(0x9f, 100000)}),
+         "Damaged record: nested too deeply"},
+        {"tables nested 100000 deep",
+         record({repeat(0xa1, 1),
+                 [] {
+                     Bytes level;
+                     for (int i = 0; i < 100000; ++i)
+                         level.insert(level.end(), {0x61, 'a', 0xa1});
+                     return level;
+                 }()}),
+         "Damaged record: nested too deeply"},
+        {"lists nested one level too deep", record({repeat(0x81, 65), {0x00}}),
+         "Damaged record: nested too deeply"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture capture;
+        EXPECT_FALSE(Ruvo_FileUtils::UnwrapRecord(c.bytes));
+        EXPECT_FALSE(Ruvo_FileUtils::ByteArrayToObject<Beats>(&c.bytes));
+        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, c.warning));
+    }
+    // Nesting that a record may really hold still reads.
+    std::optional<nlohmann::json> nested = Ruvo_FileUtils::UnwrapRecord(record({repeat(0x81, 64), {0x07}}));
+    ASSERT_TRUE(nested);
+    const nlohmann::json* inner = &*nested;
+    for (int level = 0; level < 64; ++level)
+        inner = &inner->at(0);
+    EXPECT_EQ(*inner, 7);
+}
+
 TEST_F(DownloadCache, LocalFilesAreWrittenWholeAndReadBack) {
     std::string path = (Folder() / "sub" / "list").string();
     ASSERT_TRUE(Ruvo_FileUtils::SaveLocal(AsBytes("first"), path));
