@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "items/GameItemAsset.h"
 #include "services/DetectCountry.h"
+#include "services/Ruvo_Ads.h"
 
 namespace {
 bool firstImpression = false;
@@ -70,6 +71,8 @@ engine::Task Ruvo_Splash::StartUp() {
         engine::Prefs::SetInt("FirstGameImpression", 0);
         engine::Prefs::Save();
     }
+    // The ads manager applies its first-run rules with it.
+    Ruvo_Ads::firstRunAfterInstall = firstImpression;
     // The desktop has no screen sleep to hold off and the mouse is a single touch already.
     load = engine::SceneManager::LoadSceneAsync(MainSceneName, false);
     StartTask(ServicesTask());

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -158,6 +159,7 @@ TEST_F(StartupTest, ProgressAndServiceSteps) {
     // step for 0.5 s only.
     engine::SceneManager::Register("Empty main", [] {});
     auto* splash = engine::GameObject::Create("Splash")->AddComponent<Ruvo_Splash>();
+    engine::Ref<Ruvo_Splash> alive(splash); // gone once the main scene is active
     splash->MainSceneName = "Empty main";
     int allowed = 0;
     splash->analyticsStep = {[&] { ++allowed; }, [] { return true; }, 0.5f};
@@ -169,6 +171,7 @@ TEST_F(StartupTest, ProgressAndServiceSteps) {
     std::vector<std::pair<int, float>> seen;
     for (int frame = 0; frame < 120 && engine::SceneManager::activeSceneName() != "Empty main"; ++frame) {
         engine::Engine::Step();
+        if (!alive) break;
         if (seen.empty() || seen.back().second != splash->servicesProgress)
             seen.emplace_back(frame, splash->servicesProgress);
     }
