@@ -164,6 +164,8 @@ bool WriteOutputWith(const std::string& name, const std::function<bool(std::FILE
     ::umask(mask);
     ::chmod(temp.c_str(), 0666 & ~mask);
     if (!engine::Files::MoveAtomic(temp, target)) {
+        // The move leaves its source in place; here that is only our own half of the write.
+        ::unlink(temp.c_str());
         error = "cannot write " + name;
         return false;
     }

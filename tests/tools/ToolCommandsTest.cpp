@@ -13,6 +13,7 @@
 #include "tests/support/ChartFixtures.h"
 #include "tests/support/FreshRuntime.h"
 #include "tests/tools/ToolRun.h"
+#include "tools/ToolFiles.h"
 
 namespace {
 
@@ -138,6 +139,26 @@ TEST_F(ToolCommandsTest, OutputsGoOnlyToRegularFilesInExistingFolders) {
         EXPECT_EQ(RunTool(dataDir, arguments).exitCode, 0) << arguments;
     EXPECT_TRUE(std::filesystem::is_symlink(dataDir / "link.mid"));
     EXPECT_EQ(nlohmann::json::parse(Read("real.mid")).size(), 4u);
+}
+
+// Something takes the output's name while the tool writes (here a folder): the write fails and
+// leaves no temporary file behind.
+TEST_F(ToolCommandsTest, OutputThatCannotBeMovedIntoPlaceLeavesNoTemporaryFile) {
+    const std::filesystem::path target = dataDir / "taken" / "out.json";
+    std::filesystem::create_directory(dataDir / "taken");
+    std::string error;
+    EXPECT_FALSE(ToolFiles::WriteOutputWith(
+        target.string(),
+        [&](std::FILE* file) {
+            std::filesystem::create_directory(target);
+            return std::fputs("{}", file) >= 0;
+        },
+        error));
+    EXPECT_EQ(error, "cannot write " + target.string());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir / "taken"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"out.json"});
 }
 
 // encrypt refuses what the game could not play, with the reason; notes says when a difficulty is
