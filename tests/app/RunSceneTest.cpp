@@ -202,6 +202,32 @@ TEST_F(RunSceneTest, HoldThenPlayResumesTheMusic) {
     EXPECT_LT(report.musicClockErrorAfterEvent.maxMs, 22.5);
 }
 
+// A speed-up entry for platform 30: the music plays 1.3 times as fast from the landing on 30,
+// and the ball's clock runs with it.
+TEST_F(RunSceneTest, ASpeedUpEntrySpeedsTheMusicUpFromTheLandingOnItsPlatform) {
+    const auto folder = engine::Paths::ResourceDir() / "content";
+    const auto chart = engine::Files::ReadAll(folder / "sunrise_hop.bin");
+    ASSERT_TRUE(chart);
+    HeadlessRunOptions options;
+    options.chart.assign(chart->begin(), chart->end());
+    options.bpm = 120;
+    options.music = (folder / "sunrise_hop.mp3").string();
+    options.speedUps = std::vector<IncreaseSpeedData>{{30, 0.3f}};
+    std::map<int, float> speedAt; // platform -> music speed on the first frame there
+    options.onFrame = [&](const PlayScene& scene, int64_t) {
+        const int note = ValueOf(scene.ball->currentNote);
+        if (!speedAt.count(note)) speedAt[note] = scene.music->speed();
+    };
+    options.maxFrames = 60 * 40;
+    const RunReport report = HeadlessRun::Play(options);
+    ASSERT_TRUE(speedAt.count(29) && speedAt.count(30) && speedAt.count(40));
+    EXPECT_FLOAT_EQ(speedAt[29], 1.0f);
+    EXPECT_FLOAT_EQ(speedAt[30], 1.3f);
+    EXPECT_FLOAT_EQ(speedAt[40], 1.3f);
+    EXPECT_EQ(report.deaths, 0);
+    EXPECT_LT(report.musicClockError.p95Ms, 5.0) << "the clock follows the faster music";
+}
+
 // Star markers at 30, 60 and 100 % of the last chart platform's index; the ball's own platform
 // carries none.
 TEST_F(RunSceneTest, StarMarkersSitOnThePlatformsAtThirtySixtyAndAHundredPercent) {
