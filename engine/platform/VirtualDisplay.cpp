@@ -55,7 +55,8 @@ bool VirtualDisplay::Ensure(int width, int height) {
         reason = "no display, and Xvfb is not installed to make one";
         return false;
     }
-    // The server picks a free display number itself and writes it to the pipe once it listens.
+    // The server picks a free display number itself and writes it to the pipe once it listens;
+    // it ends by itself when its last client goes, so a process that dies leaves none behind.
     int fds[2];
     if (::pipe(fds) != 0) {
         reason = std::string("no pipe for Xvfb: ") + std::strerror(errno);
@@ -63,7 +64,8 @@ bool VirtualDisplay::Ensure(int width, int height) {
     }
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args{xvfb, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<std::string> args{xvfb,   "-displayfd", fd,    "-screen",   "0",
+                                  screen, "-nolisten",  "tcp", "-terminate"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
