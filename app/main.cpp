@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     engine::AudioDevice::Open();
 
     if (!options.headless && chartPath.empty()) {
+        desktop.frames = options.frames;
         const int result = Desktop::Run(desktop);
         engine::Prefs::Save();
         engine::Http::AbortAll();
