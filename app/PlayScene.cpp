@@ -20,6 +20,7 @@
 #include "catalog/RecycleView.h"
 #include "catalog/RecycleView_SetPosition.h"
 #include "catalog/SongCardAsset.h"
+#include "device/Ruvo_Haptics.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -163,6 +164,12 @@ public:
         if (Ruvo_Audio* audio = Ruvo_Audio::Api(); audio && audio->fx.Play(id)) ++soundsPlayed[id];
     }
     std::map<std::string, int> soundsPlayed;
+
+    // A light pulse on every landing; the A/B option's own hit sound on top of the landing sound.
+    void HitFeedback(bool playHitSound) override {
+        Ruvo_Haptics::Light();
+        if (playHitSound) PlaySound(RunSounds::Land);
+    }
 
     void SongEnded() override { Ruvo_Analytics::LogSongEnd(); }
     // Endless rounds are reported while a song is selected, with the platform index as the score.
