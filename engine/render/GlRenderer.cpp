@@ -273,7 +273,7 @@ struct QuadBuilder {
 
 // Builds the strip of a line: per point a side vector, the strip's width and colour blended by
 // the fraction of the length, cut to [visibleFrom, visibleTo].
-void BuildLine(const LineRenderer& line, const glm::vec3& cameraPosition, QuadBuilder& out) {
+void BuildLine(const LineRenderer& line, const glm::vec3& cameraPosition, glm::vec2 uv, QuadBuilder& out) {
     std::vector<glm::vec3> points = line.WorldPoints();
     if (points.size() < 2) return;
     std::vector<float> along(points.size(), 0.0f);
@@ -322,7 +322,7 @@ void BuildLine(const LineRenderer& line, const glm::vec3& cameraPosition, QuadBu
         glm::vec4 c0 = glm::mix(line.startColor, line.endColor, t0);
         glm::vec4 c1 = glm::mix(line.startColor, line.endColor, t1);
         out.Quad(kept[i] - sides[i] * w0, kept[i] + sides[i] * w0, kept[i + 1] + sides[i + 1] * w1,
-                 kept[i + 1] - sides[i + 1] * w1, {0, 0}, {1, 1}, c0, c0, c1, c1);
+                 kept[i + 1] - sides[i + 1] * w1, uv, uv, c0, c0, c1, c1);
     }
 }
 
@@ -753,7 +753,7 @@ void GlRenderer::State::DrawCamera(const Camera& camera, float aspect) {
     const Sprite& white = SpriteAtlas::White();
     for (LineRenderer* line : LineRenderer::All()) {
         std::size_t first = vertexCount();
-        BuildLine(*line, eye, quads);
+        BuildLine(*line, eye, white.uvMin, quads); // plain colour: the white sprite's middle
         // Ribbons lie on the track under everything else at their place: drawn before what
         // stands on them.
         const float distance = line->alignment == LineRenderer::Alignment::Flat

@@ -74,9 +74,19 @@ protected:
         ball->AddComponent<MeshFilter>()->mesh = Mesh::Sphere(1.0f);
         ball->AddComponent<MeshRenderer>()->sharedMaterial = Material::Lit({1.0f, 0.1f, 0.1f, 1.0f});
     }
+    // The next frame, as the screenshot of it (read before the buffers are swapped).
     FramePixels Frame() {
+        const auto file = dataDir / "frame.png";
+        std::filesystem::remove(file);
+        Renderer::RequestScreenshot(file);
         Engine::Step();
-        return Renderer::Current().ReadPixels();
+        FramePixels out;
+        if (std::shared_ptr<Texture> shot = Texture::LoadPng(file)) {
+            out.width = shot->width;
+            out.height = shot->height;
+            out.rgba = shot->pixels;
+        }
+        return out;
     }
 
     VirtualDisplay& display = TestDisplay();
@@ -133,13 +143,9 @@ TEST_F(GlRendererTest, DrawsTheSceneLitOverTheBackgroundWithTheUiOnTop) {
         }
     EXPECT_GT(yellow, 100);
 
-    // The same frame as a PNG reads back with the same pixels.
-    const auto png = dataDir / "frame.png";
-    ASSERT_TRUE(Renderer::WritePng(png, f));
-    auto back = Texture::LoadPng(png);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->width, w);
-    EXPECT_EQ(back->pixels, f.rgba);
+    // The picture is the window's size.
+    EXPECT_EQ(w, window.drawableSize().x);
+    EXPECT_EQ(h, window.drawableSize().y);
 }
 
 TEST_F(GlRendererTest, AScaledDownSceneStillFillsTheWindow) {
@@ -152,6 +158,44 @@ TEST_F(GlRendererTest, AScaledDownSceneStillFillsTheWindow) {
     EXPECT_LT(middle.g, 60);
     EXPECT_GT(PixelAt(f, f.width - 4, 2).b, 200);
     EXPECT_GT(PixelAt(f, f.width - 4, f.height - 3).g, 200);
+}
+
+TEST_F(GlRendererTest, ARibbonShowsOnlyItsVisiblePartAndSpritesFaceTheCamera) {
+    RenderSettings::Current().backgroundTop = {0, 0, 0, 1};
+    RenderSettings::Current().backgroundBottom = {0, 0, 0, 1};
+    RenderSettings::Current().fog = false;
+    // Looking straight down on the ground from above: x to the right, z up the screen.
+    GameObject* cam = GameObject::Create("Main Camera");
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->projection = Camera::Projection::Orthographic;
+    camera->orthographicSize = 5.0f;
+    cam->transform().position({0.0f, 10.0f, 0.0f});
+    cam->transform().localEulerAngles({90.0f, 0.0f, 0.0f});
+    // A green ribbon along z from -4 to 4, its first half eaten.
+    GameObject* trail = GameObject::Create("Trail");
+    TrailRibbon* ribbon = trail->AddComponent<TrailRibbon>();
+    ribbon->points = {{0.0f, 0.0f, -4.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 4.0f}};
+    ribbon->startWidth = ribbon->endWidth = 1.0f;
+    ribbon->startColor = ribbon->endColor = {0.0f, 1.0f, 0.0f, 1.0f};
+    ribbon->visibleFrom = 0.5f;
+    // A red billboard sprite to the right, seen face on from above.
+    GameObject* marker = GameObject::Create("Marker");
+    marker->transform().position({2.0f, 0.0f, 0.0f});
+    SpriteRenderer* sprite = marker->AddComponent<SpriteRenderer>();
+    sprite->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    sprite->billboard = true;
+
+    FramePixels f = Frame();
+    ASSERT_GT(f.width, 0);
+    const int w = f.width, h = f.height;
+    const float unit = static_cast<float>(h) / 10.0f; // pixels per world unit
+    auto at = [&](float x, float z) {
+        return PixelAt(f, static_cast<int>(w / 2 + x * unit), static_cast<int>(h / 2 - z * unit));
+    };
+    EXPECT_GT(at(0.0f, 2.0f).g, 200) << "the visible half";
+    EXPECT_LT(at(0.0f, -2.0f).g, 20) << "the eaten half";
+    EXPECT_LT(at(1.0f, 2.0f).g, 20) << "beside the ribbon";
+    EXPECT_GT(at(2.0f, 0.0f).r, 200) << "the sprite";
 }
 
 TEST_F(GlRendererTest, FillsPartOfAnImageAndFadesItsGroup) {
