@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analytics/Ruvo_Analytics.h"
+#include "analytics/game/Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -171,18 +172,17 @@ public:
         if (playHitSound) PlaySound(RunSounds::Land);
     }
 
-    void SongEnded() override { Ruvo_Analytics::LogSongEnd(); }
-    // Endless rounds are reported while a song is selected, with the platform index as the score.
+    // The game's analytics component describes the song in its events (and reports endless rounds
+    // only while a song is selected); without it nothing is reported.
+    void SongEnded() override {
+        if (Analytics* analytics = Analytics::Api()) analytics->LogSongEnd();
+    }
     void EndlessRoundStarted(int round, int platform) override {
-        Endless("endlessmode_start", round, platform);
+        if (Analytics* analytics = Analytics::Api()) analytics->LogEndlessStart(round, platform);
     }
-    void EndlessRoundEnded(int round, int platform) override { Endless("endlessmode_end", round, platform); }
-    void Endless(const char* key, int round, int platform) {
-        if (!song || song->Value().id == 0) return;
-        Ruvo_Analytics::LogEventEndless(key, song->Value().title, round, platform,
-                                        std::to_string(song->Value().id));
+    void EndlessRoundEnded(int round, int platform) override {
+        if (Analytics* analytics = Analytics::Api()) analytics->LogEndlessEnd(round, platform);
     }
-    SongCardAsset* song = nullptr;
     void PlayTimeReported(float seconds) override {
         if (Ruvo_Analytics* analytics = Ruvo_Analytics::Api()) analytics->AllowSendEvent(true);
         Ruvo_Analytics::LogTimePlay(seconds);
@@ -431,7 +431,6 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     services.diamondsPlayed = ball->lastSongDiamondPlayed;
     services.ballZ = ball->ballPositionZ;
     services.ballX = ball->ballPositionX;
-    services.song = ball->currentSong;
     engine::GameObject* pools = engine::GameObject::Create("Pools");
     GameStateAsset* state = scene.state;
     FloatAsset* ballZ = ball->ballPositionZ;
