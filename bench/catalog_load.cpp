@@ -28,7 +28,7 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/net/Http.h"
-#include "tests/delivery/TestServer.h"
+#include "support/TestServer.h"
 
 namespace {
 namespace fs = std::filesystem;

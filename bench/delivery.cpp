@@ -22,7 +22,7 @@
 #include "engine/Paths.h"
 #include "engine/Runtime.h"
 #include "engine/net/Http.h"
-#include "tests/delivery/TestServer.h"
+#include "support/TestServer.h"
 
 namespace {
 namespace fs = std::filesystem;

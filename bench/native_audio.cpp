@@ -12,7 +12,7 @@
 #include "audio/native/nativecpp.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioDecoder.h"
-#include "tests/nativecpp/GeneratedMusic.h"
+#include "support/GeneratedMusic.h"
 
 namespace fs = std::filesystem;
 

@@ -30,7 +30,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/net/Http.h"
-#include "tests/startup/ContentServer.h"
+#include "support/ContentServer.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/net/Http.h"
-#include "tests/delivery/TestServer.h"
+#include "support/TestServer.h"
 #include "tests/support/FreshRuntime.h"
 
 class DeliveryFixture : public testsupport::FreshRuntime {

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
-#include "tests/engine/AudioTestSignals.h"
+#include "support/AudioTestSignals.h"
 #include "tests/support/FreshRuntime.h"
 
 using engine::AudioClip;

@@ -11,7 +11,7 @@
 
 #include "audio/native/BeatDetector.h"
 #include "audio/native/nativecpp.h"
-#include "tests/nativecpp/GeneratedMusic.h"
+#include "support/GeneratedMusic.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace fs = std::filesystem;

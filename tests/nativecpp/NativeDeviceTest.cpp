@@ -13,7 +13,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
-#include "tests/nativecpp/GeneratedMusic.h"
+#include "support/GeneratedMusic.h"
 #include "tests/support/DiskAudioTest.h"
 
 namespace fs = std::filesystem;

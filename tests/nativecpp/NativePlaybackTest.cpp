@@ -11,7 +11,7 @@
 #include "audio/native/nativecpp.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioDevice.h"
-#include "tests/nativecpp/GeneratedMusic.h"
+#include "support/GeneratedMusic.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace fs = std::filesystem;

@@ -26,7 +26,7 @@
 #include "engine/Runtime.h"
 #include "engine/net/Http.h"
 #include "gameplay/ListNoteDataAsset.h"
-#include "tests/delivery/TestServer.h"
+#include "support/TestServer.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {

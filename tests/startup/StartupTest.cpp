@@ -22,7 +22,7 @@
 #include "items/GameItemAsset.h"
 #include "startup/splash/ActivateScene.h"
 #include "startup/splash/Ruvo_Splash.h"
-#include "tests/startup/ContentServer.h"
+#include "support/ContentServer.h"
 #include "tests/support/FreshRuntime.h"
 
 using namespace std::chrono_literals;

@@ -1,12 +1,12 @@
 #pragma once
-// Test music made in code: tones, click tracks and a drum pattern at a chosen tempo, written as
-// WAV (libsndfile) or MP3 (libmp3lame, with the encoder tag so decoders trim its padding), and
-// small measurements on rendered output (frequency peak, loudness, onsets).
+// Music made in code for tests and benchmarks: tones, click tracks and a drum pattern at a chosen
+// tempo, written as WAV (libsndfile) or MP3 (libmp3lame, with the encoder tag so decoders trim its
+// padding), and small measurements on rendered output (frequency peak, loudness, onsets).
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/engine/AudioTestSignals.h"
+#include "support/AudioTestSignals.h"
 
 namespace music {
 

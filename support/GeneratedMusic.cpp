@@ -1,4 +1,4 @@
-#include "tests/nativecpp/GeneratedMusic.h"
+#include "support/GeneratedMusic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tests/delivery/TestServer.h"
+#include "support/TestServer.h"
 
 #include <arpa/inet.h>
 #include <httplib.h>

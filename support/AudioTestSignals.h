@@ -1,5 +1,5 @@
 #pragma once
-// Small signal helpers for the engine audio tests: tones, a hand-written WAV file, and
+// Small signal helpers for the audio tests and benchmarks: tones, a hand-written WAV file, and
 // measurements on interleaved stereo output.
 #include <cmath>
 #include <cstdint>

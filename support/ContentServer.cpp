@@ -1,4 +1,4 @@
-#include "tests/startup/ContentServer.h"
+#include "support/ContentServer.h"
 
 #include <chrono>
 #include <httplib.h>

@@ -1,6 +1,6 @@
 #pragma once
-// A small content host for the start-up tests: serves the texts set for its paths, answers 404
-// for others, and can hold every answer until it stops (a server that hangs).
+// A small content host for the start-up tests and benchmarks: serves the texts set for its paths,
+// answers 404 for others, and can hold every answer until it stops (a server that hangs).
 #include <atomic>
 #include <map>
 #include <memory>

@@ -1,5 +1,6 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the delivery tests, run on its own thread. Paths:
+// A small HTTP server on 127.0.0.1 for the delivery tests and benchmarks, run on its own thread.
+// Paths:
 //   /ok/<name>       200 with the body set for <name> (or "body of <name>")
 //   /slow/<name>     holds the answer until the server stops (past any time-out)
 //   /hold/<name>     holds the answer until Release(), then answers like /ok/<name>
