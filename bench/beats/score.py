@@ -55,8 +55,11 @@ def aubio(mp3):
 
 
 def essentia(folder, mp3):
-    with tempfile.NamedTemporaryFile(suffix=".wav") as wav:
-        subprocess.run(["sox", mp3, "-r", "44100", wav.name], check=True, capture_output=True)
+    # lame decodes without the encoder's delay (the file's own tag says how long it is), so
+    # every detector hears the same timing; Essentia wants 44.1 kHz.
+    with tempfile.NamedTemporaryFile(suffix=".wav") as decoded, tempfile.NamedTemporaryFile(suffix=".wav") as wav:
+        subprocess.run(["lame", "--quiet", "--decode", mp3, decoded.name], check=True, capture_output=True)
+        subprocess.run(["sox", decoded.name, "-r", "44100", wav.name], check=True, capture_output=True)
         out, _ = timed(["node", os.path.join(HERE, "essentia_beats.js"), wav.name],
                        env={**os.environ, "NODE_PATH": os.path.join(folder, "node_modules")})
     try:
