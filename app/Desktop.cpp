@@ -488,6 +488,7 @@ int Desktop::Run(const DesktopOptions& options) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal); // the terminal closed: stop and save as for SIGTERM
     using Clock = std::chrono::steady_clock;
     const auto frameBudget = std::chrono::duration<double>(1.0 / refresh);
     auto nextFrame = Clock::now();
