@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "engine/Resources.h"
+#include "support/ContentServer.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {
@@ -16,10 +18,10 @@ struct GameRun {
     std::vector<std::string> lines;
 };
 
-GameRun RunGame(const std::string& arguments) {
+GameRun RunGame(const std::string& arguments, const std::string& environment = "") {
     GameRun run;
     std::string command =
-        std::string("SDL_AUDIODRIVER=dummy '") + ORBALO_GAME_BINARY + "' " + arguments + " 2>&1";
+        environment + " SDL_AUDIODRIVER=dummy '" + ORBALO_GAME_BINARY + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     std::string line;
@@ -38,8 +40,16 @@ GameRun RunGame(const std::string& arguments) {
 
 class GameBinaryTest : public testsupport::FreshRuntime {};
 
+// Offline the start-up warns that it falls back on its own copies; with a content host that
+// serves the shipped tables it has nothing to warn about.
 TEST_F(GameBinaryTest, HeadlessStartLogsNoWarningOrError) {
-    GameRun run = RunGame("--headless --frames 10 --data-dir '" + dataDir.string() + "'");
+    ContentServer host;
+    host.Serve("/Vantora/config3d/b114a/config_op1.csv", *engine::Resources::Text("tables/config_op1.csv"));
+    for (const char* table : {"abtest_cases.txt", "game_items.tsv", "songlist.tsv", "abtest_collection.json"})
+        host.Serve(std::string("/Vantora/content/tables/") + table,
+                   *engine::Resources::Text(std::string("tables/") + table));
+    GameRun run = RunGame("--headless --frames 10 --data-dir '" + dataDir.string() + "'",
+                          "ORBALO_CONTENT_HOST=" + host.Host());
     EXPECT_EQ(run.status, 0);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_NE(run.lines.back().find("Orbalo stopped after 10 frames"), std::string::npos) << run.lines.back();
