@@ -90,11 +90,7 @@ private:
 engine::RectTransform* Rect(engine::GameObject* object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                             glm::vec2 position, glm::vec2 size) {
     engine::RectTransform* rect = object->AddComponent<engine::RectTransform>();
-    rect->anchorMin(anchorMin);
-    rect->anchorMax(anchorMax);
-    rect->pivot({0.5f, 0.5f});
-    rect->anchoredPosition(position);
-    rect->sizeDelta(size);
+    rect->Place(anchorMin, anchorMax, position, size);
     return rect;
 }
 

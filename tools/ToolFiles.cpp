@@ -100,26 +100,10 @@ std::optional<std::string> CheckOutputFolder(const std::string& name) {
 }
 
 bool WriteOutput(const std::string& name, std::string_view bytes, std::string& error) {
-    if (name == "-") {
-        std::cout.write(bytes.data(), std::streamsize(bytes.size()));
-        std::cout.flush();
-        if (!std::cout) {
-            error = "cannot write to standard output";
-            return false;
-        }
-        return true;
-    }
-    if (auto problem = CheckOutputFolder(name)) {
-        error = *problem;
-        return false;
-    }
-    std::string target;
-    if (ResolveTarget(name, target, error)) return false;
-    if (!engine::Files::WriteAtomic(target, bytes)) {
-        error = "cannot write " + name;
-        return false;
-    }
-    return true;
+    return WriteOutputWith(
+        name,
+        [bytes](std::FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); },
+        error);
 }
 
 bool WriteOutputWith(const std::string& name, const std::function<bool(std::FILE*)>& write,

@@ -58,6 +58,15 @@ public:
     void offsetMin(glm::vec2 value);
     glm::vec2 offsetMax() const;
     void offsetMax(glm::vec2 value);
+    // The whole layout at once: anchors, the pivot's position and the size.
+    void Place(glm::vec2 anchorMinAt, glm::vec2 anchorMaxAt, glm::vec2 position, glm::vec2 size,
+               glm::vec2 pivotAt = {0.5f, 0.5f}) {
+        anchorMin(anchorMinAt);
+        anchorMax(anchorMaxAt);
+        pivot(pivotAt);
+        anchoredPosition(position);
+        sizeDelta(size);
+    }
 
     // Fills the parent: anchors at the corners, no offsets.
     void Stretch();
