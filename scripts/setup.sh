@@ -2,6 +2,7 @@
 # Installs the Debian packages the project needs (only the missing ones), then configures and
 # builds. Safe to run again.
 #   scripts/setup.sh [release|asan|packages]...     (default: release; packages: install only)
+# ORBALO_BUILD_BENCH=OFF leaves the benchmarks out of the release build.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -24,7 +25,8 @@ build() {
   local kind="$1" dir="build/$1"; shift
   case "$kind" in
     packages) return ;;
-    release) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON ;;
+    release) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+              -DORBALO_BUILD_BENCH="${ORBALO_BUILD_BENCH:-ON}" ;;
     asan) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBALO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
             -DORBALO_BUILD_BENCH=OFF -DORBALO_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" ;;
     *) echo "unknown build kind: $kind" >&2; exit 2 ;;

@@ -12,7 +12,8 @@ if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; t
   echo "== formatting differs from .clang-format: run clang-format -i on the files above" >&2
   exit 1
 fi
-bash scripts/setup.sh release asan
+# The benchmarks are not needed to test (scripts/setup.sh release builds them).
+ORBALO_BUILD_BENCH="${ORBALO_BUILD_BENCH:-OFF}" bash scripts/setup.sh release asan
 JOBS="${ORBALO_JOBS:-$(nproc)}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
