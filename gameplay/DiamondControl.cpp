@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleBurst.h"
+#include "gameplay/DiamondPickup.h"
 
 DiamondControl* DiamondControl::_api = nullptr;
 engine::Transform* DiamondControl::parent = nullptr;
@@ -72,14 +73,6 @@ void DiamondControl::CollectDiamond() {
     // Nothing lies on the track: a repeated contact must not count the diamond twice.
     if (parent == nullptr) return;
     engine::Log::Info("Colliect diamond");
-    if (lastSongDiamondPlayed != nullptr)
-        lastSongDiamondPlayed->Value(lastSongDiamondPlayed->Value() + value);
-    else
-        engine::Log::Warning("count diamond == null");
-    if (source != nullptr) source->Play();
-    if (particleEffect != nullptr) {
-        particleEffect->transform().position(parent->position());
-        particleEffect->Play();
-    }
+    PlayDiamondPickup(lastSongDiamondPlayed, value, source, particleEffect, parent->position());
     RemoveFromPilar(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleBurst.h"
+#include "gameplay/DiamondPickup.h"
 
 void DiamondControl2::Awake() {
     GameElementSingleton::Awake();
@@ -29,14 +30,6 @@ void DiamondControl2::CollectDiamond() {
     // (trigger and landing ray) must not count it twice.
     engine::Transform* platform = occupiedTarget;
     if (available || platform == nullptr) return;
-    if (lastSongDiamondPlayed != nullptr)
-        lastSongDiamondPlayed->Value(lastSongDiamondPlayed->Value() + value);
-    else
-        engine::Log::Warning("count diamond == null");
-    if (source != nullptr) source->Play();
-    if (particleEffect != nullptr) {
-        particleEffect->transform().position(platform->position());
-        particleEffect->Play();
-    }
+    PlayDiamondPickup(lastSongDiamondPlayed, value, source, particleEffect, platform->position());
     RemoveFromPilar(platform);
 }
