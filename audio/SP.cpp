@@ -192,23 +192,22 @@ std::optional<SP::BeatInfo> SP::GetBeatInfo(const std::string& path) {
         if (bar == std::string_view::npos) break;
         rest.remove_prefix(bar + 1);
     }
-    auto parseInt = [](std::string_view field) -> std::optional<int32_t> {
-        int32_t value = 0;
+    // The whole field as a number, or nothing.
+    auto parse = []<class Number>(std::string_view field, Number value) -> std::optional<Number> {
         const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
         return value;
     };
+    auto parseInt = [&](std::string_view field) { return parse(field, int32_t{0}); };
     const auto durationMs = fields.size() > 4 ? parseInt(fields[2]) : std::nullopt;
     const auto bpm = fields.size() > 4 ? parseInt(fields[4]) : std::nullopt;
     if (!durationMs || !bpm) {
         engine::Log::Warning("Beat detection gave an unreadable answer: " + text);
         return std::nullopt;
     }
-    auto parseReal = [](std::string_view field) -> std::optional<float> {
-        float value = 0;
-        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-        if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value) || value < 0)
-            return std::nullopt;
+    auto parseReal = [&](std::string_view field) -> std::optional<float> {
+        const auto value = parse(field, 0.f);
+        if (!value || !std::isfinite(*value) || *value < 0) return std::nullopt;
         return value;
     };
     BeatInfo info;
