@@ -16,12 +16,15 @@ void OnSignal(int) {
 }
 } // namespace
 
-GameLoop::GameLoop(GameLoopOptions opts) : options(opts) {}
-
-long GameLoop::Run() {
+// The stop signals are caught from the moment the loop exists, so a stop asked for while the
+// game still starts up is not lost.
+GameLoop::GameLoop(GameLoopOptions opts) : options(opts) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGHUP, OnSignal); // the terminal closed: stop and save as for SIGTERM
+}
+
+long GameLoop::Run() {
     if (options.simulatedClock)
         engine::Time::UseSimulatedClock(options.step);
     else

@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
     engine::HeadlessInput headlessInput;
     if (options.headless) engine::Input::SetSource(&headlessInput);
 
+    GameLoop loop(options);
     if (!options.simulatedClock) engine::Log::Info("Running on the real clock; press Ctrl+C to stop");
     // Nothing plays without a window yet: an unlimited headless run says so instead of spinning
     // silently.
@@ -160,7 +161,6 @@ int main(int argc, char** argv) {
         engine::Log::Info("Headless with no --frames or --seconds: the game is idle, with no song to play; "
                           "press Ctrl+C (or send SIGTERM) to stop");
     SplashScene::Load();
-    GameLoop loop(options);
     long ran = loop.Run();
     engine::Prefs::Save();
     engine::Http::AbortAll();

@@ -103,8 +103,12 @@ TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
     for (const char* signal : {"TERM", "HUP", "INT"}) {
         SCOPED_TRACE(signal);
         std::filesystem::remove_all(dataDir / "prefs.db");
-        GameRun run = RunGame("--headless --data-dir '" + dataDir.string() + "' 2>&1 & sleep 1; kill -" +
-                              signal + " $!; wait $!");
+        // The signal goes once the game says it runs (a loaded machine may take more than a second).
+        const std::string log = "'" + (dataDir / "game.log").string() + "'";
+        GameRun run = RunGame("--headless --data-dir '" + dataDir.string() + "' > " + log +
+                              " 2>&1 & pid=$!; " + "for i in $(seq 600); do grep -q 'the game is idle' " +
+                              log + " && break; sleep 0.1; done; kill -" + signal +
+                              " $pid; wait $pid; s=$?; cat " + log + "; exit $s");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
         ASSERT_FALSE(run.lines.empty());
         EXPECT_NE(run.lines.back().find("Orbalo stopped after"), std::string::npos) << run.lines.back();
