@@ -6,22 +6,14 @@
 
 namespace engine {
 namespace {
-bool playing = true;
 bool paused = false;
 bool focused = true;
 ResetHook resetState([] {
-    playing = true;
+    Application::SetPlaying(true);
     paused = false;
     focused = true;
 });
 } // namespace
-
-bool Application::IsPlaying() {
-    return playing;
-}
-void Application::SetPlaying(bool value) {
-    playing = value;
-}
 
 void Application::SetPaused(bool value) {
     if (value == paused) return;

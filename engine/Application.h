@@ -12,8 +12,9 @@ namespace engine {
 
 class Application {
 public:
-    static bool IsPlaying();
-    static void SetPlaying(bool playing);
+    // Read on hot paths (every pool take): inline.
+    static bool IsPlaying() { return playing; }
+    static void SetPlaying(bool value) { playing = value; }
 
     // The app went to the background (true) or came back (false).
     static void SetPaused(bool paused);
@@ -23,6 +24,9 @@ public:
     // SetPaused(true) itself when minimised.
     static void SetFocused(bool focused);
     static bool isFocused();
+
+private:
+    static inline bool playing = true;
 };
 
 } // namespace engine

@@ -38,6 +38,15 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
 
+    // The notifications a component type overrides (found at AddComponent): the others are not
+    // called at all.
+    struct Overrides {
+        bool update = false;
+        bool lateUpdate = false;
+        bool onEnable = false;
+        bool onDisable = false;
+    };
+
     GameObject& gameObject() const { return *owner; }
     Transform& transform() const;
     bool enabled() const { return enabledFlag; }
@@ -70,8 +79,7 @@ private:
     bool started = false;
     bool pendingDestroy = false;
     bool destroying = false;
-    bool hasUpdate = false;
-    bool hasLateUpdate = false;
+    Overrides overrides;
     int startIndex = -1;
     int updateIndex = -1;
     int lateIndex = -1;

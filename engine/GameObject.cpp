@@ -122,8 +122,8 @@ void World::Enlist(Component* c) {
         }
         return;
     }
-    if (c->hasUpdate && c->updateIndex < 0) Add(s.update, c, c->updateIndex);
-    if (c->hasLateUpdate && c->lateIndex < 0) Add(s.late, c, c->lateIndex);
+    if (c->overrides.update && c->updateIndex < 0) Add(s.update, c, c->updateIndex);
+    if (c->overrides.lateUpdate && c->lateIndex < 0) Add(s.late, c, c->lateIndex);
 }
 
 void World::Delist(Component* c) {
@@ -168,11 +168,11 @@ void World::Refresh(Component* c) {
     if (want == c->live) return;
     c->live = want;
     if (want) {
-        Enlist(c);
-        Notify(c, &Component::OnEnable, "OnEnable");
+        if (!c->started ? c->startIndex < 0 : c->overrides.update || c->overrides.lateUpdate) Enlist(c);
+        if (c->overrides.onEnable) Notify(c, &Component::OnEnable, "OnEnable");
     } else {
-        Delist(c);
-        Notify(c, &Component::OnDisable, "OnDisable");
+        if (c->updateIndex >= 0 || c->lateIndex >= 0) Delist(c);
+        if (c->overrides.onDisable) Notify(c, &Component::OnDisable, "OnDisable");
     }
 }
 
@@ -183,10 +183,11 @@ void World::Refresh(GameObject* o) {
     o->activeInHierarchyFlag = now;
     if (!now)
         for (const auto& c : o->components)
-            TaskRunner::StopAllOf(c.get());
+            if (!c->taskIds.empty()) TaskRunner::StopAllOf(c.get());
     // By index: a notification may add components to this object.
     for (std::size_t i = 0; i < o->components.size(); ++i)
         Refresh(o->components[i].get());
+    if (o->childList.empty()) return;
     // A notification may change the hierarchy; walk a copy and skip children that moved away.
     std::vector<GameObject*> children = o->childList;
     for (GameObject* child : children)
@@ -420,11 +421,10 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return found;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate) {
+void GameObject::Attach(std::unique_ptr<Component> component, Component::Overrides overrides) {
     Component* c = component.get();
     c->owner = this;
-    c->hasUpdate = hasUpdate;
-    c->hasLateUpdate = hasLateUpdate;
+    c->overrides = overrides;
     components.push_back(std::move(component));
     World::Refresh(c);
 }

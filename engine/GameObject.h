@@ -33,9 +33,13 @@ public:
         auto component = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = component.get();
         // A method that T does not override is found in Component itself.
-        constexpr bool update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-        constexpr bool lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
-        Attach(std::move(component), update, lateUpdate);
+        constexpr Component::Overrides overrides{
+            .update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+            .lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>,
+            .onEnable = !std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>,
+            .onDisable = !std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>,
+        };
+        Attach(std::move(component), overrides);
         return raw;
     }
     template <class T> T* GetComponent() const {
@@ -105,7 +109,7 @@ private:
     friend class World;
     friend class Component;
     explicit GameObject(std::string name);
-    void Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
+    void Attach(std::unique_ptr<Component> component, Component::Overrides overrides);
     template <class T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components)
