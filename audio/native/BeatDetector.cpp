@@ -115,14 +115,18 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
         return false;
     }
 
-    const TempoEstimator::Estimate tempo = TempoEstimator::Find(envelope.onset, envelope.frameRate);
+    const TempoEstimator::Estimate tempo = TempoEstimator::Find(envelope);
     if (tempo.periodFrames <= 0) {
         error = "no beat found";
         return false;
     }
     // Beats before the music starts or after it ends are the tracker keeping time in silence.
     const double slack = 0.05 * envelope.frameRate;
-    for (double frame : BeatTracker::Track(envelope.onset, tempo.periodFrames))
+    const std::vector<double> tracked = BeatTracker::OnTheHarmony(
+        BeatTracker::OnTheSwing(BeatTracker::Track(envelope.onset, tempo.periodFrames), envelope.onset,
+                                tempo.periodFrames),
+        tempo.periodFrames, envelope.chroma, OnsetEnvelope::kChromaStep);
+    for (double frame : tracked)
         if (frame >= static_cast<double>(musicStart) - slack &&
             frame <= static_cast<double>(musicEnd) + slack)
             result.beats.push_back(envelope.Time(frame));

@@ -11,6 +11,10 @@ constexpr float kBandEdges[] = {30, 120, 300, 700, 1600, 3500, 7000, 12000};
 // Log compression: quiet detail still counts, loud peaks do not swamp the rest.
 constexpr float kCompression = 1000.f;
 constexpr int kMaxBands = static_cast<int>(std::size(kBandEdges)) - 1;
+// Harmony: the notes of bass lines and chords, from samples at half the rate (pairs averaged;
+// the notes lie far below the new limit) in a window twice the onset window's (about 0.19 s).
+constexpr int kChromaWindow = 2048;
+constexpr float kLowestNoteHz = 60, kHighestNoteHz = 2000;
 
 } // namespace
 
@@ -21,7 +25,16 @@ struct OnsetStrength::Fft {
     ~Fft() { kiss_fftr_free(plan); }
 };
 
-OnsetStrength::OnsetStrength(int rate) : fft(std::make_unique<Fft>()), sampleRate(rate) {
+struct OnsetStrength::ChromaFft {
+    kiss_fftr_cfg plan = kiss_fftr_alloc(kChromaWindow, 0, nullptr, nullptr);
+    std::vector<float> window = std::vector<float>(kChromaWindow);
+    std::vector<float> in = std::vector<float>(kChromaWindow);
+    std::vector<kiss_fft_cpx> out = std::vector<kiss_fft_cpx>(kChromaWindow / 2 + 1);
+    ~ChromaFft() { kiss_fftr_free(plan); }
+};
+
+OnsetStrength::OnsetStrength(int rate)
+    : fft(std::make_unique<Fft>()), sampleRate(rate), chromaFft(std::make_unique<ChromaFft>()) {
     constexpr double kTwoPi = 6.283185307179586;
     window.resize(kWindow);
     float windowSum = 0;
@@ -44,6 +57,18 @@ OnsetStrength::OnsetStrength(int rate) : fft(std::make_unique<Fft>()), sampleRat
     previousLog.assign(kWindow / 2 + 1, 0.f);
     // The first frame is centred on the first sample.
     pending.assign(kWindow / 2, 0.f);
+
+    for (int i = 0; i < kChromaWindow; ++i)
+        chromaFft->window[i] = static_cast<float>(0.5 - 0.5 * std::cos(kTwoPi * i / kChromaWindow));
+    pitchClassOfBin.assign(static_cast<size_t>(kHighestNoteHz * kChromaWindow * 2 / sampleRate) + 1, -1);
+    const double chromaBinHz = sampleRate / 2.0 / kChromaWindow;
+    for (int bin = 1; bin < static_cast<int>(pitchClassOfBin.size()); ++bin) {
+        const double hz = bin * chromaBinHz;
+        if (hz < kLowestNoteHz || hz >= kHighestNoteHz) continue;
+        const long semitone = std::lround(12 * std::log2(hz / 440.0));
+        pitchClassOfBin[bin] = static_cast<int>(((semitone % 12) + 12) % 12);
+    }
+    chromaPending.assign(kChromaWindow / 2, 0.f);
 }
 
 OnsetStrength::~OnsetStrength() = default;
@@ -58,6 +83,47 @@ void OnsetStrength::Add(const float* samples, size_t count) {
         used += kHop;
     }
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+
+    for (size_t i = 0; i < count; ++i) {
+        if (hasChromaCarry)
+            chromaPending.push_back(0.5f * (chromaCarry + samples[i]));
+        else
+            chromaCarry = samples[i];
+        hasChromaCarry = !hasChromaCarry;
+    }
+    ChromaFrames();
+}
+
+void OnsetStrength::ChromaFrames() {
+    constexpr size_t kChromaHop = static_cast<size_t>(kHop) * OnsetEnvelope::kChromaStep / 2;
+    size_t used = 0;
+    while (chromaPending.size() - used >= static_cast<size_t>(kChromaWindow)) {
+        ChromaFrame(chromaPending.data() + used);
+        used += kChromaHop;
+    }
+    chromaPending.erase(chromaPending.begin(), chromaPending.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void OnsetStrength::ChromaFrame(const float* samples) {
+    for (int i = 0; i < kChromaWindow; ++i)
+        chromaFft->in[i] = samples[i] * chromaFft->window[i];
+    kiss_fftr(chromaFft->plan, chromaFft->in.data(), chromaFft->out.data());
+    double classes[12] = {};
+    for (int bin = 1; bin < static_cast<int>(pitchClassOfBin.size()); ++bin) {
+        const int pitchClass = pitchClassOfBin[bin];
+        if (pitchClass < 0) continue;
+        const double re = chromaFft->out[bin].r, im = chromaFft->out[bin].i;
+        classes[pitchClass] += re * re + im * im;
+    }
+    // Amplitude per class, scaled to unit length: the harmony, whatever its loudness.
+    double length = 0;
+    for (double& v : classes) {
+        v = std::sqrt(v);
+        length += v * v;
+    }
+    length = std::sqrt(length);
+    for (double v : classes)
+        chroma.push_back(length > 1e-9 ? static_cast<float>(v / length) : 0.f);
 }
 
 void OnsetStrength::Frame() {
@@ -86,6 +152,8 @@ OnsetEnvelope OnsetStrength::Finish() {
     // Let the last samples through a frame too.
     const std::vector<float> tail(kWindow / 2, 0.f);
     Add(tail.data(), tail.size());
+    chromaPending.insert(chromaPending.end(), (kChromaWindow - kWindow / 2) / 2, 0.f);
+    ChromaFrames();
     OnsetEnvelope envelope;
     envelope.frameRate = static_cast<double>(sampleRate) / kHop;
     // A frame's flux peaks a little before the sound reaches the frame's centre: measured on
@@ -106,5 +174,9 @@ OnsetEnvelope OnsetStrength::Finish() {
     // The first frame rises from nothing; it says nothing about the music.
     if (!envelope.onset.empty()) envelope.onset[0] = 0;
     envelope.loudness = std::move(loudness);
+    envelope.chroma = std::move(chroma);
+    for (auto& flux : bandFlux)
+        if (!flux.empty()) flux[0] = 0;
+    envelope.bandOnset = std::move(bandFlux);
     return envelope;
 }

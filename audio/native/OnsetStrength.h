@@ -11,6 +11,12 @@ struct OnsetEnvelope {
     double firstFrameTime = 0;   // seconds of frame 0's onset instant
     std::vector<float> onset;    // rise of the sound per frame, 0 and up
     std::vector<float> loudness; // mean power per frame (linear)
+    // Pitch-class profile (12 values, unit length or all 0) every kChromaStep onset frames:
+    // where the harmony changes. Chroma frame j sits on onset frame j * kChromaStep.
+    static constexpr int kChromaStep = 4;
+    std::vector<float> chroma; // 12 per chroma frame
+    // Per band from low to high (edges in OnsetStrength.cpp), the band's own rise per frame.
+    std::vector<std::vector<float>> bandOnset;
     double Time(double frame) const { return firstFrameTime + frame / frameRate; }
 };
 
@@ -30,6 +36,8 @@ public:
 
 private:
     void Frame();
+    void ChromaFrames();
+    void ChromaFrame(const float* samples);
 
     struct Fft;
     std::unique_ptr<Fft> fft;
@@ -40,4 +48,12 @@ private:
     std::vector<float> previousLog;
     std::vector<std::vector<float>> bandFlux; // per band, per frame
     std::vector<float> loudness;
+    // A longer window resolves the notes of the bass and chords.
+    struct ChromaFft;
+    std::unique_ptr<ChromaFft> chromaFft;
+    std::vector<int> pitchClassOfBin; // -1 outside the notes' range
+    std::vector<float> chromaPending; // at half the rate
+    float chromaCarry = 0;
+    bool hasChromaCarry = false;
+    std::vector<float> chroma;
 };

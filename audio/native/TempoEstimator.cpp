@@ -1,9 +1,14 @@
 #include "audio/native/TempoEstimator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <kissfft/kiss_fftr.h>
 #include <numeric>
+#include <utility>
+
+#include "audio/native/BeatTracker.h"
+#include "audio/native/OnsetStrength.h"
 
 namespace {
 
@@ -133,25 +138,124 @@ double Pulse(const PulseSpectrum& spectrum, double bpm) {
     return spectrum.At(0.5 * bpm) + spectrum.At(bpm) + spectrum.At(2 * bpm) + spectrum.At(4 * bpm);
 }
 
+// How strongly a band repeats within the beat (anywhere from a third to two thirds of it, so
+// straight and swung eighths both count), against its repetition at the beat itself.
+double WithinBeatRepetition(const std::vector<float>& band, double lag) {
+    const auto ac = Autocorrelation(band, static_cast<size_t>(lag) + 3);
+    constexpr int kSteps = 40;
+    double within = -1e300;
+    for (int i = 0; i < kSteps; ++i)
+        within = std::max(within, At(ac, lag * (0.3 + 0.4 * i / (kSteps - 1))));
+    constexpr double kLeastBeatRepetition = 0.05;
+    return within / std::max(Peak(ac, lag), kLeastBeatRepetition);
+}
+
+// The mean pitch-class profile of the chroma frames from onset frame `from` to `to`, unit length.
+std::array<double, 12> MeanProfile(const std::vector<float>& chroma, double from, double to) {
+    const auto frames = static_cast<long>(chroma.size() / 12);
+    const long a = std::clamp(std::lround(from / OnsetEnvelope::kChromaStep), 0L, frames);
+    const long b = std::clamp(std::lround(to / OnsetEnvelope::kChromaStep), 0L, frames);
+    std::array<double, 12> mean{};
+    for (long f = a; f < b; ++f)
+        for (int k = 0; k < 12; ++k)
+            mean[k] += chroma[static_cast<size_t>(f) * 12 + static_cast<size_t>(k)];
+    double norm = 0;
+    for (double m : mean)
+        norm += m * m;
+    norm = std::max(std::sqrt(norm), 1e-9);
+    for (double& m : mean)
+        m /= norm;
+    return mean;
+}
+
+double Change(const std::array<double, 12>& a, const std::array<double, 12>& b) {
+    double cosine = 0;
+    for (int k = 0; k < 12; ++k)
+        cosine += a[k] * b[k];
+    return 1 - cosine;
+}
+
+// The chords' change from beat to beat (1 - cosine of the mean profiles of neighbouring beats),
+// and how much of it falls on the strongest phase of every fourth beat: 1 when all change
+// comes at the same point of a four-beat cycle, a quarter when it comes anywhere.
+double FourBeatChangeShare(const std::vector<float>& chroma, const std::vector<double>& beats) {
+    std::vector<std::array<double, 12>> segments;
+    for (size_t i = 0; i + 1 < beats.size(); ++i)
+        segments.push_back(MeanProfile(chroma, beats[i], beats[i + 1]));
+    constexpr size_t kCycle = 4;
+    if (segments.size() < 2 * kCycle + 1) return 1.0 / kCycle;
+    const size_t changes = (segments.size() - 1) / kCycle * kCycle;
+    std::array<double, kCycle> perPhase{};
+    for (size_t i = 0; i < changes; ++i)
+        perPhase[i % kCycle] += Change(segments[i + 1], segments[i]);
+    const double total = std::accumulate(perPhase.begin(), perPhase.end(), 0.0);
+    // Music without chords (drums, a click) changes by rounding noise only: no phase is preferred.
+    constexpr double kLeastChangePerBeat = 0.001;
+    if (total < kLeastChangePerBeat * static_cast<double>(changes)) return 1.0 / kCycle;
+    return *std::max_element(perPhase.begin(), perPhase.end()) / total;
+}
+
+double Prior(double bpm) {
+    const double octaves =
+        std::log2(bpm / TempoEstimator::kPriorCentreBpm) / TempoEstimator::kPriorWidthOctaves;
+    return std::exp(-0.5 * octaves * octaves);
+}
+
 } // namespace
 
-TempoEstimator::Estimate TempoEstimator::Find(const std::vector<float>& onset, double frameRate) {
+TempoEstimator::Estimate TempoEstimator::Find(const OnsetEnvelope& envelope) {
     Estimate estimate;
+    const std::vector<float>& onset = envelope.onset;
+    const double frameRate = envelope.frameRate;
     const double longestLag = 60.0 * frameRate / kMinBpm;
     if (onset.size() < 4 * static_cast<size_t>(longestLag / 4 + 1)) return estimate;
     const auto ac = Autocorrelation(onset, static_cast<size_t>(4 * longestLag) + 2);
     const PulseSpectrum pulses(onset, frameRate, 4 * kMaxBpm);
-    double best = 0;
+    std::vector<double> bpms, scores; // without the prior
+    double best = 0, bestBpm = 0;
     for (double bpm = kMinBpm; bpm <= kMaxBpm; bpm *= 1.002) {
         const double lag = 60.0 * frameRate / bpm;
-        const double octaves = std::log2(bpm / kPriorCentreBpm) / kPriorWidthOctaves;
-        const double score = Salience(ac, lag) * std::pow(Pulse(pulses, bpm), kPulseWeight) *
-                             std::exp(-0.5 * octaves * octaves);
-        if (score > best) {
-            best = score;
-            estimate.periodFrames = lag;
+        const double score = Salience(ac, lag) * std::pow(Pulse(pulses, bpm), kPulseWeight);
+        bpms.push_back(bpm);
+        scores.push_back(score);
+        if (score * Prior(bpm) > best) {
+            best = score * Prior(bpm);
+            bestBpm = bpm;
         }
     }
-    if (estimate.periodFrames > 0) estimate.salience = std::clamp(Peak(ac, estimate.periodFrames), 0.0, 1.0);
+    if (best <= 0) return estimate;
+    estimate.periodFrames = 60.0 * frameRate / bestBpm;
+
+    // The best score (without the prior) within 3 % of a tempo, and where it lies.
+    const auto near = [&](double target) {
+        double at = 0, top = 0;
+        for (size_t i = 0; i < bpms.size(); ++i)
+            if (bpms[i] > target / 1.03 && bpms[i] < target * 1.03 && scores[i] > top) {
+                top = scores[i];
+                at = bpms[i];
+            }
+        return std::pair{at, top};
+    };
+    // Half the tempo, where the music says that the beat found is its eighth note.
+    const size_t bands = envelope.bandOnset.size();
+    const auto [halfBpm, halfScore] = near(bestBpm / 2);
+    if (halfScore > 0 && bands >= 2 && !envelope.chroma.empty()) {
+        const double period = estimate.periodFrames, halfPeriod = 60.0 * frameRate / halfBpm;
+        const auto beats = BeatTracker::Track(onset, period);
+        const auto halfBeats = BeatTracker::Track(onset, halfPeriod);
+        constexpr size_t kFewestBeats = 8;
+        if (beats.size() >= kFewestBeats && halfBeats.size() >= kFewestBeats) {
+            const double trail = std::log(halfScore * Prior(halfBpm) / best);
+            const double subdivision = 0.5 * (WithinBeatRepetition(envelope.bandOnset[bands - 1], period) +
+                                              WithinBeatRepetition(envelope.bandOnset[bands - 2], period));
+            const double barChange =
+                FourBeatChangeShare(envelope.chroma, halfBeats) - FourBeatChangeShare(envelope.chroma, beats);
+            const double score = kHalvingBias + kHalvingTrailWeight * trail +
+                                 kHalvingSubdivisionWeight * subdivision +
+                                 kHalvingBarChangeWeight * barChange;
+            if (score > 0) estimate.periodFrames = halfPeriod;
+        }
+    }
+    estimate.salience = std::clamp(Peak(ac, estimate.periodFrames), 0.0, 1.0);
     return estimate;
 }
