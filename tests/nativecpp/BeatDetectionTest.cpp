@@ -170,6 +170,43 @@ TEST_F(BeatDetectionTest, SilenceNoiseAndShortFilesGiveAClearAnswer) {
     }
 }
 
+// Chords that change on every beat, with a loud hi-hat on every off-beat: the off-beats have the
+// stronger onsets, but the beat is where the harmony moves.
+TEST_F(BeatDetectionTest, ChordsChangingOnTheBeatOutweighLouderOffBeats) {
+    const double bpm = 100, period = 60 / bpm, leadIn = 0.5, seconds = 30;
+    const int rate = music::kRate;
+    std::vector<float> mono(static_cast<size_t>(seconds * rate), 0.f);
+    const double chords[4][3] = {
+        {261.63, 329.63, 392.0}, {349.23, 440.0, 523.25}, {392.0, 493.88, 587.33}, {220.0, 261.63, 329.63}};
+    std::mt19937 noise(7);
+    std::normal_distribution<float> hiss(0.f, 1.f);
+    int beat = 0;
+    for (double at = leadIn; at + period < seconds; at += period, ++beat) {
+        const auto start = static_cast<size_t>(at * rate), length = static_cast<size_t>(period * rate);
+        for (size_t i = 0; i < length; ++i) {
+            const double t = static_cast<double>(i) / rate;
+            const double envelope = std::min(1.0, t / 0.01) * std::exp(-1.5 * t);
+            for (double f : chords[beat % 4])
+                mono[start + i] += static_cast<float>(0.06 * envelope * std::sin(6.283185307179586 * f * t));
+        }
+        const auto offBeat = static_cast<size_t>((at + period / 2) * rate);
+        for (size_t i = 0; i < static_cast<size_t>(0.04 * rate); ++i)
+            mono[offBeat + i] += 0.4f * hiss(noise) * std::exp(-80.f * static_cast<float>(i) / rate);
+    }
+    BeatDetector::Result result;
+    std::string error;
+    ASSERT_TRUE(BeatDetector::Analyse(WriteSong(dataDir, "chords.wav", mono).string(), result, error))
+        << error;
+    EXPECT_NEAR(result.exactBpm, bpm, 1);
+    EXPECT_NEAR(result.firstBeat, leadIn, 0.03);
+    size_t onTheBeat = 0;
+    for (double b : result.beats) {
+        const double phase = std::fmod((b - leadIn) / period + 10.25, 1.0) - 0.25; // -0.25 .. 0.75
+        onTheBeat += std::abs(phase) < 0.1;
+    }
+    EXPECT_GE(onTheBeat, result.beats.size() * 9 / 10) << "of " << result.beats.size() << " beats";
+}
+
 // Rendered accompaniments (bossa nova with a long lead-in, a jazz waltz, a fast swing, a slow
 // foxtrot) whose true beats come from the notes they were rendered from.
 TEST_F(BeatDetectionTest, FindsTheBeatsOfRenderedSongs) {
