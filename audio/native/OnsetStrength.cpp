@@ -60,7 +60,10 @@ OnsetStrength::OnsetStrength(int rate)
 
     for (int i = 0; i < kChromaWindow; ++i)
         chromaFft->window[i] = static_cast<float>(0.5 - 0.5 * std::cos(kTwoPi * i / kChromaWindow));
-    pitchClassOfBin.assign(static_cast<size_t>(kHighestNoteHz * kChromaWindow * 2 / sampleRate) + 1, -1);
+    // Bins up to the highest note, or all of them when the file's rate puts that note out of reach.
+    pitchClassOfBin.assign(std::min(static_cast<size_t>(kHighestNoteHz * kChromaWindow * 2 / sampleRate) + 1,
+                                    static_cast<size_t>(kChromaWindow / 2 + 1)),
+                           -1);
     const double chromaBinHz = sampleRate / 2.0 / kChromaWindow;
     for (int bin = 1; bin < static_cast<int>(pitchClassOfBin.size()); ++bin) {
         const double hz = bin * chromaBinHz;

@@ -170,6 +170,28 @@ TEST_F(BeatDetectionTest, SilenceNoiseAndShortFilesGiveAClearAnswer) {
     }
 }
 
+// Files at rates far below the usual ones (telephone and toy recordings) are analysed within the
+// band they have.
+TEST_F(BeatDetectionTest, LowSampleRatesAreAnalysedWithinTheirBand) {
+    for (int rate : {4000, 8000, 11025}) {
+        SCOPED_TRACE(rate);
+        const fs::path path = dataDir / ("drums" + std::to_string(rate) + ".wav");
+        // The drums resampled to the file's rate (linearly; the aliasing is part of such files).
+        const std::vector<float> drums = music::DrumPattern(120, 40);
+        std::vector<float> mono(drums.size() * static_cast<size_t>(rate) / music::kRate);
+        for (size_t i = 0; i < mono.size(); ++i) {
+            const double at = static_cast<double>(i) * music::kRate / rate;
+            const auto j = std::min(static_cast<size_t>(at), drums.size() - 2);
+            mono[i] =
+                static_cast<float>(drums[j] + (at - static_cast<double>(j)) * (drums[j + 1] - drums[j]));
+        }
+        music::WriteWav(path, mono, rate);
+        const std::string answer = DetectBeat(path.c_str());
+        ASSERT_EQ(Field(answer, 0), "beat") << answer;
+        EXPECT_NEAR(std::stod(Field(answer, 5)), 120, 2) << answer;
+    }
+}
+
 // Chords that change on every beat, with a loud hi-hat on every off-beat: the off-beats have the
 // stronger onsets, but the beat is where the harmony moves.
 TEST_F(BeatDetectionTest, ChordsChangingOnTheBeatOutweighLouderOffBeats) {
