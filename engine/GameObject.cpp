@@ -114,22 +114,22 @@ template <int Component::*Index, void (Component::*Method)()> void Walk(PassList
 } // namespace
 
 void World::Enlist(Component* c) {
-    State& s = S();
+    // The state is reached only when a list changes: showing a pooled object touches none.
     if (!c->started) {
         if (c->startIndex < 0) {
+            State& s = S();
             c->startIndex = static_cast<int>(s.startQueue.size());
             s.startQueue.push_back(c);
         }
         return;
     }
-    if (c->overrides.update && c->updateIndex < 0) Add(s.update, c, c->updateIndex);
-    if (c->overrides.lateUpdate && c->lateIndex < 0) Add(s.late, c, c->lateIndex);
+    if (c->overrides.update && c->updateIndex < 0) Add(S().update, c, c->updateIndex);
+    if (c->overrides.lateUpdate && c->lateIndex < 0) Add(S().late, c, c->lateIndex);
 }
 
 void World::Delist(Component* c) {
-    State& s = S();
-    Remove<&Component::updateIndex>(s.update, c);
-    Remove<&Component::lateIndex>(s.late, c);
+    if (c->updateIndex >= 0) Remove<&Component::updateIndex>(S().update, c);
+    if (c->lateIndex >= 0) Remove<&Component::lateIndex>(S().late, c);
 }
 
 void World::StartPass() {
@@ -168,10 +168,10 @@ void World::Refresh(Component* c) {
     if (want == c->live) return;
     c->live = want;
     if (want) {
-        if (!c->started ? c->startIndex < 0 : c->overrides.update || c->overrides.lateUpdate) Enlist(c);
+        Enlist(c);
         if (c->overrides.onEnable) Notify(c, &Component::OnEnable, "OnEnable");
     } else {
-        if (c->updateIndex >= 0 || c->lateIndex >= 0) Delist(c);
+        Delist(c);
         if (c->overrides.onDisable) Notify(c, &Component::OnDisable, "OnDisable");
     }
 }
