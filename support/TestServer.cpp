@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "support/LoopbackPort.h"
+
 TestServer::TestServer() : server(std::make_unique<httplib::Server>()) {
     auto record = [this](const httplib::Request& request) {
         std::lock_guard lock(mutex);
@@ -110,13 +112,7 @@ TestServer::TestServer() : server(std::make_unique<httplib::Server>()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     rawSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(rawSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(rawSocket, reinterpret_cast<sockaddr*>(&address), &length);
-    rawPort = ntohs(address.sin_port);
+    rawPort = loopback::Bind(rawSocket);
     listen(rawSocket, 16);
     rawThread = std::thread([this] { ServeWithoutLength(); });
 }
@@ -210,14 +206,5 @@ int TestServer::HeldNow() const {
 }
 
 std::string TestServer::UnusedUrl(const std::string& path) {
-    // Bind a port, learn its number and close it: nothing listens there afterwards.
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + path;
+    return "http://127.0.0.1:" + std::to_string(loopback::FreePort()) + path;
 }

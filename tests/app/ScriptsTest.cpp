@@ -15,6 +15,7 @@
 
 #include "engine/Files.h"
 #include "engine/Paths.h"
+#include "support/LoopbackPort.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {
@@ -46,13 +47,8 @@ struct Listener {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     int port = 0;
     Listener() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && listen(fd, 4) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            port = ntohs(address.sin_port);
+        const int bound = loopback::Bind(fd);
+        if (bound != 0 && listen(fd, 4) == 0) port = bound;
     }
     ~Listener() { close(fd); }
 };

@@ -5,9 +5,7 @@
 #include <httplib.h>
 
 #include <csignal>
-#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include "catalog/ListSongCardAsset.h"
 #include "engine/Paths.h"
 #include "engine/Settings.h"
+#include "support/LoopbackPort.h"
 #include "tests/builtin/BuiltinContent.h"
 #include "tests/support/FreshRuntime.h"
 
@@ -23,25 +22,11 @@ extern char** environ;
 
 namespace {
 
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
-
 class ContentHost : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
         FreshRuntime::SetUp();
-        port = FreePort();
+        port = loopback::FreePort();
         ASSERT_GT(port, 0);
         std::string script = (engine::Paths::ResourceDir().parent_path() / "hosting" / "serve.sh").string();
         std::string portText = std::to_string(port), folder = (dataDir / "host").string();
