@@ -120,6 +120,21 @@ inline std::vector<IncreaseSpeedData> SpeedUps(const std::string& text) {
     return table;
 }
 
+// The options of a run of a shipped chart at `bpm`, with its music or silent (the chart is
+// empty when the file is missing).
+inline HeadlessRunOptions ShippedSong(const std::string& assetId, int bpm, bool withMusic) {
+    HeadlessRunOptions options;
+    const auto folder = engine::Paths::ResourceDir() / "content";
+    const auto chart = engine::Files::ReadAll(folder / (assetId + ".bin"));
+    if (chart) options.chart.assign(chart->begin(), chart->end());
+    options.bpm = bpm;
+    if (withMusic)
+        options.music = (folder / (assetId + ".mp3")).string();
+    else
+        options.silent = true;
+    return options;
+}
+
 // The options of a whole run of a built-in song with its catalogue tuning applied.
 inline HeadlessRunOptions SongRun(const BuiltInSong& song, bool withMusic) {
     ListNoteDataAsset* t = AssetRegistry::Get<ListNoteDataAsset>("level.notes");
@@ -129,15 +144,7 @@ inline HeadlessRunOptions SongRun(const BuiltInSong& song, bool withMusic) {
     t->BeginNoteMoving->Value(song.movingStart);
     AssetRegistry::Get<FloatAsset>("pilar.moving.amplitude")->Value(song.amplitude);
     AssetRegistry::Get<FloatAsset>("pilar.moving.speed")->Value(song.movingSpeed);
-    HeadlessRunOptions options;
-    const auto folder = engine::Paths::ResourceDir() / "content";
-    const auto chart = engine::Files::ReadAll(folder / (song.assetId + ".bin"));
-    if (chart) options.chart.assign(chart->begin(), chart->end());
-    options.bpm = song.bpm;
-    if (withMusic)
-        options.music = (folder / (song.assetId + ".mp3")).string();
-    else
-        options.silent = true;
+    HeadlessRunOptions options = ShippedSong(song.assetId, song.bpm, withMusic);
     options.flyingNotes = song.flyingNotes;
     options.minTimeDistance = song.minTimeDistance;
     options.speedUps = SpeedUps(song.speedUps);

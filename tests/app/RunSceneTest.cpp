@@ -177,13 +177,8 @@ TEST_F(RunSceneTest, TheReviveSeeksToThePlatformsBeatOrToTheStart) {
 // Hold and play again: the music pauses with the hold screen and goes on with play, and the
 // ball's clock follows it again at once.
 TEST_F(RunSceneTest, HoldThenPlayResumesTheMusic) {
-    const auto folder = engine::Paths::ResourceDir() / "content";
-    const auto chart = engine::Files::ReadAll(folder / "sunrise_hop.bin");
-    ASSERT_TRUE(chart);
-    HeadlessRunOptions options;
-    options.chart.assign(chart->begin(), chart->end());
-    options.bpm = 120;
-    options.music = (folder / "sunrise_hop.mp3").string();
+    HeadlessRunOptions options = runtest::ShippedSong("sunrise_hop", 120, true);
+    ASSERT_FALSE(options.chart.empty());
     options.pauseAtPlatform = 10;
     options.maxFrames = 60 * 12;
     std::vector<std::pair<GameState, bool>> heard; // state and whether the music played
@@ -205,13 +200,8 @@ TEST_F(RunSceneTest, HoldThenPlayResumesTheMusic) {
 // A speed-up entry for platform 30: the music plays 1.3 times as fast from the landing on 30,
 // and the ball's clock runs with it.
 TEST_F(RunSceneTest, ASpeedUpEntrySpeedsTheMusicUpFromTheLandingOnItsPlatform) {
-    const auto folder = engine::Paths::ResourceDir() / "content";
-    const auto chart = engine::Files::ReadAll(folder / "sunrise_hop.bin");
-    ASSERT_TRUE(chart);
-    HeadlessRunOptions options;
-    options.chart.assign(chart->begin(), chart->end());
-    options.bpm = 120;
-    options.music = (folder / "sunrise_hop.mp3").string();
+    HeadlessRunOptions options = runtest::ShippedSong("sunrise_hop", 120, true);
+    ASSERT_FALSE(options.chart.empty());
     options.speedUps = std::vector<IncreaseSpeedData>{{30, 0.3f}};
     std::map<int, float> speedAt; // platform -> music speed on the first frame there
     options.onFrame = [&](const PlayScene& scene, int64_t) {
