@@ -123,8 +123,9 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
     // Beats before the music starts or after it ends are the tracker keeping time in silence.
     const double slack = 0.05 * envelope.frameRate;
     const std::vector<double> tracked = BeatTracker::OnTheHarmony(
-        BeatTracker::OnTheSwing(BeatTracker::Track(envelope.onset, tempo.periodFrames), envelope.onset,
-                                tempo.periodFrames),
+        BeatTracker::OnTheSwing(tempo.beats.empty() ? BeatTracker::Track(envelope.onset, tempo.periodFrames)
+                                                    : tempo.beats,
+                                envelope.onset, tempo.periodFrames),
         tempo.periodFrames, envelope.chroma, OnsetEnvelope::kChromaStep);
     for (double frame : tracked)
         if (frame >= static_cast<double>(musicStart) - slack &&

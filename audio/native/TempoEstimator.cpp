@@ -241,8 +241,8 @@ TempoEstimator::Estimate TempoEstimator::Find(const OnsetEnvelope& envelope) {
     const auto [halfBpm, halfScore] = near(bestBpm / 2);
     if (halfScore > 0 && bands >= 2 && !envelope.chroma.empty()) {
         const double period = estimate.periodFrames, halfPeriod = 60.0 * frameRate / halfBpm;
-        const auto beats = BeatTracker::Track(onset, period);
-        const auto halfBeats = BeatTracker::Track(onset, halfPeriod);
+        std::vector<double> beats = BeatTracker::Track(onset, period);
+        std::vector<double> halfBeats = BeatTracker::Track(onset, halfPeriod);
         constexpr size_t kFewestBeats = 8;
         if (beats.size() >= kFewestBeats && halfBeats.size() >= kFewestBeats) {
             const double trail = std::log(halfScore * Prior(halfBpm) / best);
@@ -253,8 +253,12 @@ TempoEstimator::Estimate TempoEstimator::Find(const OnsetEnvelope& envelope) {
             const double score = kHalvingBias + kHalvingTrailWeight * trail +
                                  kHalvingSubdivisionWeight * subdivision +
                                  kHalvingBarChangeWeight * barChange;
-            if (score > 0) estimate.periodFrames = halfPeriod;
+            if (score > 0) {
+                estimate.periodFrames = halfPeriod;
+                beats = std::move(halfBeats);
+            }
         }
+        estimate.beats = std::move(beats);
     }
     estimate.salience = std::clamp(Peak(ac, estimate.periodFrames), 0.0, 1.0);
     return estimate;

@@ -18,6 +18,8 @@ public:
     struct Estimate {
         double periodFrames = 0; // beat period in onset frames, fractional
         double salience = 0;     // how strongly the music repeats at that period, 0..1
+        // The beat chain at that period (BeatTracker::Track), when choosing the tempo needed it.
+        std::vector<double> beats;
     };
     // Looks for tempi from kMinBpm to kMaxBpm; nothing found gives periodFrames 0.
     static Estimate Find(const OnsetEnvelope& envelope);
