@@ -13,7 +13,6 @@
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/PlayerDataAsset.h"
 #include "delivery/Ruvo_FileUtils.h"
-#include "delivery/UI_LoadingSong.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
@@ -21,6 +20,7 @@
 #include "engine/Paths.h"
 #include "engine/audio/AudioDevice.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "screens/UI_LoadingSong.h"
 #include "services/Ruvo_Ads.h"
 #include "visuals/Ruvo_Quality.h"
 

@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "items/ListThemeAsset.h"
 #include "items/ThemeController.h"
-#include "startup/splash/ActivateScene.h"
+#include "screens/ActivateScene.h"
 
 namespace {
 

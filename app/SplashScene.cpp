@@ -22,9 +22,9 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "screens/Ruvo_Splash.h"
+#include "screens/SplashSettings.h"
 #include "services/Ruvo_Ads.h"
-#include "startup/splash/Ruvo_Splash.h"
-#include "startup/splash/SplashSettings.h"
 
 namespace {
 

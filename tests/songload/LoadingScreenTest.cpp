@@ -14,13 +14,13 @@
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "catalog/ListSongCardAsset.h"
-#include "delivery/UI_LoadingSong.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/Runtime.h"
 #include "engine/net/Network.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "screens/UI_LoadingSong.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {

@@ -16,7 +16,6 @@
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/PlayerDataAsset.h"
 #include "delivery/Ruvo_Web.h"
-#include "delivery/UI_LoadingSong.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -26,6 +25,7 @@
 #include "engine/Runtime.h"
 #include "engine/net/Http.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "screens/UI_LoadingSong.h"
 #include "support/TestServer.h"
 #include "tests/support/FreshRuntime.h"
 

@@ -20,8 +20,8 @@
 #include "engine/Settings.h"
 #include "engine/net/Http.h"
 #include "items/GameItemAsset.h"
-#include "startup/splash/ActivateScene.h"
-#include "startup/splash/Ruvo_Splash.h"
+#include "screens/ActivateScene.h"
+#include "screens/Ruvo_Splash.h"
 #include "support/ContentServer.h"
 #include "tests/support/FreshRuntime.h"
 

@@ -1,4 +1,4 @@
-#include "startup/splash/Ruvo_Splash.h"
+#include "screens/Ruvo_Splash.h"
 
 #include <cmath>
 #include <fmt/format.h>

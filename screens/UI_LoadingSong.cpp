@@ -1,4 +1,4 @@
-#include "delivery/UI_LoadingSong.h"
+#include "screens/UI_LoadingSong.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "startup/splash/ActivateScene.h"
+#include "screens/ActivateScene.h"
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"

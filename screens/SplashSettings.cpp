@@ -1,4 +1,4 @@
-#include "startup/splash/SplashSettings.h"
+#include "screens/SplashSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "items/GameItemAsset.h"
-#include "startup/splash/Ruvo_Splash.h"
+#include "screens/Ruvo_Splash.h"
 
 bool SplashSettings::Apply(Ruvo_Splash& splash, const std::string& resource) {
     auto text = engine::Resources::Text(resource);
