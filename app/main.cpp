@@ -20,13 +20,14 @@
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
+#include "engine/Version.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/net/Http.h"
 #include "services/DetectCountry.h" // country-specific configuration follows the locale
 
 namespace {
 
-constexpr const char* OrbaloVersion = "0.1.0";
+constexpr const char* OrbaloVersion = engine::Version;
 
 // Range checks whose messages name the bounds in plain numbers: "--frames must be at least 1".
 // A bound of 0 is open (more than 0); no upper bound when most is 0.
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     engine::Log::Info(fmt::format("Orbalo starting; player data in {}", engine::Paths::DataDir().string()));
+    engine::Paths::LogResourceDir();
     // Opening the preferences early reports a damaged store or an unwritable data folder at
     // once; the game then goes on with defaults.
     engine::Prefs::HasKey("FirstGameImpression");

@@ -19,6 +19,10 @@ find_package(fmt REQUIRED)
 
 set(ORBALO_GAME_LIBRARIES "" CACHE INTERNAL "")
 
+# Headers made at configure time (engine/Version.h), on the engine's include path.
+set(ORBALO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/Version.h.in ${ORBALO_GENERATED_DIR}/engine/Version.h @ONLY)
+
 # orbalo_folder_library(NAME [DEPS target...] [EXCLUDE subfolder...])
 # One static library per game folder, from every .cpp below the folder except the excluded
 # subfolders (which build their own targets).

@@ -78,6 +78,7 @@ void RegisterBuildDemoCommand(ToolCommands& commands);
 void RegisterCheckConfigCommand(ToolCommands& commands);
 void RegisterDecryptCommand(ToolCommands& commands);
 void RegisterEncryptCommand(ToolCommands& commands);
+void RegisterIconCommand(ToolCommands& commands);
 void RegisterNotesCommand(ToolCommands& commands);
 void RegisterPlotCommand(ToolCommands& commands);
 void RegisterTimelineCommand(ToolCommands& commands);

@@ -9,4 +9,5 @@ void RegisterToolCommands(ToolCommands& commands) {
     RegisterCheckConfigCommand(commands);
     RegisterBeatsCommand(commands);
     RegisterBuildDemoCommand(commands);
+    RegisterIconCommand(commands);
 }
