@@ -11,8 +11,10 @@ constexpr double Pi = 3.14159265358979323846;
 struct Rgb {
     double r, g, b;
 };
-constexpr Rgb TileTop{0.12, 0.08, 0.32}, TileBottom{0.45, 0.12, 0.50}, PlatformTop{0.55, 0.95, 1.0},
-    PlatformSide{0.10, 0.55, 0.80}, BallCore{1.0, 0.97, 0.85}, BallEdge{1.0, 0.62, 0.12};
+// The colours of the play scene: a sky from deep blue to pink, white discs, a yellow ball.
+constexpr Rgb SkyTop{0.17, 0.24, 0.62}, SkyBottom{0.93, 0.56, 0.62}, DiscTop{1.0, 1.0, 1.0},
+    DiscSide{0.50, 0.52, 0.95}, BallCore{1.0, 1.0, 0.75}, BallEdge{1.0, 0.80, 0.05},
+    TrailColour{1.0, 0.95, 0.55};
 
 void AddStop(cairo_pattern_t* pattern, double offset, Rgb c, double alpha = 1) {
     cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, alpha);
@@ -31,21 +33,30 @@ void Tile(cairo_t* cr) {
     RoundedRect(cr, 0.04, 0.04, 0.92, 0.92, 0.2);
     std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> fill(
         cairo_pattern_create_linear(0, 0.04, 0, 0.96), &cairo_pattern_destroy);
-    AddStop(fill.get(), 0, TileTop);
-    AddStop(fill.get(), 1, TileBottom);
+    AddStop(fill.get(), 0, SkyTop);
+    AddStop(fill.get(), 1, SkyBottom);
     cairo_set_source(cr, fill.get());
     cairo_fill(cr);
 }
 
-// A platform seen slightly from above: a lit top face over a darker side.
-void Platform(cairo_t* cr, double centreX, double topY, double width) {
-    const double x = centreX - width / 2;
-    RoundedRect(cr, x, topY, width, 0.11, 0.035);
-    cairo_set_source_rgb(cr, PlatformSide.r, PlatformSide.g, PlatformSide.b);
-    cairo_fill(cr);
-    RoundedRect(cr, x, topY, width, 0.06, 0.03);
-    cairo_set_source_rgb(cr, PlatformTop.r, PlatformTop.g, PlatformTop.b);
-    cairo_fill(cr);
+// A platform: a round disc seen from above at a slant, its lit top over a bluish rim.
+void Disc(cairo_t* cr, double centreX, double topY, double radius) {
+    const double squash = 0.38, rim = radius * 0.28;
+    for (int face = 0; face < 2; ++face) {
+        cairo_save(cr);
+        cairo_translate(cr, centreX, topY + (face == 0 ? rim : 0));
+        cairo_scale(cr, 1, squash);
+        cairo_arc(cr, 0, 0, radius, 0, 2 * Pi);
+        cairo_restore(cr);
+        if (face == 0) {
+            // The rim: the lower disc joined to the top one by its sides.
+            cairo_rectangle(cr, centreX - radius, topY, 2 * radius, rim);
+            cairo_set_source_rgb(cr, DiscSide.r, DiscSide.g, DiscSide.b);
+        } else {
+            cairo_set_source_rgb(cr, DiscTop.r, DiscTop.g, DiscTop.b);
+        }
+        cairo_fill(cr);
+    }
 }
 
 // The hop: a parabola from the left platform up to the ball, fading in towards the ball.
@@ -54,8 +65,8 @@ void Trail(cairo_t* cr, double fromX, double fromY, double ballX, double ballY) 
     cairo_curve_to(cr, fromX + 0.04, fromY - 0.30, ballX - 0.16, ballY - 0.05, ballX, ballY);
     std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> fade(
         cairo_pattern_create_linear(fromX, fromY, ballX, ballY), &cairo_pattern_destroy);
-    AddStop(fade.get(), 0, BallEdge, 0);
-    AddStop(fade.get(), 1, BallEdge, 0.9);
+    AddStop(fade.get(), 0, TrailColour, 0);
+    AddStop(fade.get(), 1, TrailColour, 0.9);
     cairo_set_source(cr, fade.get());
     cairo_set_line_width(cr, 0.05);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -99,10 +110,10 @@ std::optional<std::string> GameIcon::Png(int size, std::string& error) {
     // Drawn on a unit square, so every size is the same picture.
     cairo_scale(cr, size, size);
     Tile(cr);
-    Platform(cr, 0.27, 0.72, 0.30);
-    Platform(cr, 0.74, 0.62, 0.26);
-    Trail(cr, 0.27, 0.70, 0.62, 0.36);
-    Ball(cr, 0.62, 0.36, 0.11);
+    Disc(cr, 0.30, 0.74, 0.19);
+    Disc(cr, 0.74, 0.56, 0.13);
+    Trail(cr, 0.30, 0.72, 0.60, 0.34);
+    Ball(cr, 0.60, 0.34, 0.11);
     std::string png;
     if (cairo_surface_write_to_png_stream(surface.get(), AppendPng, &png) != CAIRO_STATUS_SUCCESS) {
         error = "cannot encode the icon as PNG";
