@@ -27,9 +27,7 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
     return !pathError && !folderError && !rel.empty() && *rel.begin() != "..";
 }
 
-} // namespace
-
-fs::path Paths::ResourceDirFrom(const fs::path& executableDir) {
+fs::path ResourceDirFrom(const fs::path& executableDir) {
     std::error_code ec;
     const fs::path installed = (executableDir.parent_path() / "share" / "orbalo").lexically_normal();
     if (fs::is_directory(installed, ec)) return installed;
@@ -38,6 +36,8 @@ fs::path Paths::ResourceDirFrom(const fs::path& executableDir) {
     if (IsWithin(executableDir, ORBALO_BUILD_DIR)) return ORBALO_SOURCE_RESOURCE_DIR;
     return installed;
 }
+
+} // namespace
 
 fs::path Paths::ResourceDir() {
     if (!resourceOverride.empty()) return resourceOverride;

@@ -6,16 +6,13 @@ namespace engine {
 
 class Paths {
 public:
-    // Built-in resources: an explicit folder, else $ORBALO_RESOURCE_DIR, else the folder found
-    // from the running executable (ResourceDirFrom).
+    // Built-in resources: an explicit folder, else $ORBALO_RESOURCE_DIR, else found from the
+    // running program's folder: ../share/orbalo (installed: /usr/games -> /usr/share/orbalo),
+    // else resources/ beside it, else, for a program inside the build folder it was built in,
+    // the source tree's resources. Anywhere else the answer is the installed place even when it
+    // is missing: an installed game never reads the source tree it was built from.
     static std::filesystem::path ResourceDir();
     static void SetResourceDir(const std::filesystem::path& dir);
-    // The built-in resources of a program in executableDir: ../share/orbalo (installed, e.g.
-    // /usr/games -> /usr/share/orbalo), else resources/ beside it, else, for a program inside
-    // the build folder it was built in, the source tree's resources. Anywhere else the answer is
-    // the installed place even when it is missing: an installed game never reads the source
-    // tree it was built from.
-    static std::filesystem::path ResourceDirFrom(const std::filesystem::path& executableDir);
     // The start-up line saying where the built-in resources come from (an error when the folder
     // is missing).
     static void LogResourceDir();
