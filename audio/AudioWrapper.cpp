@@ -1,5 +1,7 @@
 #include "audio/AudioWrapper.h"
 
+#include <algorithm>
+
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/IntAsset.h"
@@ -200,6 +202,9 @@ void AudioWrapper::speed(float value) {
         SP::playingSpeed(value);
     else if (mp3Source)
         mp3Source->pitch(value); // the engine source changes the pitch with the speed
+    // The synthesised chart is what is heard when the MIDI player plays: it must speed up too,
+    // or the ball runs ahead of the notes from the first speed-up on.
+    if (MidiChosen() && Midi()) Midi()->speed(std::clamp(value, 1.0f, 4.0f));
 }
 
 bool AudioWrapper::preservePitch() {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fluidsynth.h>
 
+#include "engine/audio/AudioDevice.h"
+
 MidiSequencer::MidiSequencer(fluid_synth_t* synth, int sampleRate, int maxFrames)
     : synth(synth), sampleRate(sampleRate > 0 ? sampleRate : 44100),
       left(static_cast<size_t>(std::max(maxFrames, 64))), right(left.size()) {}
@@ -32,7 +34,12 @@ void MidiSequencer::Stop() {
 }
 
 double MidiSequencer::Time() const {
-    return static_cast<double>(position.load()) / sampleRate;
+    const double heardFrame = engine::AudioDevice::HeardFrame();
+    return heard.At(heardFrame, generation.load(), soughtFrame.load()).sourceFrame / sampleRate;
+}
+
+void MidiSequencer::Speed(double value) {
+    speed = std::isfinite(value) && value > 0 ? value : 1.0;
 }
 
 void MidiSequencer::Time(double seconds) {
@@ -43,7 +50,9 @@ void MidiSequencer::Time(double seconds) {
 
 void MidiSequencer::SeekLocked(int64_t frame) {
     cursor = static_cast<size_t>(std::lower_bound(frames.begin(), frames.end(), frame) - frames.begin());
-    position = frame;
+    position = static_cast<double>(frame);
+    soughtFrame = static_cast<double>(frame);
+    generation.fetch_add(1);
     releaseNotes = true;
     chase = true;
 }
@@ -94,7 +103,7 @@ void MidiSequencer::RenderSynth(float* out, int count, int channels, float gain)
     }
 }
 
-void MidiSequencer::Render(float* out, int count, int channels, float gain) {
+void MidiSequencer::Render(float* out, int count, int channels, float gain, uint64_t deviceFrame) {
     if (count <= 0 || channels <= 0) return;
     std::unique_lock lock(mutex, std::try_to_lock);
     if (!lock.owns_lock())
@@ -104,20 +113,23 @@ void MidiSequencer::Render(float* out, int count, int channels, float gain) {
         chase = false;
         Chase();
     }
-    if (!running) {
+    double now = position.load();
+    const double step = running ? speed.load() : 0.0;
+    heard.Record(deviceFrame, now, step, generation.load());
+    if (step == 0) {
         RenderSynth(out, count, channels, gain); // let released notes fade
         return;
     }
-    int64_t now = position.load();
-    const int64_t end = now + count;
-    while (now < end) {
-        while (cursor < song.size() && frames[cursor] <= now)
+    for (int done = 0; done < count;) {
+        while (cursor < song.size() && static_cast<double>(frames[cursor]) <= now)
             Dispatch(song[cursor++]);
-        const int64_t next = cursor < song.size() ? std::min(end, frames[cursor]) : end;
-        const int n = static_cast<int>(next - now);
-        RenderSynth(out, n, channels, gain);
-        out += static_cast<size_t>(n) * channels;
-        now = next;
+        int n = count - done;
+        if (cursor < song.size())
+            n = std::clamp(static_cast<int>(std::ceil((static_cast<double>(frames[cursor]) - now) / step)), 1,
+                           n);
+        RenderSynth(out + static_cast<size_t>(done) * channels, n, channels, gain);
+        now += n * step;
+        done += n;
     }
     position = now;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Plays a loaded MIDI song on a FluidSynth synthesizer, sample-accurately, from the audio
-// callback. The main thread loads, starts, stops and seeks; the audio thread renders. Time is the
-// number of frames rendered while running, so the song's clock is exactly what was heard.
+// callback. The main thread loads, starts, stops, seeks and sets the speed; the audio thread
+// renders. Time is the song position of the device frame being heard, so the song's clock is
+// exactly what the listener hears, at any speed.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "engine/audio/HeardPositions.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
 
@@ -34,10 +37,14 @@ public:
     bool Running() const { return running.load(); }
     double Time() const;
     void Time(double seconds); // sounding notes are released; events from there on will play
+    // Song seconds per second; the pitch stays (the notes are played faster, not resampled).
+    void Speed(double value);
+    double Speed() const { return speed.load(); }
     int SampleRate() const { return sampleRate; }
 
-    // Audio thread. Adds frames * channels interleaved samples, times gain, into out.
-    void Render(float* out, int frames, int channels, float gain);
+    // Audio thread. Adds frames * channels interleaved samples, times gain, into out; the block
+    // starts at device frame deviceFrame.
+    void Render(float* out, int frames, int channels, float gain, uint64_t deviceFrame);
 
 private:
     void Dispatch(const Event& event);
@@ -53,7 +60,11 @@ private:
     std::vector<Event> song;
     std::vector<int64_t> frames; // each event's frame, parallel to song
     size_t cursor = 0;
-    std::atomic<int64_t> position{0};
+    std::atomic<double> position{0}; // song frame rendered next
+    std::atomic<double> speed{1};
+    std::atomic<uint32_t> generation{1}; // bumped by every seek
+    std::atomic<double> soughtFrame{0};
+    engine::HeardPositions heard;
     std::atomic<bool> running{false};
     std::atomic<bool> releaseNotes{false};
     bool chase = false; // under the mutex

@@ -168,7 +168,7 @@ void Ruvo_Midi::Init() {
     pendingSong.clear();
     generatorId = engine::AudioDevice::AddGenerator([state](const engine::AudioBlock& block) {
         state->sequencer->Render(block.samples, block.frames, block.channels,
-                                 state->gain.load(std::memory_order_relaxed));
+                                 state->gain.load(std::memory_order_relaxed), block.firstFrame);
     });
     Internal_SetReady(true);
 }
@@ -247,6 +247,14 @@ float Ruvo_Midi::time() const {
 
 void Ruvo_Midi::time(float seconds) {
     if (sequencer) sequencer->Time(seconds);
+}
+
+float Ruvo_Midi::speed() const {
+    return sequencer ? static_cast<float>(sequencer->Speed()) : 1.0f;
+}
+
+void Ruvo_Midi::speed(float value) {
+    if (sequencer) sequencer->Speed(value);
 }
 
 float Ruvo_Midi::volume() const {

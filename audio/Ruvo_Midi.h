@@ -39,6 +39,9 @@ public:
     bool IsPlaying() const;
     float time() const;
     void time(float seconds);
+    // Song seconds per second (the notes come faster; their pitch stays).
+    float speed() const;
+    void speed(float value);
     float volume() const;
     void volume(float value);
 

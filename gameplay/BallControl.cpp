@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+#include <utility>
 
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -305,33 +306,43 @@ float BallControl::currentAudioSpeed() const {
 
 // ---- the music clock ---------------------------------------------------------------------------
 
+// The clock follows the music as it is heard. Every frame it reads the position the listener hears
+// right now (the device's delivered frames with their timestamp, moved on to this moment, less
+// the output's latency) and steps by as much music as was heard since the last frame, so a speed
+// change counts from the sample at which the new speed comes out of the speaker, not from the
+// moment it was asked for. What is left of a gap closes by p per frame; a gap that would take the
+// clock back slows it to 0.6 of the music instead, so it never runs backwards.
 void BallControl::SyncAudioTime(float& rTime, float& pTime, float& lAudioTime, float p) {
+    // On hold the music is paused and the clock stands with it.
+    if (state && state->Value() == GameState::Hold_Tutorial) return;
     const float a = std::min(1.0f / 6.0f, engine::Time::deltaTime()) * currentAudioSpeed();
-    rTime += a;
+    float step = a;
     float b;
-    if (syncCounter > 0) {
-        --syncCounter;
-        b = pTime + a;
-    } else if (!source || !source->IsPlaying() || endingRound) {
+    if (!source || !source->IsPlaying() || endingRound) {
+        rTime += a;
         b = rTime;
     } else {
-        const float t = source->time();
-        if (std::fabs(lAudioTime - t) < 0.001f) {
-            b = pTime + a; // the music clock has not moved since the last reading
-        } else {
-            syncCounter = syncEveryFrame;
-            b = t + PassedRoundTime;
-            if (ValueOf(roundCount) == 1)
-                b += ValueOf(musicDelay) / ListNoteDataAsset::GetScaleAtRound(0, -1);
-        }
+        const float heard = source->nativeTime() + MusicOffset();
+        const float moved = heard - lAudioTime;
+        // A reading that went back or leapt (a seek the clock was not told of, a hitch longer than
+        // the capped step) is not a step to take: frame time stands in and the gap closes below.
+        if (moved >= 0 && moved <= 2 * a + 0.05f) step = moved;
+        if (syncCounter > 0) --syncCounter;
+        rTime += step;
+        b = heard;
     }
     pTime = b;
     float c = Lerp(rTime, b, p);
     const float now = ValueOf(currentTime);
-    if (c < now) c = now + a * 0.6f; // the clock never runs backwards
+    if (c < now) c = now + step * 0.6f; // the clock never runs backwards
     Set(currentTime, c);
     rTime = c;
     lAudioTime = pTime;
+}
+
+float BallControl::MusicOffset() const {
+    if (ValueOf(roundCount) != 1) return PassedRoundTime;
+    return PassedRoundTime + ValueOf(musicDelay) / ListNoteDataAsset::GetScaleAtRound(0, -1);
 }
 
 engine::Task BallControl::TrySeekAudioTime(float targetTime, std::function<void(bool)> onCompleteOrTimeOut,
@@ -487,20 +498,34 @@ engine::Task BallControl::Logic() {
         co_await engine::WaitFrame();
         Set(currentTime, ValueOf(currentTime) + engine::Time::deltaTime());
     }
+    // The intro's last frame went past the music's start: the music starts that much in, so the
+    // clock need not go back for it.
+    const float into = ValueOf(currentTime) - MusicOffset();
+    if (source && into > 0) source->time(into);
     if (source) source->UnPause();
     co_await PlayLoop();
 }
 
 engine::Task BallControl::PlayLoop() {
     state->Value(GameState::Play);
-    playClock.lAudioTime = (source ? source->time() : 0.0f) + ValueOf(musicDelay);
+    syncCounter = 0;
+    // The clock starts from the position the device plays from. Music that already sounds (a
+    // revive unpauses it a frame or more before this loop starts) takes the clock with it.
+    const bool heard = source && source->IsPlaying() && !endingRound;
+    playClock.lAudioTime = heard ? source->nativeTime() + MusicOffset() : ValueOf(currentTime);
+    if (heard && playClock.lAudioTime > ValueOf(currentTime)) Set(currentTime, playClock.lAudioTime);
     playClock.rTime = playClock.pTime = ValueOf(currentTime);
     followingMusic = true;
+    bool held = false;
     while (ValueOf(enableEndlessMode) || ValueOf(currentNote) < ValueOf(endNoteIndex)) {
         if (state->Value() == GameState::Hold_Tutorial) {
+            held = true;
             co_await engine::WaitFrame();
             continue;
         }
+        // The music resumed during the last frame: the clock catches up before the ball moves.
+        if (std::exchange(held, false))
+            SyncAudioTime(playClock.rTime, playClock.pTime, playClock.lAudioTime, 0.2f);
         if (cacheSetAudioVolume < 0.1f) setAudioVolume(1);
         Refresh2(ValueOf(currentTime));
         if (!isAlive()) break;

@@ -181,6 +181,8 @@ private:
     engine::Task EndOfPlay();
     engine::Task FadeOut();
     float Now() const;
+    // Timeline time of the music file's start: the clock is the position heard plus this.
+    float MusicOffset() const;
 
     Clock playClock;
     bool subscribed = false;

@@ -156,19 +156,8 @@ double NativePlayer::Position() const {
     const int64_t frames = songFrames.load();
     if (frames <= 0) return 0;
     const uint32_t current = generation.load(std::memory_order_acquire);
-    const double heard = engine::AudioDevice::HeardFrame();
-    const uint64_t count = historyCount.load(std::memory_order_acquire);
-    double position = targetFrame.load();
-    for (uint64_t i = count; i-- > 0 && count - i < kHistory - 64;) {
-        const HistoryEntry& e = history[i % kHistory];
-        const double at = static_cast<double>(e.deviceFrame.load(std::memory_order_relaxed));
-        if (at > heard) continue;
-        // The newest stretch that the device has reached; older songs or seeks count as not yet heard.
-        if (e.generation.load(std::memory_order_relaxed) == current)
-            position = e.sourceFrame.load(std::memory_order_relaxed) +
-                       (heard - at) * e.slope.load(std::memory_order_relaxed);
-        break;
-    }
+    const double position =
+        heard.At(engine::AudioDevice::HeardFrame(), current, targetFrame.load()).sourceFrame;
     return std::clamp(position, 0.0, static_cast<double>(frames)) / songRate.load();
 }
 
@@ -213,16 +202,19 @@ void NativePlayer::OnForeground() {
     pausedByBackground = false;
 }
 
-bool NativePlayer::WaitUntilBuffered(std::chrono::milliseconds timeout) const {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-        bool settled = !loading.load() && appliedTicket.load() == requestTicket.load();
-        bool full = ring.Size() == kRingBlocks || endPushedGeneration.load() == generation.load();
-        if (settled && (full || songFrames.load() == 0)) return true;
-        wake.notify_all(); // the stream thread need not sleep out its poll interval
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return false;
+bool NativePlayer::WaitUntilBuffered(std::chrono::milliseconds timeout, int frames) const {
+    const size_t blocks =
+        frames < 0 ? kRingBlocks : std::min(kRingBlocks, static_cast<size_t>(frames / kBlockFrames + 2));
+    std::unique_lock lock(mutex);
+    ++bufferWaiters;
+    wake.notify_all(); // the stream thread need not wait out its poll interval
+    const bool ready = buffered.wait_for(lock, timeout, [&] {
+        const bool settled = !loading.load() && appliedTicket.load() == requestTicket.load();
+        const bool enough = ring.Size() >= blocks || endPushedGeneration.load() == generation.load();
+        return settled && (enough || songFrames.load() == 0);
+    });
+    --bufferWaiters;
+    return ready;
 }
 
 NativePlayer::~NativePlayer() {
@@ -260,7 +252,7 @@ void NativePlayer::Shutdown() {
     song.reset();
     while (ring.Peek())
         ring.Drop();
-    historyCount = 0;
+    heard.Clear();
     seekPending = false;
     seekFrame = 0;
     initialised = false;
@@ -281,10 +273,42 @@ void NativePlayer::Shutdown() {
     blockOffset = 0;
     heldFrame = 0;
     seenGeneration = 0;
-    lastSource = lastSlope = -1;
 }
 
 // ---- stream thread -------------------------------------------------------------------------
+
+namespace {
+
+// Music copied as it is: the next block from `at` on.
+int Copy(const NativePlayer::Song& song, int64_t& at, float* out) {
+    const int n = static_cast<int>(std::clamp<int64_t>(song.frames - at, 0, NativePlayer::kBlockFrames));
+    const int16_t* pcm = song.pcm.data() + at * 2;
+    for (int i = 0; i < n * 2; ++i)
+        out[i] = pcm[i] * (1.f / 32768.f);
+    at += n;
+    return n;
+}
+
+// Music through the stretcher: fed until it has a block to give (or the file has ended).
+int Stretch(const NativePlayer::Song& song, TimeStretcher& stretcher, int64_t& feedAt, bool& flushed,
+            std::vector<float>& feed, float* out) {
+    while (stretcher.Available() < NativePlayer::kBlockFrames && !flushed) {
+        const int64_t n = std::min<int64_t>(kFeedFrames, song.frames - feedAt);
+        if (n <= 0) {
+            stretcher.Flush();
+            flushed = true;
+            break;
+        }
+        const int16_t* pcm = song.pcm.data() + feedAt * 2;
+        for (int64_t i = 0; i < n * 2; ++i)
+            feed[i] = pcm[i] * (1.f / 32768.f);
+        stretcher.Put(feed.data(), static_cast<int>(n));
+        feedAt += n;
+    }
+    return stretcher.Receive(out, NativePlayer::kBlockFrames);
+}
+
+} // namespace
 
 void NativePlayer::StreamLoop() {
     TimeStretcher stretcher;
@@ -292,18 +316,27 @@ void NativePlayer::StreamLoop() {
     uint32_t gen = 0;
     double origin = 0, slope = 1, delayFrames = 0;
     int64_t produced = 0, feedAt = 0;
-    bool flushed = false, ended = false;
+    bool flushed = false, ended = false, bypass = false;
     float appliedSpeed = -1;
     bool appliedPreserve = false;
     std::vector<float> feed(kFeedFrames * 2);
 
+    // Starts producing afresh so that the next block is heard at file frame `at`. At speed 1 and
+    // the device's own rate the music is copied as it is; otherwise the stretcher is fed from
+    // as far past `at` as its splicing delays onsets, so the position stays continuous.
     auto restart = [&](double at, float newSpeed, bool preserve) {
-        stretcher.Configure(current->sampleRate, deviceRate.load(), newSpeed, preserve);
-        slope = stretcher.Slope();
-        delayFrames = stretcher.DelayFrames();
-        origin = at;
+        bypass = newSpeed == 1.f && current->sampleRate == deviceRate.load();
+        if (bypass) {
+            slope = 1;
+            delayFrames = 0;
+        } else {
+            stretcher.Configure(current->sampleRate, deviceRate.load(), newSpeed, preserve);
+            slope = stretcher.Slope();
+            delayFrames = stretcher.DelayFrames();
+        }
+        origin = at + delayFrames;
         produced = 0;
-        feedAt = static_cast<int64_t>(std::llround(at));
+        feedAt = std::min<int64_t>(current->frames, static_cast<int64_t>(std::llround(origin)));
         flushed = false;
         ended = false;
         appliedSpeed = newSpeed;
@@ -323,30 +356,21 @@ void NativePlayer::StreamLoop() {
             } else if (current && (speed.load() != appliedSpeed || preservePitch.load() != appliedPreserve)) {
                 // Start the stretcher afresh from the exact point reached, so every block keeps a
                 // true position; the blocks already queued play out at the old speed.
-                restart(ended ? static_cast<double>(current->frames) : origin + produced * slope,
+                restart(ended ? static_cast<double>(current->frames)
+                              : origin + produced * slope - delayFrames,
                         speed.load(), preservePitch.load());
             }
             appliedTicket = ticket;
+            if (bufferWaiters.load()) buffered.notify_all();
             if (!current || ended || ring.Size() == kRingBlocks) {
                 wake.wait_for(lock, std::chrono::milliseconds(2));
                 continue;
             }
         }
-        while (stretcher.Available() < kBlockFrames && !flushed) {
-            const int64_t n = std::min<int64_t>(kFeedFrames, current->frames - feedAt);
-            if (n <= 0) {
-                stretcher.Flush();
-                flushed = true;
-                break;
-            }
-            const int16_t* pcm = current->pcm.data() + feedAt * 2;
-            for (int64_t i = 0; i < n * 2; ++i)
-                feed[i] = pcm[i] * (1.f / 32768.f);
-            stretcher.Put(feed.data(), static_cast<int>(n));
-            feedAt += n;
-        }
         Block* block = ring.Reserve();
-        const int got = stretcher.Receive(block->samples.data(), kBlockFrames);
+        const int got = bypass ? Copy(*current, feedAt, block->samples.data())
+                               : Stretch(*current, stretcher, feedAt, flushed, feed, block->samples.data());
+        if (bypass) flushed = feedAt >= current->frames;
         const double raw = origin + produced * slope;
         produced += got;
         block->generation = gen;
@@ -365,27 +389,14 @@ void NativePlayer::StreamLoop() {
             continue;
         }
         ring.Commit();
+        if (bufferWaiters.load()) {
+            std::lock_guard lock(mutex); // a waiter between its test and its wait must not miss this
+            buffered.notify_all();
+        }
     }
 }
 
 // ---- audio callback ------------------------------------------------------------------------
-
-void NativePlayer::Record(uint64_t deviceFrame, double sourceFrame, double slope, uint32_t gen) {
-    // Only breaks in the mapping are written, so a long pause or a steady song costs nothing.
-    const double expected = lastSource + static_cast<double>(deviceFrame - lastFrame) * lastSlope;
-    if (gen == lastGeneration && slope == lastSlope && std::abs(expected - sourceFrame) < 0.5) return;
-    const uint64_t count = historyCount.load(std::memory_order_relaxed);
-    HistoryEntry& e = history[count % kHistory];
-    e.deviceFrame.store(deviceFrame, std::memory_order_relaxed);
-    e.sourceFrame.store(sourceFrame, std::memory_order_relaxed);
-    e.slope.store(slope, std::memory_order_relaxed);
-    e.generation.store(gen, std::memory_order_relaxed);
-    historyCount.store(count + 1, std::memory_order_release);
-    lastFrame = deviceFrame;
-    lastSource = sourceFrame;
-    lastSlope = slope;
-    lastGeneration = gen;
-}
 
 void NativePlayer::Render(const engine::AudioBlock& out) {
     const uint32_t gen = generation.load(std::memory_order_acquire);
@@ -400,7 +411,7 @@ void NativePlayer::Render(const engine::AudioBlock& out) {
     while (done < out.frames) {
         const uint64_t at = out.firstFrame + done;
         if (!play) {
-            Record(at, heldFrame, 0, gen);
+            heard.Record(at, heldFrame, 0, gen);
             return;
         }
         const Block* block = ring.Peek();
@@ -410,19 +421,19 @@ void NativePlayer::Render(const engine::AudioBlock& out) {
             block = ring.Peek();
         }
         if (!block) { // the stream thread is behind (just after a seek): silence, position held
-            Record(at, heldFrame, 0, gen);
+            heard.Record(at, heldFrame, 0, gen);
             return;
         }
         if (block->end) {
             heldFrame = static_cast<double>(songFrames.load());
             endedGeneration.store(gen);
-            Record(at, heldFrame, 0, gen);
+            heard.Record(at, heldFrame, 0, gen);
             ring.Drop();
             return;
         }
         const int n = std::min(block->frames - blockOffset, out.frames - done);
         const double source = block->sourceFrame + blockOffset * block->slope;
-        Record(at, source, block->slope, gen);
+        heard.Record(at, source, block->slope, gen);
         const float* in = block->samples.data() + blockOffset * 2;
         float* dst = out.samples + static_cast<size_t>(done) * out.channels;
         for (int f = 0; f < n; ++f) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBlock.h"
+#include "engine/audio/HeardPositions.h"
 #include "engine/audio/SpscQueue.h"
 
 class NativePlayer {
@@ -39,13 +40,14 @@ public:
     void OnBackground();
     void OnForeground();
 
-    // Waits until the stream thread has filled the ring (or reached the end) for what was last
-    // asked. For tests and headless runs that render the device by hand. False on time-out.
-    bool WaitUntilBuffered(std::chrono::milliseconds timeout) const;
+    // Waits until the stream thread has prepared `frames` frames (or the whole ring, -1) of what
+    // was last asked, or reached the song's end. For tests and headless runs that render the
+    // device by hand: the thread is woken and waited for on a condition, never polled. False on
+    // time-out.
+    bool WaitUntilBuffered(std::chrono::milliseconds timeout, int frames = -1) const;
     // Stops the threads and forgets the song and every setting.
     void Shutdown();
 
-private:
     struct Song {
         std::string path;
         std::vector<int16_t> pcm; // stereo, interleaved
@@ -53,6 +55,8 @@ private:
         int64_t frames = 0;
     };
     static constexpr int kBlockFrames = 256;
+
+private:
     // 16 blocks: about 90 ms prepared ahead at 44.1 kHz, enough to ride out a busy stream thread.
     static constexpr size_t kRingBlocks = 16;
     struct Block {
@@ -63,13 +67,6 @@ private:
         double slope = 0;       // file frames per device frame
         std::array<float, kBlockFrames * 2> samples{};
     };
-    struct HistoryEntry {
-        std::atomic<uint64_t> deviceFrame{0};
-        std::atomic<double> sourceFrame{0};
-        std::atomic<double> slope{0};
-        std::atomic<uint32_t> generation{0};
-    };
-    static constexpr size_t kHistory = 1024;
 
     NativePlayer() = default;
     ~NativePlayer();
@@ -78,12 +75,13 @@ private:
     void StreamLoop();
     void Load(uint64_t request, std::string path);
     void Render(const engine::AudioBlock& block);
-    void Record(uint64_t deviceFrame, double sourceFrame, double slope, uint32_t generation);
     void SeekFrames(double frame); // caller holds `mutex`
 
     // Main thread and loader/stream threads, under `mutex`.
     mutable std::mutex mutex;
-    mutable std::condition_variable wake;
+    mutable std::condition_variable wake;     // the stream thread has something to do
+    mutable std::condition_variable buffered; // the stream thread has prepared more
+    mutable std::atomic<int> bufferWaiters{0};
     std::shared_ptr<const Song> song;
     struct Loader {
         std::thread thread;
@@ -117,14 +115,10 @@ private:
     std::atomic<uint32_t> endPushedGeneration{0};
     std::atomic<int> deviceRate{44100};
     engine::SpscQueue<Block, kRingBlocks> ring;
-    std::array<HistoryEntry, kHistory> history;
-    std::atomic<uint64_t> historyCount{0};
+    engine::HeardPositions heard;
 
     // Callback-only.
     int blockOffset = 0;
     double heldFrame = 0; // file frame that plays next
     uint32_t seenGeneration = 0;
-    uint64_t lastFrame = 0;
-    double lastSource = -1, lastSlope = -1;
-    uint32_t lastGeneration = 0;
 };
