@@ -202,13 +202,18 @@ void NativePlayer::OnForeground() {
     pausedByBackground = false;
 }
 
-bool NativePlayer::WaitUntilBuffered(std::chrono::milliseconds timeout, int frames) const {
+bool NativePlayer::WaitUntilBuffered(std::chrono::milliseconds timeout, int frames) {
     const size_t blocks =
         frames < 0 ? kRingBlocks : std::min(kRingBlocks, static_cast<size_t>(frames / kBlockFrames + 2));
     std::unique_lock lock(mutex);
     ++bufferWaiters;
     wake.notify_all(); // the stream thread need not wait out its poll interval
+    // On a hand-rendered device this thread is the ring's reader: what a seek made stale goes
+    // now, so that only music still to be heard counts.
+    const bool reader = engine::AudioDevice::IsManual();
     const bool ready = buffered.wait_for(lock, timeout, [&] {
+        for (const Block* b = ring.Peek(); reader && b && b->generation != generation.load(); b = ring.Peek())
+            ring.Drop();
         const bool settled = !loading.load() && appliedTicket.load() == requestTicket.load();
         const bool enough = ring.Size() >= blocks || endPushedGeneration.load() == generation.load();
         return settled && (enough || songFrames.load() == 0);

@@ -44,7 +44,7 @@ public:
     // was last asked, or reached the song's end. For tests and headless runs that render the
     // device by hand: the thread is woken and waited for on a condition, never polled. False on
     // time-out.
-    bool WaitUntilBuffered(std::chrono::milliseconds timeout, int frames = -1) const;
+    bool WaitUntilBuffered(std::chrono::milliseconds timeout, int frames = -1);
     // Stops the threads and forgets the song and every setting.
     void Shutdown();
 

@@ -175,6 +175,7 @@ void AudioMixer::Clear() {
         s.store(0.f);
     recentWrite.store(0);
     delivered.store(0);
+    limiterGain = 1.f;
 }
 
 // ---- audio callback ------------------------------------------------------------------------
@@ -256,6 +257,26 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, int channels, int sa
     }
 }
 
+void AudioMixer::Limit(float* out, int frames, int channels, int sampleRate) {
+    // The master bus never clips: where the mix (after the master volume) would pass the
+    // ceiling, the gain drops at once to what keeps that sample under it, then recovers over
+    // kLimiterReleaseSeconds. No look-ahead, so the limiter adds no delay to what is heard.
+    const float master = masterVolume.load(std::memory_order_relaxed);
+    const float release = 1.f - std::exp(-1.f / (kLimiterReleaseSeconds * static_cast<float>(sampleRate)));
+    float gain = limiterGain;
+    for (int f = 0; f < frames; ++f) {
+        float* frame = out + static_cast<size_t>(f) * channels;
+        float peak = 0;
+        for (int c = 0; c < channels; ++c)
+            peak = std::max(peak, std::fabs(frame[c] * master));
+        gain += (1.f - gain) * release;
+        if (peak * gain > kLimiterCeiling) gain = kLimiterCeiling / peak;
+        for (int c = 0; c < channels; ++c)
+            frame[c] = std::clamp(frame[c] * master * gain, -kLimiterCeiling, kLimiterCeiling);
+    }
+    limiterGain = gain;
+}
+
 void AudioMixer::Mix(float* out, int frames, int channels, int sampleRate) {
     uint64_t last = applied.load(std::memory_order_relaxed);
     while (auto command = commands.Pop()) {
@@ -286,13 +307,9 @@ void AudioMixer::Mix(float* out, int frames, int channels, int sampleRate) {
         }
     }
 
-    const float master = masterVolume.load(std::memory_order_relaxed);
+    Limit(out, frames, channels, sampleRate);
     uint32_t write = recentWrite.load(std::memory_order_relaxed);
     for (int f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels; ++c) {
-            float& s = out[f * channels + c];
-            s = std::clamp(s * master, -1.f, 1.f);
-        }
         recent[write].store(out[f * channels], std::memory_order_relaxed);
         write = (write + 1) % kSpectrumSize;
     }

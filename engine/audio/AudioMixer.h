@@ -1,8 +1,9 @@
 #pragma once
 // The mixer behind the audio device: pre-allocated voices that play clips, generators that
-// render into the mix (a synthesizer, the music library), the master volume, the output
-// spectrum and the device clock. The main thread talks to it only through a lock-free command
-// queue and reads back atomics; the audio callback never locks and never allocates.
+// render into the mix (a synthesizer, the music library), the master volume with a limiter that
+// keeps the mix from clipping, the output spectrum and the device clock. The main thread talks to it only
+// through a lock-free command queue and reads back atomics; the audio callback never locks and never
+// allocates.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -21,6 +22,10 @@ public:
     static constexpr int kVoices = 64;
     static constexpr int kGenerators = 8;
     static constexpr int kSpectrumSize = 2048;
+    // The master bus's limiter: the highest sample value it lets out, and how fast its gain
+    // comes back after a peak.
+    static constexpr float kLimiterCeiling = 0.98f;
+    static constexpr float kLimiterReleaseSeconds = 0.08f;
     // Longest stretch mixed in one pass; longer requests are mixed in several passes.
     static constexpr int kMaxPassFrames = 1024;
 
@@ -97,6 +102,7 @@ private:
     void Retire(std::shared_ptr<const void> object, uint64_t sequence);
     void SweepRetired();
     void MixVoice(Voice& voice, float* out, int frames, int channels, int sampleRate);
+    void Limit(float* out, int frames, int channels, int sampleRate);
 
     // Main-thread bookkeeping.
     enum class Owner { Free, Source, OneShot };
@@ -121,6 +127,7 @@ private:
     std::array<Voice, kVoices> voices{};
     std::array<AudioGenerator*, kGenerators> generators{};
     std::array<float, kMaxPassFrames * 8> scratch{};
+    float limiterGain = 1.f;
 };
 
 } // namespace engine

@@ -175,6 +175,24 @@ TEST_F(RuvoMidiTest, TheSongClockKeepsTimeAtTheDevicesRate) {
     EXPECT_NEAR(midi->time(), 0.5f, 1e-4f);
 }
 
+TEST_F(RuvoMidiTest, TheSongPlaysAtTheMusicSpeedAndItsClockIsTheFrameHeard) {
+    Start();
+    MidiFileWriter song(480); // 120 BPM: a quarter note is 0.5 s
+    song.AddTrack().Tempo(0, 500000);
+    song.AddTrack().ProgramChange(0, 0).Note(1440, 69, 480, 120); // A4 from 1.5 s of song time
+    midi->Load(song.Bytes(), 120);
+    midi->volume(1.0f);
+    midi->Play();
+    Render(0.5f);
+    midi->speed(2.5f); // the landing on a speed-up's platform
+    const auto out = Render(0.6f);
+    EXPECT_NEAR(midi->time(), 0.5f + 0.6f * 2.5f, 1e-3f) << "song time runs 2.5 times as fast";
+    // The note, 1 s of song after the speed-up, sounds 0.4 s of output after it.
+    const size_t ch = size_t(engine::AudioDevice::Channels());
+    EXPECT_LT(Rms(out, 0, size_t(0.38 * kRate) * ch), 1e-4f) << "silent before the note";
+    EXPECT_GT(Rms(out, size_t(0.42 * kRate) * ch, size_t(0.6 * kRate) * ch), 1e-3f) << "the note sounds";
+}
+
 TEST_F(RuvoMidiTest, AMissingInstrumentBankFailsTheServiceQuietlyForItsCallers) {
     engine::Settings::Override("midi.soundfont", (dataDir / "no-bank.sf2").string());
     engine::LogCapture capture;

@@ -6,6 +6,8 @@
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
 #include "assets/IntAsset.h"
+#include "audio/AudioWrapper.h"
+#include "audio/SP.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -15,6 +17,35 @@
 #include "tests/support/FreshRuntime.h"
 
 namespace {
+
+// Music as a device plays it: the position heard moves on with the frames, and a speed asked for
+// is heard only once what was queued at the old speed has played out.
+struct HeardMusic {
+    static inline double position = 0, speed = 1, asked = 1, askedAt = 0, now = 0;
+    static constexpr double kQueued = 0.093;
+    static void Advance(double seconds) {
+        for (double left = seconds; left > 1e-9;) {
+            const double until = askedAt + kQueued - now;
+            const double part = until > 0 ? std::min(left, until) : left;
+            position += part * speed;
+            now += part;
+            left -= part;
+            if (now >= askedAt + kQueued - 1e-9) speed = asked;
+        }
+    }
+    static void Install() {
+        position = 0, speed = asked = 1, askedAt = now = 0;
+        SP::Library library = SP::NativeLibrary();
+        library.Init2 = [](int32_t, int32_t) {};
+        library.IsPlaying = [] { return int32_t(1); };
+        library.GetPlayingPosition = [] { return float(position); };
+        library.SetPlayingSpeed = [](float value) {
+            asked = value;
+            askedAt = now;
+        };
+        SP::UseLibrary(library);
+    }
+};
 
 template <class P, class T> P Constant(T value) {
     P v;
@@ -128,6 +159,49 @@ TEST_F(RunBallTest, TheClockStepsByTheFrameCappedAtASixthOfASecondAndNeverGoesBa
         ball->SyncAudioTime(rTime, pTime, lAudio, 0.2f);
         EXPECT_NEAR(clock.Value(), c.expected, 1e-5f) << c.frame << " at platform " << c.platform;
         EXPECT_FLOAT_EQ(rTime, clock.Value());
+    }
+}
+
+TEST_F(RunBallTest, TheClockFollowsTheMusicHeardAtEveryFrameRateAndThroughASpeedChange) {
+    HeardMusic::Install();
+    BoolAsset native;
+    native.Value(true);
+    FloatAsset delay;
+    delay.Value(0.5f);
+    auto* object = engine::GameObject::Create("music");
+    object->SetActive(false);
+    AudioWrapper* music = object->AddComponent<AudioWrapper>();
+    music->_useNativeAudio = &native;
+    object->SetActive(true);
+    ball->source = music;
+    ball->musicDelay = &delay;
+    struct Case {
+        double fps;
+        float speedUpAt; // seconds into the music; < 0: none
+    };
+    // 120 fps and more read the music far more often than it moved on a cached position; a speed-up
+    // is heard a queue's length after the landing that asks for it.
+    for (const Case c : {Case{30, -1}, Case{120, -1}, Case{240, -1}, Case{60, 2.0f}, Case{144, 2.0f}}) {
+        HeardMusic::Install();
+        ListNoteDataAsset::listIncreasePercent = {{30, 1.5f}};
+        note.Value(0);
+        music->speed(1);
+        clock.Value(0.5f);
+        float rTime = 0.5f, pTime = 0.5f, lAudio = 0.5f;
+        double worst = 0;
+        for (int frame = 0; frame < int(4 * c.fps); ++frame) {
+            engine::Time::UseSimulatedClock(1 / c.fps);
+            engine::Engine::Step();
+            HeardMusic::Advance(1 / c.fps);
+            if (c.speedUpAt >= 0 && HeardMusic::position >= c.speedUpAt && note.Value() == 0) {
+                note.Value(30); // the landing on the speed-up's platform
+                music->speed(2.5f);
+            }
+            ball->SyncAudioTime(rTime, pTime, lAudio, 0.2f);
+            worst = std::max(worst, std::fabs(clock.Value() - (HeardMusic::position + 0.5)));
+        }
+        EXPECT_LT(worst * 1000, 1.0) << c.fps << " fps, speed-up at " << c.speedUpAt;
+        EXPECT_NEAR(HeardMusic::position, c.speedUpAt < 0 ? 4 : 2 + 2 * 2.5 - 0.093 * 1.5, 0.05);
     }
 }
 

@@ -207,6 +207,23 @@ TEST_F(NativePlaybackTest, PositionStaysTrueThroughSpeedChanges) {
     EXPECT_NEAR(GetPlayingPosition(), 2.0 + 1.5 * (1.5 + 2.0 + 1.25), 0.06);
 }
 
+TEST_F(NativePlaybackTest, AtSpeedOneTheMusicReachesTheDeviceSampleForSample) {
+    // Nothing to stretch: the file's own samples come out, from the start and after a seek,
+    // and the position is the sample heard.
+    const std::vector<float> tone = music::Tone(440, 2.0);
+    ASSERT_TRUE(OpenAndWait(Write("tone.wav", tone)));
+    Play();
+    for (const float from : {0.0f, 0.75f}) {
+        SCOPED_TRACE(from);
+        Seek(from);
+        const size_t start = static_cast<size_t>(std::lround(from * music::kRate));
+        const std::vector<float> out = Render(0.5);
+        for (size_t f = 0; f < out.size() / 2; ++f)
+            ASSERT_NEAR(out[f * 2], tone[start + f], 4.0 / 32768) << f; // 16-bit steps
+        EXPECT_NEAR(GetPlayingPosition(), from + double(out.size() / 2) / music::kRate, 1e-4);
+    }
+}
+
 TEST_F(NativePlaybackTest, SeekLandsOnTheTarget) {
     std::vector<double> clicks;
     for (double t = 0.1; t < 5.9; t += 0.25)
