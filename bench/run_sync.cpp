@@ -2,12 +2,15 @@
 // on the native music back end (rendered by hand in step with the simulated clock), at steady
 // frame rates, with a jittering frame time, and around a pause, a revive, a restart with its seek
 // and a speed-up to 2.5x. Prints the clock error per case (mean, 95th percentile, maximum in ms)
-// against the goals: 95th percentile under 5 ms, maximum under 22.5 ms.
+// against the goals (95th percentile under 5 ms, maximum under 22.5 ms), and each run's wall
+// time against the CPU time the process spent on it (all threads).
 //
 //   bench_run_sync [song asset id, default sunrise_hop] [--midi] [--dump CASE]
 //   (--midi: the chart's notes through the MIDI player instead; --dump: one line per frame)
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -76,6 +79,14 @@ int main(int argc, char** argv) {
         {"30 fps", [](HeadlessRunOptions& o) { o.frameTime = [](int64_t) { return Steady(30); }; }},
         {"60 fps", [](HeadlessRunOptions& o) { o.frameTime = [](int64_t) { return Steady(60); }; }},
         {"120 fps", [](HeadlessRunOptions& o) { o.frameTime = [](int64_t) { return Steady(120); }; }},
+        {"144 fps", [](HeadlessRunOptions& o) { o.frameTime = [](int64_t) { return Steady(144); }; }},
+        {"240 fps",
+         [](HeadlessRunOptions& o) {
+             o.frameTime = [](int64_t) { return Steady(240); };
+             o.maxFrames = 200000; // past the run's own limit, sized for slower frame rates
+         }},
+        // The catalogue's own speed-up table (1.3x at platform 30), as a plain song run has it.
+        {"the song's speed-ups", [](HeadlessRunOptions& o) { o.speedUps.reset(); }},
         {"jitter 10-25 ms",
          [](HeadlessRunOptions& o) {
              auto rng = std::make_shared<std::mt19937>(7);
@@ -101,8 +112,8 @@ int main(int argc, char** argv) {
 
     std::printf("song %s (%d BPM), %s, simulated clock\n", song.c_str(), bpm,
                 midi ? "the chart through the MIDI player" : "native music back end");
-    std::printf("%-28s %8s %9s %9s %9s | %-30s | %s\n", "case", "samples", "mean ms", "p95 ms", "max ms",
-                "3 s after the event: p95/max", "run");
+    std::printf("%-28s %8s %9s %9s %9s | %-30s | %-15s | %s\n", "case", "samples", "mean ms", "p95 ms",
+                "max ms", "3 s after the event: p95/max", "wall / CPU s", "run");
     for (const Case& c : cases) {
         if (!dump.empty() && dump != c.name) continue;
         engine::Runtime::Reset();
@@ -122,14 +133,21 @@ int main(int argc, char** argv) {
                             ball->clock().lAudioTime, ball->clock().pTime, ball->clock().rTime,
                             ball->syncCounter);
             };
+        const auto wallStart = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         const RunReport r = HeadlessRun::Play(options);
+        const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        char times[32];
+        std::snprintf(times, sizeof times, "%.2f / %.2f", wall, cpu);
         const auto& e = r.musicClockError;
         const auto& a = r.musicClockErrorAfterEvent;
         char after[64] = "-";
         if (a.samples > 0)
             std::snprintf(after, sizeof after, "%.2f / %.2f (%lld)", a.p95Ms, a.maxMs, (long long)a.samples);
-        std::printf("%-28s %8lld %9.2f %9.2f %9.2f | %-30s | %s, %d deaths, %d revives%s%s\n", c.name,
-                    (long long)e.samples, e.meanMs, e.p95Ms, e.maxMs, after,
+        std::printf("%-28s %8lld %9.2f %9.2f %9.2f | %-30s | %-15s | %s, %d deaths, %d revives%s%s\n", c.name,
+                    (long long)e.samples, e.meanMs, e.p95Ms, e.maxMs, after, times,
                     r.completed ? "completed" : "not completed", r.deaths, r.revivesUsed,
                     r.error.empty() ? "" : ", ", r.error.c_str());
     }

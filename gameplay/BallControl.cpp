@@ -327,6 +327,9 @@ void BallControl::SyncAudioTime(float& rTime, float& pTime, float& lAudioTime, f
         // A reading that went back or leapt (a seek the clock was not told of, a hitch longer than
         // the capped step) is not a step to take: frame time stands in and the gap closes below.
         if (moved >= 0 && moved <= 2 * a + 0.05f) step = moved;
+        // A few milliseconds back: a speed change switched the stretcher in, whose onsets come
+        // that much later. The clock waits for the music instead of running on.
+        if (moved < 0 && moved > -0.03f) step = 0;
         if (syncCounter > 0) --syncCounter;
         rTime += step;
         b = heard;

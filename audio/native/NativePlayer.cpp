@@ -326,10 +326,11 @@ void NativePlayer::StreamLoop() {
     bool appliedPreserve = false;
     std::vector<float> feed(kFeedFrames * 2);
 
-    // Starts producing afresh so that the next block is heard at file frame `at`. At speed 1 and
-    // the device's own rate the music is copied as it is; otherwise the stretcher is fed from
-    // as far past `at` as its splicing delays onsets, so the position stays continuous.
-    auto restart = [&](double at, float newSpeed, bool preserve) {
+    // Starts producing afresh from file frame `at`. At speed 1 and the device's own rate the
+    // music is copied as it is. Otherwise the stretcher delays onsets a little: after a seek it is
+    // fed from that much past the target, so the target is what is heard first; at a speed change
+    // the music goes on from where it was and the blocks report the delay from there on.
+    auto restart = [&](double at, float newSpeed, bool preserve, bool seek) {
         bypass = newSpeed == 1.f && current->sampleRate == deviceRate.load();
         if (bypass) {
             slope = 1;
@@ -339,7 +340,7 @@ void NativePlayer::StreamLoop() {
             slope = stretcher.Slope();
             delayFrames = stretcher.DelayFrames();
         }
-        origin = at + delayFrames;
+        origin = seek ? at + delayFrames : at;
         produced = 0;
         feedAt = std::min<int64_t>(current->frames, static_cast<int64_t>(std::llround(origin)));
         flushed = false;
@@ -357,13 +358,12 @@ void NativePlayer::StreamLoop() {
                 current = song;
                 gen = generation.load();
                 seekPending = false;
-                if (current) restart(seekFrame, speed.load(), preservePitch.load());
+                if (current) restart(seekFrame, speed.load(), preservePitch.load(), true);
             } else if (current && (speed.load() != appliedSpeed || preservePitch.load() != appliedPreserve)) {
                 // Start the stretcher afresh from the exact point reached, so every block keeps a
                 // true position; the blocks already queued play out at the old speed.
-                restart(ended ? static_cast<double>(current->frames)
-                              : origin + produced * slope - delayFrames,
-                        speed.load(), preservePitch.load());
+                restart(ended ? static_cast<double>(current->frames) : origin + produced * slope,
+                        speed.load(), preservePitch.load(), false);
             }
             appliedTicket = ticket;
             if (bufferWaiters.load()) buffered.notify_all();
