@@ -34,8 +34,10 @@ void RegisterIconCommand(ToolCommands& commands) {
     commands.Add("icon", "Draw the game's icon as a square PNG picture", [](CLI::App& cmd) {
         auto options = std::make_shared<IconOptions>();
         cmd.add_option("--size", options->size, "width and height in pixels (256)")->check(Between(16, 1024));
-        cmd.add_option("-o,--output", options->output, "picture to write (- for standard output)")
-            ->required();
+        cmd.add_option("-o,--output", options->output,
+                       "picture to write, a .png name (- for standard output)")
+            ->required()
+            ->check(CLI::Validator(ToolFiles::PngNameProblem, "FILE.png"));
         return [options] { return RunIcon(*options); };
     });
 }

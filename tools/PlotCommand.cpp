@@ -11,6 +11,7 @@
 #include "tools/ChartOptions.h"
 #include "tools/ChartPlot.h"
 #include "tools/Command.h"
+#include "tools/ToolFiles.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ struct PlotOptions {
     std::string output;
     double secondsPerRow = 30;
 };
-
-std::string PictureProblem(const std::string& output) {
-    if (output == "-") return {};
-    std::string extension = std::filesystem::path(output).extension().string();
-    for (char& c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".png") return {};
-    return "\"" + output +
-           "\": the picture is written as PNG, so the name must end in .png (or be - for standard output)";
-}
 
 int RunPlot(const PlotOptions& options) {
     if (auto problem = ToolFiles::CheckOutputFolder(options.output)) {
@@ -72,7 +63,7 @@ void RegisterPlotCommand(ToolCommands& commands) {
         cmd.add_option("-o,--output", options->output,
                        "picture to write, a .png name (- for standard output)")
             ->required()
-            ->check(CLI::Validator(PictureProblem, "FILE.png"));
+            ->check(CLI::Validator(ToolFiles::PngNameProblem, "FILE.png"));
         cmd.add_option("--seconds-per-row", options->secondsPerRow,
                        "seconds of song per row of the picture (30)")
             ->check(Between(5, 600));

@@ -1,5 +1,6 @@
 #include "tools/ToolFiles.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,16 @@
 namespace fs = std::filesystem;
 
 namespace ToolFiles {
+
+std::string PngNameProblem(const std::string& output) {
+    if (output == "-") return {};
+    std::string extension = std::filesystem::path(output).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".png") return {};
+    return "\"" + output +
+           "\": the picture is written as PNG, so the name must end in .png (or be - for standard output)";
+}
 
 std::string ByteSize(uint64_t bytes) {
     if (bytes >= 1024 * 1024) return std::to_string(bytes >> 20) + " MB";

@@ -32,6 +32,9 @@ bool WriteOutputWith(const std::string& name, const std::function<bool(std::FILE
 // The error for an output whose folder does not exist, or nothing when it can be written there.
 std::optional<std::string> CheckOutputFolder(const std::string& name);
 
+// Nothing when a picture output is named *.png (any case) or "-", else the message saying so.
+std::string PngNameProblem(const std::string& output);
+
 // "12 MB", "640 KB": sizes in messages, rounded down.
 std::string ByteSize(uint64_t bytes);
 

@@ -68,6 +68,11 @@ TEST_F(ToolCommandsTest, UsageErrorsExitWithTwoAndOnePlainLine) {
          "error: " + (engine::Paths::ResourceDir() / "tables" / "songlist.tsv").string() +
              " is not a configuration table (each line holds a key, one tab and a value)"},
         {"beats", "orbalo-content beats: files is required (see orbalo-content beats --help)"},
+        {"icon --size 8 -o a.png",
+         "orbalo-content icon: --size must be between 16 and 1024 (see orbalo-content icon --help)"},
+        {"icon -o a.svg",
+         "orbalo-content icon: --output \"a.svg\": the picture is written as PNG, so the name must end in "
+         ".png (or be - for standard output) (see orbalo-content icon --help)"},
         {"build-demo --jobs 0",
          "orbalo-content build-demo: --jobs must be between 1 and 16 (see orbalo-content build-demo --help)"},
     };
