@@ -9,6 +9,7 @@
 #include "device/DeviceRegistration.h"
 #include "gameplay/GameplayRegistration.h"
 #include "items/ItemsRegistration.h"
+#include "localsongs/LocalSongsRegistration.h"
 #include "visuals/VisualsRegistration.h"
 
 void RegisterGame() {
@@ -20,5 +21,6 @@ void RegisterGame() {
     RegisterDevice();
     RegisterGameplay();
     RegisterItems();
+    RegisterLocalSongs();
     RegisterVisuals();
 }

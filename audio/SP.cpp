@@ -50,7 +50,7 @@ SP::Library SP::NativeLibrary() {
     return Library{::SetLogFunc,         ::VerboseLog,  ::Init2,        ::OpenFile,     ::IsFileOpenOK,
                    ::IsOpenFileError,    ::Play,        ::Pause,        ::SetPlayPause, ::Seek,
                    ::GetPlayingPosition, ::GetDuration, ::IsPlaying,    ::SetVolume,    ::SetPlayingSpeed,
-                   ::SetPreservePitch,   ::DetectBeat,  ::OnBackground, ::OnForeground};
+                   ::SetPreservePitch,   ::DetectBeat,  ::OnBackground, ::OnForeground, ::GetBeatTimes};
 }
 
 void SP::UseLibrary(const Library& library) {
@@ -218,4 +218,12 @@ std::optional<SP::BeatInfo> SP::GetBeatInfo(const std::string& path) {
     info.exactBpm = exactBpm.value_or(static_cast<float>(*bpm));
     info.firstBeat = firstBeat.value_or(0.f);
     return info;
+}
+
+std::vector<float> SP::GetBeatTimes() {
+    if (Lib().GetBeatTimes == nullptr) return {};
+    const int32_t count = Lib().GetBeatTimes(nullptr, 0);
+    std::vector<float> times(static_cast<size_t>(std::max(count, 0)));
+    if (!times.empty()) Lib().GetBeatTimes(times.data(), count);
+    return times;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Runtime.h"
 
@@ -42,6 +43,7 @@ public:
         const char* (*DetectBeat)(const char* path);
         void (*OnBackground)();
         void (*OnForeground)();
+        int32_t (*GetBeatTimes)(float* times, int32_t capacity); // may be null: no beat list
     };
     static Library NativeLibrary();                 // the real entry points of nativecpp
     static void UseLibrary(const Library& library); // until the next runtime reset
@@ -90,6 +92,8 @@ public:
 
     // Blocks while the library detects the tempo; nothing when detection fails.
     static std::optional<BeatInfo> GetBeatInfo(const std::string& path);
+    // The beats (seconds) the last successful GetBeatInfo tracked; empty when the library keeps none.
+    static std::vector<float> GetBeatTimes();
 
 private:
     static const Library& Lib();

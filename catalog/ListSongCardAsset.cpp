@@ -165,7 +165,9 @@ void ListSongCardAsset::InsertSong(const SongCardData& data) {
     TriggerChange();
 }
 
-void ListSongCardAsset::RemoveSong(const SongCardData& data) {
+void ListSongCardAsset::RemoveSong(const SongCardData& song) {
+    // A copy: the caller may pass an entry of this very list, which the first erase moves.
+    const SongCardData data = song;
     auto removeFrom = [&](ListSongCardAsset& from) {
         std::vector<SongCardData>& list = from.Stored();
         if (auto at = std::find(list.begin(), list.end(), data); at != list.end()) list.erase(at);

@@ -107,9 +107,14 @@ bool ListNoteDataAsset::RefreshData(const LocalSongData* v, int32_t tempo) {
     if (v == nullptr || !v->data || !v->BeatInfo()) return false;
     std::vector<NoteData> raw;
     raw.reserve(v->data->size() + 1);
-    NoteData first;
-    first.timeAppear = v->BeatInfo()->firstBeat;
-    raw.push_back(first);
+    // The first beat leads the chart once: a beat list that begins with it (every import does)
+    // does not get it a second time.
+    const float firstBeat = v->BeatInfo()->firstBeat;
+    if (v->data->empty() || std::fabs(v->data->front() - firstBeat) > 0.001f) {
+        NoteData first;
+        first.timeAppear = firstBeat;
+        raw.push_back(first);
+    }
     for (float beat : *v->data) {
         NoteData note;
         note.timeAppear = beat;

@@ -53,6 +53,7 @@ FakeNativeLibrary& FakeNativeLibrary::Install() {
         },
         [] { Note("OnBackground"); },
         [] { Note("OnForeground"); },
+        nullptr, // no beat list
     });
     return instance;
 }

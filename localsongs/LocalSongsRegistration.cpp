@@ -1,0 +1,8 @@
+#include "localsongs/LocalSongsRegistration.h"
+
+#include "assets/AssetKinds.h"
+#include "localsongs/ListFileAsset.h"
+
+void RegisterLocalSongs() {
+    AssetKinds::Register<ListFileAsset>("ListFileAsset");
+}

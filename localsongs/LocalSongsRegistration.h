@@ -1,0 +1,3 @@
+#pragma once
+// Registers the local songs' asset kinds.
+void RegisterLocalSongs();
