@@ -42,6 +42,10 @@ protected:
             return true;
         }();
         (void)wired;
+        StartGame();
+    }
+    // The game as it starts: the catalog read with the player's own songs behind it.
+    void StartGame() {
         world = std::make_unique<CatalogWorld>();
         world->ReadCatalog(CatalogWorld::BuiltInCatalog());
         state = AssetRegistry::Get<GameStateAsset>("game.state");
@@ -275,8 +279,8 @@ TEST_F(Import, AnOwnSongIsThereAfterARestartUntilItIsRemoved) {
         world.reset();
         engine::Runtime::Reset();
         engine::Paths::SetDataDir(dataDir);
-        world = std::make_unique<CatalogWorld>();
-        world->ReadCatalog(CatalogWorld::BuiltInCatalog());
+        engine::Application::SetPlaying(true);
+        StartGame();
     };
     restart();
     ASSERT_EQ(LocalSongs().size(), 2u);
@@ -289,9 +293,6 @@ TEST_F(Import, AnOwnSongIsThereAfterARestartUntilItIsRemoved) {
     restart();
     ASSERT_EQ(LocalSongs().size(), 1u);
     EXPECT_EQ(LocalSongs()[0].assetId, "b_song");
-    context.catalog = world->catalog;
-    context.popupState = AssetRegistry::Get<PopupStateAsset>("popup.state");
-    Ruvo_FileBrowser::UseHelper(device);
     Tap(Song("c song.mp3"));
     ASSERT_EQ(LocalSongs().size(), 2u);
     EXPECT_EQ(LocalSongs()[0].id, 10002);
