@@ -1,7 +1,6 @@
 #include "localsongs/Ruvo_FileBrowser.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "assets/BoolAsset.h"
 #include "engine/Log.h"
@@ -48,10 +47,20 @@ std::string Canonical(const fs::path& path) {
     return error ? path.string() : resolved.string();
 }
 
-// Names such as com.example.cache: app data, never music.
+// Names such as com.example.cache (two dots with only letters, digits or underscores between
+// them): app data, never music.
 bool IsPackageLikeName(const std::string& name) {
-    static const std::regex pattern(R"((\w*\.\w*\.)+)", std::regex::icase);
-    return std::regex_search(name, pattern);
+    size_t dot = name.find('.');
+    while (dot != std::string::npos) {
+        const size_t next = name.find('.', dot + 1);
+        if (next == std::string::npos) return false;
+        const bool word =
+            std::all_of(name.begin() + std::ptrdiff_t(dot) + 1, name.begin() + std::ptrdiff_t(next),
+                        [](unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; });
+        if (word) return true;
+        dot = next;
+    }
+    return false;
 }
 
 // The entries of a folder, sorted by name; an unreadable folder gives what could be read.

@@ -25,6 +25,7 @@
 #include "engine/Runtime.h"
 #include "engine/net/Http.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "localsongs/HeadlessImport.h"
 #include "localsongs/LocalSongImport.h"
 #include "localsongs/OpenFileBrowser.h"
 #include "support/GeneratedMusic.h"
@@ -222,22 +223,27 @@ TEST_F(Import, TheFirstImportIsFreeThenAVideoOrDiamondsOpenTheBrowser) {
     card->WireFromCatalogue();
     card->OnEnable();
     auto opened = [&] { return popup->Value() == PopupState::FileBrowser; };
+    popups.clear();
 
-    card->OnOpenFileBrowser();
-    EXPECT_TRUE(opened());
-    popup->Value(PopupState::None);
+    // The first import is free, even one that fails.
     std::ofstream(root / "junk.mp3") << "not music";
-    Tap(root / "junk.mp3");
+    HeadlessImportResult first = HeadlessImport::Run((root / "junk.mp3").string(), *card, context);
+    EXPECT_FALSE(first.imported);
+    EXPECT_EQ(first.why, LocalSongImport::BEAT_NOT_FOUND);
+    EXPECT_EQ(popups.front(), PopupState::FileBrowser);
     card->Refresh();
     EXPECT_EQ(card->openTimes, 1);
 
-    // A rewarded video: the ads service needs a moment to have one.
+    // Then a rewarded video, watched to its end, opens the browser; the ads service needs a
+    // moment to have one.
     engine::Engine::RunFrames(90);
     popups.clear();
-    card->OnOpenFileBrowser();
-    ASSERT_TRUE(engine::Engine::RunUntil(opened, 60 * 10));
-    EXPECT_EQ(popups,
-              (std::vector<PopupState>{PopupState::Waiting, PopupState::None, PopupState::FileBrowser}));
+    HeadlessImportResult second = HeadlessImport::Run(Song("paid for.mp3").string(), *card, context);
+    EXPECT_TRUE(second.imported) << second.why;
+    EXPECT_EQ(popups, (std::vector<PopupState>{PopupState::Waiting, PopupState::None, PopupState::FileBrowser,
+                                               PopupState::Waiting, PopupState::None}));
+    EXPECT_EQ(LocalSongs().size(), 1u);
+    state->Value(GameState::Menu);
     popup->Value(PopupState::None);
 
     // Diamonds, when configured so: too few open the shop and cost nothing.
