@@ -1,0 +1,61 @@
+#include "screens/UiParts.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+
+namespace screens {
+
+engine::RectTransform* Rect(engine::GameObject* object, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                            glm::vec2 position, glm::vec2 size) {
+    engine::RectTransform* rect = object->AddComponent<engine::RectTransform>();
+    rect->Place(anchorMin, anchorMax, position, size);
+    return rect;
+}
+
+engine::Label* Text(engine::GameObject* parent, const std::string& name, std::string text, float size,
+                    glm::vec2 position, glm::vec2 box) {
+    engine::GameObject* object = engine::GameObject::Create(name, parent);
+    Rect(object, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
+    engine::Label* label = object->AddComponent<engine::Label>();
+    label->text(std::move(text));
+    label->fontSize = size;
+    label->color = TextColour;
+    return label;
+}
+
+engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& caption,
+                           glm::vec2 position, glm::vec2 size, glm::vec4 colour) {
+    engine::GameObject* object = engine::GameObject::Create(name, parent);
+    Rect(object, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    engine::Image* back = object->AddComponent<engine::Image>();
+    back->sprite = "rounded";
+    back->sliced = true;
+    back->color = colour;
+    engine::Button* button = object->AddComponent<engine::Button>();
+    engine::Label* label =
+        Text(object, "Caption", caption, 52.0f, {0.0f, 0.0f}, size - glm::vec2(20.0f, 10.0f));
+    label->color = {0.12f, 0.12f, 0.22f, 1.0f};
+    return button;
+}
+
+PopupFrame MakePopupFrame(engine::GameObject* parent, const std::string& name, glm::vec2 panelSize) {
+    PopupFrame frame;
+    frame.root = engine::GameObject::Create(name, parent);
+    Rect(frame.root, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    // The shade takes every press, so nothing behind the popup reacts while it is open.
+    frame.root->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.05f, 0.6f};
+    frame.panel = engine::GameObject::Create("Panel", frame.root);
+    Rect(frame.panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, panelSize);
+    engine::Image* back = frame.panel->AddComponent<engine::Image>();
+    back->sprite = "rounded";
+    back->sliced = true;
+    back->color = PanelColour;
+    frame.tween = &frame.panel->transform();
+    frame.root->SetActive(false);
+    return frame;
+}
+
+} // namespace screens
