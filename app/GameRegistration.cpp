@@ -10,6 +10,7 @@
 #include "gameplay/GameplayRegistration.h"
 #include "items/ItemsRegistration.h"
 #include "localsongs/LocalSongsRegistration.h"
+#include "screens/ScreensRegistration.h"
 #include "visuals/VisualsRegistration.h"
 
 void RegisterGame() {
@@ -22,5 +23,6 @@ void RegisterGame() {
     RegisterGameplay();
     RegisterItems();
     RegisterLocalSongs();
+    RegisterScreens();
     RegisterVisuals();
 }

@@ -72,7 +72,10 @@ void UI_Manager::Start() {
         isTouch->AddListener(this, &UI_Manager::OnTouch);
         listeningToTouch = true;
     }
-    Async::Call([this] { EnterTutorialOnFirstLaunch(); });
+    engine::Ref<UI_Manager> self(this);
+    Async::Call([self] {
+        if (self) self->EnterTutorialOnFirstLaunch();
+    });
 }
 
 void UI_Manager::EnterTutorialOnFirstLaunch() {
@@ -123,7 +126,8 @@ void UI_Manager::Show(Popup& entry) {
     if (entry.tweenObject == nullptr) return;
     engine::Tweens::Kill(*entry.tweenObject);
     if (!wasHiding) entry.tweenObject->localScale(glm::vec3(0.0f));
-    engine::Tweens::Scale(*entry.tweenObject, 1.0f, ShowPopupTime);
+    // Real time: a popup opens just the same over a paused game.
+    engine::Tweens::Scale(*entry.tweenObject, 1.0f, ShowPopupTime).SetRealTime();
 }
 
 void UI_Manager::Hide(Popup& entry) {
@@ -134,15 +138,18 @@ void UI_Manager::Hide(Popup& entry) {
     entry.hiding = true;
     engine::Tweens::Kill(*entry.tweenObject);
     engine::GameObject* object = entry.popup;
-    Popup* at = &entry;
-    engine::Tweens::Scale(*entry.tweenObject, 0.0f, HidePopupTime).OnComplete([this, object, at] {
+    const Popup* at = &entry;
+    engine::Ref<UI_Manager> self(this);
+    auto done = [self, object, at] {
+        if (!self) return;
         // The list may have been changed meanwhile: find the entry again.
-        for (Popup& e : popup)
+        for (Popup& e : self->popup)
             if (&e == at && e.popup == object && e.hiding) {
                 e.hiding = false;
                 object->SetActive(false);
             }
-    });
+    };
+    engine::Tweens::Scale(*entry.tweenObject, 0.0f, HidePopupTime).SetRealTime().OnComplete(done);
 }
 
 void UI_Manager::OnTouch(bool touching) {
