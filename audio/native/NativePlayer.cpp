@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "audio/native/NativeLog.h"
 #include "audio/native/TimeStretcher.h"
@@ -15,10 +16,6 @@ constexpr int kFeedFrames = 1024;
 
 // After the device has closed (order -50) no callback can reach the player any more.
 engine::ResetHook reset([] { NativePlayer::Instance().Shutdown(); }, -40);
-
-int16_t ToPcm(float s) {
-    return static_cast<int16_t>(std::lrint(std::clamp(s, -1.f, 1.f) * 32767.f));
-}
 
 } // namespace
 
@@ -84,23 +81,16 @@ void NativePlayer::Load(uint64_t request, std::string path) {
     auto loaded = std::make_shared<Song>();
     loaded->path = path;
     loaded->sampleRate = decoder.SampleRate();
-    const int channels = decoder.Channels();
-    if (decoder.AnnouncedFrames() > 0)
-        loaded->pcm.reserve(static_cast<size_t>(decoder.AnnouncedFrames()) * 2);
-    std::vector<float> block(4096 * static_cast<size_t>(channels));
+    // Read through once to know the length and that every frame decodes; the samples are not
+    // kept, the stream thread decodes what it plays, so memory stays flat with the song's length.
+    std::vector<float> block(4096 * static_cast<size_t>(decoder.Channels()));
     for (;;) {
         if (request != openRequest) return; // a newer file was asked for
         int64_t got = decoder.Read(block.data(), 4096);
         if (got < 0) return fail("damaged audio data (" + decoder.Error() + ")");
         if (got == 0) break;
-        for (int64_t f = 0; f < got; ++f) {
-            float left = block[f * channels];
-            float right = channels > 1 ? block[f * channels + 1] : left;
-            loaded->pcm.push_back(ToPcm(left));
-            loaded->pcm.push_back(ToPcm(right));
-        }
+        loaded->frames += got;
     }
-    loaded->frames = static_cast<int64_t>(loaded->pcm.size() / 2);
     if (loaded->frames == 0) return fail("no audio in the file");
     // A header that promises more than the file holds means the download was cut short.
     if (decoder.AnnouncedExact() && loaded->frames + 4608 < decoder.AnnouncedFrames())
@@ -284,31 +274,51 @@ void NativePlayer::Shutdown() {
 
 namespace {
 
-// Music copied as it is: the next block from `at` on.
-int Copy(const NativePlayer::Song& song, int64_t& at, float* out) {
-    const int n = static_cast<int>(std::clamp<int64_t>(song.frames - at, 0, NativePlayer::kBlockFrames));
-    const int16_t* pcm = song.pcm.data() + at * 2;
-    for (int i = 0; i < n * 2; ++i)
-        out[i] = pcm[i] * (1.f / 32768.f);
-    at += n;
-    return n;
-}
+// The playing song's samples, decoded as they are needed, as stereo floats.
+class SongReader {
+public:
+    void Open(const NativePlayer::Song& song) {
+        frames = song.frames;
+        position = frames; // nothing to read until the first seek succeeds
+        if (!decoder.Open(song.path))
+            NativeLog::Warning("nativecpp: cannot read " + song.path + ": " + decoder.Error());
+    }
+    void Seek(int64_t frame) {
+        frame = std::clamp<int64_t>(frame, 0, frames);
+        position = decoder.Seek(frame) ? frame : frames;
+    }
+    int64_t Position() const { return position; }
+    // Up to n frames into out (2 floats a frame); 0 at the song's end.
+    int Read(float* out, int n) {
+        n = static_cast<int>(std::clamp<int64_t>(frames - position, 0, n));
+        const int channels = std::max(1, decoder.Channels());
+        scratch.resize(static_cast<size_t>(n) * channels);
+        const int got = n > 0 ? static_cast<int>(std::max<int64_t>(0, decoder.Read(scratch.data(), n))) : 0;
+        for (int f = 0; f < got; ++f) {
+            out[f * 2] = scratch[static_cast<size_t>(f) * channels];
+            out[f * 2 + 1] = scratch[static_cast<size_t>(f) * channels + (channels > 1 ? 1 : 0)];
+        }
+        position = got < n ? frames : position + got; // a read that falls short ends the song
+        return got;
+    }
+
+private:
+    engine::AudioDecoder decoder;
+    std::vector<float> scratch;
+    int64_t frames = 0, position = 0;
+};
 
 // Music through the stretcher: fed until it has a block to give (or the file has ended).
-int Stretch(const NativePlayer::Song& song, TimeStretcher& stretcher, int64_t& feedAt, bool& flushed,
-            std::vector<float>& feed, float* out) {
+int Stretch(SongReader& reader, TimeStretcher& stretcher, bool& flushed, std::vector<float>& feed,
+            float* out) {
     while (stretcher.Available() < NativePlayer::kBlockFrames && !flushed) {
-        const int64_t n = std::min<int64_t>(kFeedFrames, song.frames - feedAt);
+        const int n = reader.Read(feed.data(), kFeedFrames);
         if (n <= 0) {
             stretcher.Flush();
             flushed = true;
             break;
         }
-        const int16_t* pcm = song.pcm.data() + feedAt * 2;
-        for (int64_t i = 0; i < n * 2; ++i)
-            feed[i] = pcm[i] * (1.f / 32768.f);
-        stretcher.Put(feed.data(), static_cast<int>(n));
-        feedAt += n;
+        stretcher.Put(feed.data(), n);
     }
     return stretcher.Receive(out, NativePlayer::kBlockFrames);
 }
@@ -317,10 +327,12 @@ int Stretch(const NativePlayer::Song& song, TimeStretcher& stretcher, int64_t& f
 
 void NativePlayer::StreamLoop() {
     TimeStretcher stretcher;
+    SongReader reader;
+    int64_t seekTo = -1;
     std::shared_ptr<const Song> current;
     uint32_t gen = 0;
     double origin = 0, slope = 1, delayFrames = 0;
-    int64_t produced = 0, feedAt = 0;
+    int64_t produced = 0;
     bool flushed = false, ended = false, bypass = false;
     float appliedSpeed = -1;
     bool appliedPreserve = false;
@@ -342,7 +354,7 @@ void NativePlayer::StreamLoop() {
         }
         origin = seek ? at + delayFrames : at;
         produced = 0;
-        feedAt = std::min<int64_t>(current->frames, static_cast<int64_t>(std::llround(origin)));
+        seekTo = static_cast<int64_t>(std::llround(origin)); // outside the lock: a first seek scans the file
         flushed = false;
         ended = false;
         appliedSpeed = newSpeed;
@@ -350,11 +362,14 @@ void NativePlayer::StreamLoop() {
     };
 
     for (;;) {
+        std::shared_ptr<const Song> opened;
+        bool idle = false;
         {
             std::unique_lock lock(mutex);
             if (stopping) return;
             const uint64_t ticket = requestTicket.load();
             if (seekPending || song != current) {
+                if (song != current) opened = song;
                 current = song;
                 gen = generation.load();
                 seekPending = false;
@@ -367,15 +382,19 @@ void NativePlayer::StreamLoop() {
             }
             appliedTicket = ticket;
             if (bufferWaiters.load()) buffered.notify_all();
-            if (!current || ended || ring.Size() == kRingBlocks) {
+            idle = !current || ended || ring.Size() == kRingBlocks;
+            if (idle && !opened && seekTo < 0) {
                 wake.wait_for(lock, std::chrono::milliseconds(2));
                 continue;
             }
         }
+        if (opened) reader.Open(*opened);
+        if (seekTo >= 0) reader.Seek(std::exchange(seekTo, -1));
+        if (idle) continue;
         Block* block = ring.Reserve();
-        const int got = bypass ? Copy(*current, feedAt, block->samples.data())
-                               : Stretch(*current, stretcher, feedAt, flushed, feed, block->samples.data());
-        if (bypass) flushed = feedAt >= current->frames;
+        const int got = bypass ? reader.Read(block->samples.data(), kBlockFrames)
+                               : Stretch(reader, stretcher, flushed, feed, block->samples.data());
+        if (bypass) flushed = reader.Position() >= current->frames;
         const double raw = origin + produced * slope;
         produced += got;
         block->generation = gen;

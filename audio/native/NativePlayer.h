@@ -1,6 +1,7 @@
 #pragma once
-// The playback engine behind the music library's entry points: one song decoded in memory, a
-// stream thread that time-stretches it ahead into a small lock-free ring, and a generator on
+// The playback engine behind the music library's entry points: one song, a stream thread that
+// decodes it from the file (seeking sample-exact) and time-stretches it ahead into a small
+// lock-free ring, and a generator on
 // the engine's mixer that plays the ring and records which file position each delivered device
 // frame carries. The position is read back through the device clock, so it describes the sound
 // being heard, not what was decoded or stretched ahead.
@@ -48,9 +49,9 @@ public:
     // Stops the threads and forgets the song and every setting.
     void Shutdown();
 
+    // The open song: what the loader learnt of it. Its samples are decoded while it plays.
     struct Song {
         std::string path;
-        std::vector<int16_t> pcm; // stereo, interleaved
         int sampleRate = 44100;
         int64_t frames = 0;
     };

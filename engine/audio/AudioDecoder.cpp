@@ -77,6 +77,7 @@ struct AudioDecoder::Impl {
     mpg123_handle* mpeg = nullptr;
     int fileChannels = 0;
     bool mixToMono = false;
+    bool scanned = false;
     std::vector<float> scratch;
 
     ~Impl() {
@@ -212,6 +213,23 @@ int64_t AudioDecoder::Read(float* out, int64_t frames) {
         }
     }
     return read;
+}
+
+bool AudioDecoder::Seek(int64_t frame) {
+    frame = std::max<int64_t>(0, frame);
+    if (impl->kind == Kind::Sndfile) {
+        if (sf_seek(impl->sndfile, static_cast<sf_count_t>(frame), SEEK_SET) >= 0) return true;
+        error = sf_strerror(impl->sndfile);
+        return false;
+    }
+    if (impl->kind != Kind::Mpeg) return false;
+    if (!impl->scanned) {
+        impl->scanned = true;
+        mpg123_scan(impl->mpeg);
+    }
+    if (mpg123_seek(impl->mpeg, static_cast<off_t>(frame), SEEK_SET) >= 0) return true;
+    error = mpg123_strerror(impl->mpeg);
+    return false;
 }
 
 } // namespace engine

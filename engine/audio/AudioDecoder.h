@@ -29,6 +29,10 @@ public:
     // Reads up to `frames` frames into `out` (frames * Channels() floats). Returns the frames
     // read, 0 at the end of the file, -1 on a decoding error (Error() says which).
     int64_t Read(float* out, int64_t frames);
+    // Moves to `frame` frames from the start, sample-exact, so that Read goes on from there. An
+    // MP3 is scanned once on its first seek (an index of its frames; the samples are not
+    // decoded). False, with Error() set, when the file cannot seek.
+    bool Seek(int64_t frame);
     const std::string& Error() const { return error; }
 
 private:

@@ -10,6 +10,7 @@
 #include "audio/native/NativePlayer.h"
 #include "audio/native/nativecpp.h"
 #include "engine/Log.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioDevice.h"
 #include "support/GeneratedMusic.h"
 #include "tests/support/FreshRuntime.h"
@@ -208,19 +209,27 @@ TEST_F(NativePlaybackTest, PositionStaysTrueThroughSpeedChanges) {
 }
 
 TEST_F(NativePlaybackTest, AtSpeedOneTheMusicReachesTheDeviceSampleForSample) {
-    // Nothing to stretch: the file's own samples come out, from the start and after a seek,
-    // and the position is the sample heard.
-    const std::vector<float> tone = music::Tone(440, 2.0);
-    ASSERT_TRUE(OpenAndWait(Write("tone.wav", tone)));
-    Play();
-    for (const float from : {0.0f, 0.75f}) {
-        SCOPED_TRACE(from);
-        Seek(from);
-        const size_t start = static_cast<size_t>(std::lround(from * music::kRate));
-        const std::vector<float> out = Render(0.5);
-        for (size_t f = 0; f < out.size() / 2; ++f)
-            ASSERT_NEAR(out[f * 2], tone[start + f], 4.0 / 32768) << f; // 16-bit steps
-        EXPECT_NEAR(GetPlayingPosition(), from + double(out.size() / 2) / music::kRate, 1e-4);
+    // Nothing to stretch: the file's own samples come out, decoded as they play, from the start
+    // and after seeks back and forth (an MP3 through its frame index), and the position is the
+    // sample heard.
+    for (const char* name : {"tone.wav", "tone.mp3"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = Write(name, music::Tone(440, 3.0));
+        engine::AudioDecoder decoder;
+        ASSERT_TRUE(decoder.Open(path, true)); // the tone sounds alike on both channels
+        std::vector<float> file(size_t(4 * music::kRate));
+        file.resize(size_t(decoder.Read(file.data(), int64_t(file.size()))));
+        ASSERT_TRUE(OpenAndWait(path));
+        Play();
+        for (const float from : {0.0f, 2.25f, 0.75f}) {
+            SCOPED_TRACE(from);
+            Seek(from);
+            const size_t start = static_cast<size_t>(std::lround(from * music::kRate));
+            const std::vector<float> out = Render(0.5);
+            for (size_t f = 0; f < out.size() / 2; ++f)
+                ASSERT_NEAR(out[f * 2], file[start + f], 1e-6) << f;
+            EXPECT_NEAR(GetPlayingPosition(), from + double(out.size() / 2) / music::kRate, 1e-4);
+        }
     }
 }
 
