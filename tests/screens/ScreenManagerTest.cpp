@@ -23,24 +23,24 @@ TEST_F(ScreenManager, EachStateShowsItsScreenAndTheJournalKeepsTheOrder) {
         GameState state;
         const char* shown;
     };
-    // Start has no look of its own: the loading screen stays until Play.
-    // The state the game starts in shows its screen at once.
-    EXPECT_TRUE(Shown("UI_SongList"));
-    const Case cases[] = {
-        {GameState::LoadSong, "UI_LoadingSong"}, {GameState::Start, "UI_LoadingSong"},
-        {GameState::Play, "UI_GamePlay"},        {GameState::Hold_Tutorial, "UI_HoldTutorial"},
-        {GameState::Play, "UI_GamePlay"},        {GameState::End, "UI_End"},
-        {GameState::Menu, "UI_SongList"}};
-    loading->wait4Ads = nullptr;
+    const Case cases[] = {{GameState::LoadSong, "UI_LoadingSong"},
+                          {GameState::Tutorial, "UI_Tutorial"},
+                          {GameState::Start, "UI_GamePlay"},
+                          {GameState::Play, "UI_GamePlay"},
+                          {GameState::Hold_Tutorial, "UI_HoldTutorial"},
+                          {GameState::Play, "UI_GamePlay"},
+                          {GameState::End, "UI_End"},
+                          {GameState::Menu, "UI_SongList"}};
     for (const Case& c : cases) {
         state->Value(c.state);
         EXPECT_TRUE(Shown(c.shown)) << EnumName(c.state);
     }
     EXPECT_FALSE(Shown("UI_HoldTutorial"));
-    EXPECT_EQ(journal.screens, (Names{"LoadSong", "Start", "Play", "Hold_Tutorial", "Play", "End", "Menu"}));
+    EXPECT_EQ(journal.screens,
+              (Names{"LoadSong", "Tutorial", "Start", "Play", "Hold_Tutorial", "Play", "End", "Menu"}));
     // A screen that stays (the run screen under the hold layer) is not shown a second time.
-    EXPECT_EQ(journal.views, (Names{"UI_SongList", "UI_LoadingSong", "UI_GamePlay", "UI_HoldTutorial",
-                                    "UI_End", "UI_SongList"}));
+    EXPECT_EQ(journal.views, (Names{"UI_SongList", "UI_LoadingSong", "UI_Tutorial", "UI_GamePlay",
+                                    "UI_HoldTutorial", "UI_End", "UI_SongList"}));
 }
 
 TEST_F(ScreenManager, PopupsScaleInAndOutAndTheSameStateTwiceDoesNotReplay) {

@@ -1,7 +1,7 @@
 #pragma once
-// A main scene's screens built in code on the simulated clock: the song list (Menu), the loading
-// screen (LoadSong), a run screen with the run's back key (Play, Hold_Tutorial), the hold layer
-// (Hold_Tutorial), a result stand-in (End), every message popup, the back key and a journal.
+// The main scene's screens as the game builds them, on the simulated clock, with a run screen
+// stand-in carrying the run's back key (Start, Play, Hold_Tutorial), a result stand-in (End) and
+// a journal.
 #include <gtest/gtest.h>
 
 #include "assets/AssetRegistry.h"
@@ -13,12 +13,8 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Prefs.h"
-#include "engine/VisualState.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Ui.h"
-#include "screens/BackButtonMono.h"
-#include "screens/LoadingScreenBuilder.h"
-#include "screens/PopupBuilders.h"
+#include "screens/MainScreens.h"
 #include "screens/ScreenJournal.h"
 #include "screens/TouchLayers.h"
 #include "screens/UI_LoadingSong.h"
@@ -55,39 +51,17 @@ protected:
     // The scene; `firstLaunch` false marks the first song as already started once.
     void Build(bool firstLaunch = false) {
         if (!firstLaunch) engine::Prefs::SetInt("EnterTutorial", 1);
-        auto* root = engine::GameObject::Create("Main");
-        root->AddComponent<BackButtonMono>();
-        auto* canvasObject = engine::GameObject::Create("Screens", root);
-        canvasObject->AddComponent<engine::Canvas>();
-        menu = BuildSongListScreen(canvasObject);
-        loading = BuildLoadingScreen(canvasObject);
-        run = engine::GameObject::Create("UI_GamePlay", canvasObject);
-        run->SetActive(false);
+        MainScreens screens = BuildMainScreens(engine::GameObject::Create("Main"), &journal);
+        manager = screens.manager;
+        menu = screens.songList;
+        loading = screens.loading;
+        hold = screens.hold;
+        run = engine::GameObject::Create("UI_GamePlay", screens.screenCanvas);
         AddPlayBackKey(run, state);
-        hold = BuildTouchLayer<UI_HoldTutorial>(canvasObject, "UI_HoldTutorial", "Tap to continue");
-        end = engine::GameObject::Create("UI_End", canvasObject);
-        end->SetActive(false);
-        auto* looks = canvasObject->AddComponent<engine::VisualState>();
-        engine::GameObject* all[] = {&menu->gameObject(), &loading->gameObject(), run, &hold->gameObject(),
-                                     end};
-        auto look = [&](const char* name, std::vector<engine::GameObject*> show) {
-            std::vector<engine::GameObject*> hide;
-            for (engine::GameObject* o : all)
-                if (std::find(show.begin(), show.end(), o) == show.end()) hide.push_back(o);
-            looks->AddState(name, show, hide);
-        };
-        look("Menu", {&menu->gameObject()});
-        look("LoadSong", {&loading->gameObject()});
-        look("Play", {run});
-        look("Hold_Tutorial", {run, &hold->gameObject()});
-        look("End", {end});
-
-        auto* popupCanvas = engine::GameObject::Create("Popups", root);
-        popupCanvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
-        manager = root->AddComponent<UI_Manager>();
-        manager->vs = looks;
-        manager->journal = &journal;
-        BuildPopups(popupCanvas, *manager);
+        screens.ShowIn(run, {GameState::Start, GameState::Play, GameState::Hold_Tutorial});
+        end = engine::GameObject::Create("UI_End", screens.screenCanvas);
+        screens.ShowIn(end, {GameState::End});
+        screens.Finish();
         engine::Engine::Step();
     }
     void Frames(int n) {
