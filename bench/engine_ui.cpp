@@ -1,6 +1,10 @@
-// Cost of finding what a finger touches among 1,000 rectangles (goal: under 20 µs): a fresh walk
-// of the canvas and the hit test (what pointer routing does), and the hit test alone over a
-// built draw list. The finger is on the rectangle drawn first, so every one above it is looked at.
+// Cost of finding what a finger touches on a screen of 2,000 scene objects (1,000 panels, each
+// holding one tile; goal: under 20 µs per touch frame):
+//   TouchFrame            what pointer routing does each frame a finger is down: the kept
+//                         layout is checked and hit-tested (nothing changed since the last frame)
+//   TouchFrameAfterMove   the same when one tile moved since: a fresh walk and layout
+//   HitTestOverDrawList   the hit test alone over a built list
+// The finger is on the rectangle drawn first, so every one above it is looked at.
 #include <benchmark/benchmark.h>
 
 #include "engine/GameObject.h"
@@ -15,7 +19,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int count = 1000;
+constexpr int tiles = 1000;
 
 GameObject* BuildScreen(HeadlessInput& input) {
     Runtime::Reset();
@@ -24,7 +28,7 @@ GameObject* BuildScreen(HeadlessInput& input) {
     root->AddComponent<Canvas>();
     GameObject* first = nullptr;
     // A grid of 25 x 40 tiles over the 1080 x 1920 screen, each in its own panel.
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < tiles; ++i) {
         GameObject* panel = GameObject::Create("panel", root);
         panel->AddComponent<RectTransform>()->Place({0, 0}, {0, 0}, {1080, 1920});
         auto* rt = GameObject::Create("tile", panel)->AddComponent<RectTransform>();
@@ -36,21 +40,38 @@ GameObject* BuildScreen(HeadlessInput& input) {
     return first;
 }
 
-void BM_PointerRaycast(benchmark::State& state) {
+void TearDown() {
+    Input::SetSource(nullptr);
+    Runtime::Reset();
+}
+
+void TouchFrames(benchmark::State& state, bool moveOneTile) {
     HeadlessInput input;
     GameObject* first = BuildScreen(input);
+    RectTransform* last =
+        first->parent()->parent()->children().back()->children().front()->GetComponent<RectTransform>();
     GameObject* hit = nullptr;
+    float wobble = 0;
     for (auto _ : state) {
+        if (moveOneTile) last->anchoredPosition({1000.0f + (wobble = 1 - wobble), 1860.0f});
         hit = Ui::Raycast({20, 20});
         benchmark::DoNotOptimize(hit);
     }
     if (hit != first) state.SkipWithError("the finger missed its tile");
-    Input::SetSource(nullptr);
-    Runtime::Reset();
+    TearDown();
 }
-BENCHMARK(BM_PointerRaycast)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_PointerHitTestOverDrawList(benchmark::State& state) {
+void BM_TouchFrame(benchmark::State& state) {
+    TouchFrames(state, false);
+}
+BENCHMARK(BM_TouchFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_TouchFrameAfterMove(benchmark::State& state) {
+    TouchFrames(state, true);
+}
+BENCHMARK(BM_TouchFrameAfterMove)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HitTestOverDrawList(benchmark::State& state) {
     HeadlessInput input;
     GameObject* first = BuildScreen(input);
     const auto& items = Ui::BuildDrawList();
@@ -59,15 +80,11 @@ void BM_PointerHitTestOverDrawList(benchmark::State& state) {
         hit = Ui::HitTest(items, {20, 20});
         benchmark::DoNotOptimize(hit);
     }
-    if (items.size() != count || !hit || hit->object != first)
+    if (items.size() != tiles || !hit || hit->object != first)
         state.SkipWithError("the finger missed its tile");
-    Input::SetSource(nullptr);
-    Runtime::Reset();
+    TearDown();
 }
-BENCHMARK(BM_PointerHitTestOverDrawList)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_HitTestOverDrawList)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

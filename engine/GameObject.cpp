@@ -509,6 +509,8 @@ void GameObject::SetSiblingIndex(int index) {
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    // The draw order changed.
+    transformValue.Touch();
 }
 
 // ---- Component -----------------------------------------------------------------------------

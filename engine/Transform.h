@@ -2,6 +2,7 @@
 // Placement of a scene object: local position, rotation and scale relative to its parent, and
 // the world placement they add up to. The hierarchy itself lives on GameObject; a Transform
 // reads its parent through its object.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -76,9 +77,16 @@ public:
     // Takes a listed transform off the list's bookkeeping (the reader calls it for each entry).
     void Unlist() { listed = false; }
 
+    // UI rectangles: a transform marked as one adds each change of its placement or parent to
+    // one count, so the UI can keep its laid-out rectangles until something in it moves.
+    void MarkUiRect() { uiRect = true; }
+    static std::uint64_t UiChanges() { return uiChanges; }
+    static void NoteUiChange() { ++uiChanges; }
+
 private:
     friend class GameObject;
     void Touch() {
+        if (uiRect) ++uiChanges;
         if (watchedBelow > 0 && !listed) {
             listed = true;
             moved.push_back(this);
@@ -86,6 +94,7 @@ private:
     }
     glm::mat4 LocalMatrix() const;
     static inline std::vector<Transform*> moved;
+    static inline std::uint64_t uiChanges = 0;
     GameObject* owner;
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
@@ -93,6 +102,7 @@ private:
     Transform* parentTransform = nullptr; // kept by GameObject, for the watch counts
     int watchedBelow = 0;                 // watched transforms at or below this one
     bool listed = false;                  // on the Moved() list
+    bool uiRect = false;                  // counted in UiChanges()
 };
 
 } // namespace engine

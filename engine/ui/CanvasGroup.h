@@ -16,6 +16,9 @@ public:
     bool ignoreParentGroups = false;
 
     void Awake() override;
+    // Showing or hiding changes the UI's layout.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -11,6 +12,14 @@ RectTransform* Graphic::rectTransform() const {
 
 void Graphic::Awake() {
     RequireRect(*this).graphic = this;
+}
+
+void Graphic::OnEnable() {
+    Transform::NoteUiChange();
+}
+
+void Graphic::OnDisable() {
+    Transform::NoteUiChange();
 }
 
 void Graphic::OnDestroy() {

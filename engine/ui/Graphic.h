@@ -24,6 +24,9 @@ public:
     virtual const Label* AsLabel() const { return nullptr; }
 
     void Awake() override;
+    // Showing or hiding changes the UI's layout.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };
 

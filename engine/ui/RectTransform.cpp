@@ -21,7 +21,7 @@ glm::vec2 RectTransform::offsetMin() const {
 
 void RectTransform::offsetMin(glm::vec2 value) {
     glm::vec2 change = value - offsetMin();
-    sizeDeltaValue -= change;
+    Changed(sizeDeltaValue, sizeDeltaValue - change);
     anchoredPosition(anchoredPosition() + change * (glm::vec2(1.0f) - pivotValue));
 }
 
@@ -31,21 +31,21 @@ glm::vec2 RectTransform::offsetMax() const {
 
 void RectTransform::offsetMax(glm::vec2 value) {
     glm::vec2 change = value - offsetMax();
-    sizeDeltaValue += change;
+    Changed(sizeDeltaValue, sizeDeltaValue + change);
     anchoredPosition(anchoredPosition() + change * pivotValue);
 }
 
+void RectTransform::Awake() {
+    transform().MarkUiRect();
+    Transform::NoteUiChange();
+}
+
 void RectTransform::Stretch() {
-    anchorMinValue = glm::vec2(0.0f);
-    anchorMaxValue = glm::vec2(1.0f);
-    sizeDeltaValue = glm::vec2(0.0f);
-    anchoredPosition(glm::vec2(0.0f));
+    Place(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.0f), glm::vec2(0.0f), pivotValue);
 }
 
 void RectTransform::Place(glm::vec2 anchorAndPivot, glm::vec2 position, glm::vec2 size) {
-    anchorMinValue = anchorMaxValue = pivotValue = anchorAndPivot;
-    sizeDeltaValue = size;
-    anchoredPosition(position);
+    Place(anchorAndPivot, anchorAndPivot, position, size, anchorAndPivot);
 }
 
 void RectTransform::LayoutIn(const UiSpace& parentSpace, const UiRect& parent, UiSpace& space,

@@ -19,6 +19,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/Component.h"
+#include "engine/Transform.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -45,15 +46,15 @@ inline UiRect ToScreen(const UiSpace& space, const UiRect& local) {
 class RectTransform : public Component {
 public:
     const glm::vec2& anchorMin() const { return anchorMinValue; }
-    void anchorMin(glm::vec2 value) { anchorMinValue = value; }
+    void anchorMin(glm::vec2 value) { Changed(anchorMinValue, value); }
     const glm::vec2& anchorMax() const { return anchorMaxValue; }
-    void anchorMax(glm::vec2 value) { anchorMaxValue = value; }
+    void anchorMax(glm::vec2 value) { Changed(anchorMaxValue, value); }
     const glm::vec2& pivot() const { return pivotValue; }
-    void pivot(glm::vec2 value) { pivotValue = value; }
+    void pivot(glm::vec2 value) { Changed(pivotValue, value); }
     glm::vec2 anchoredPosition() const;
     void anchoredPosition(glm::vec2 value);
     const glm::vec2& sizeDelta() const { return sizeDeltaValue; }
-    void sizeDelta(glm::vec2 value) { sizeDeltaValue = value; }
+    void sizeDelta(glm::vec2 value) { Changed(sizeDeltaValue, value); }
     glm::vec2 offsetMin() const;
     void offsetMin(glm::vec2 value);
     glm::vec2 offsetMax() const;
@@ -96,7 +97,17 @@ public:
     CanvasGroup* group = nullptr;
     Selectable* selectable = nullptr;
 
+    void Awake() override;
+    void OnEnable() override { Transform::NoteUiChange(); }
+    void OnDisable() override { Transform::NoteUiChange(); }
+
 private:
+    // Layout values change through here, so the UI knows its laid-out rectangles are stale.
+    static void Changed(glm::vec2& field, glm::vec2 value) {
+        if (field == value) return;
+        field = value;
+        Transform::NoteUiChange();
+    }
     glm::vec2 anchorMinValue{0.5f};
     glm::vec2 anchorMaxValue{0.5f};
     glm::vec2 pivotValue{0.5f};

@@ -3,6 +3,8 @@
 #include "engine/ui/Ui.h"
 
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,7 +15,60 @@
 namespace engine {
 namespace {
 
-std::vector<UiDrawItem> drawList;
+// What a laid-out list depends on besides the placements that Transform::UiChanges() counts
+// and the enable notifications of the UI components (which count there too): the canvases'
+// scale and order, and the plain switches of every rectangle walked. Comparing them costs a
+// few nanoseconds a rectangle; walking and laying out again costs tens.
+struct CanvasSnapshot {
+    const Canvas* canvas;
+    float scaleFactor;
+    UiRect rect;
+    int sortingOrder;
+    bool operator==(const CanvasSnapshot&) const = default;
+};
+enum SwitchBits : unsigned char {
+    ClipsChildren = 1,
+    RaycastTarget = 2,
+    GroupBlocks = 4,
+    GroupIgnoresParents = 8
+};
+struct SwitchSnapshot {
+    const RectTransform* rect;
+    unsigned char bits;
+};
+
+unsigned char Switches(const RectTransform& rt) {
+    unsigned char bits = rt.clipsChildren ? ClipsChildren : 0;
+    if (rt.graphic && rt.graphic->raycastTarget) bits |= RaycastTarget;
+    if (rt.group && rt.group->blocksRaycasts) bits |= GroupBlocks;
+    if (rt.group && rt.group->ignoreParentGroups) bits |= GroupIgnoresParents;
+    return bits;
+}
+
+struct DrawListCache {
+    std::vector<UiDrawItem> items;
+    std::vector<CanvasSnapshot> canvases;
+    std::vector<SwitchSnapshot> switches;
+    std::uint64_t changes = 0;
+    bool built = false;
+};
+DrawListCache cache;
+ResetHook resetCache([] { cache = DrawListCache{}; });
+
+CanvasSnapshot Snapshot(const Canvas* canvas) {
+    return CanvasSnapshot{canvas, canvas->scaleFactor(), canvas->rect(), canvas->sortingOrder};
+}
+
+bool CacheCurrent() {
+    if (!cache.built || cache.changes != Transform::UiChanges()) return false;
+    const std::vector<Canvas*>& canvases = Canvas::ActiveCanvases();
+    if (canvases.size() != cache.canvases.size()) return false;
+    for (std::size_t i = 0; i < canvases.size(); ++i)
+        if (!(Snapshot(canvases[i]) == cache.canvases[i])) return false;
+    for (const SwitchSnapshot& s : cache.switches)
+        if (Switches(*s.rect) != s.bits) return false;
+    return true;
+}
 
 struct WalkState {
     UiSpace space;
@@ -34,6 +89,7 @@ void Walk(GameObject* object, WalkState at, int canvasOrder, bool isCanvas) {
         at.space = space;
         at.rect = rect;
     }
+    if (rt) cache.switches.push_back({rt, Switches(*rt)});
     if (!rt) {
         for (GameObject* child : object->children())
             Walk(child, at, canvasOrder, false);
@@ -60,7 +116,7 @@ void Walk(GameObject* object, WalkState at, int canvasOrder, bool isCanvas) {
         item.clipRect = at.clip;
         item.hittable = graphic->raycastTarget && at.blocks;
         item.canvasOrder = canvasOrder;
-        drawList.push_back(item);
+        cache.items.push_back(item);
     }
     if (rt->clipsChildren) {
         at.clip = at.clipped ? at.clip.Intersect(screen) : screen;
@@ -73,14 +129,23 @@ void Walk(GameObject* object, WalkState at, int canvasOrder, bool isCanvas) {
 } // namespace
 
 const std::vector<UiDrawItem>& Ui::BuildDrawList() {
-    drawList.clear();
+    cache.items.clear();
+    cache.canvases.clear();
+    cache.switches.clear();
+    cache.changes = Transform::UiChanges();
     for (Canvas* canvas : Canvas::ActiveCanvases()) {
+        cache.canvases.push_back(Snapshot(canvas));
         WalkState at;
         at.space = UiSpace{glm::vec2(0.0f), glm::vec2(canvas->scaleFactor())};
         at.rect = canvas->rect();
         Walk(&canvas->gameObject(), at, canvas->sortingOrder, true);
     }
-    return drawList;
+    cache.built = true;
+    return cache.items;
+}
+
+const std::vector<UiDrawItem>& Ui::LaidOutList() {
+    return CacheCurrent() ? cache.items : BuildDrawList();
 }
 
 const UiDrawItem* Ui::HitTest(const std::vector<UiDrawItem>& items, glm::vec2 screen) {
@@ -92,7 +157,7 @@ const UiDrawItem* Ui::HitTest(const std::vector<UiDrawItem>& items, glm::vec2 sc
 }
 
 GameObject* Ui::Raycast(glm::vec2 screen) {
-    const UiDrawItem* hit = HitTest(BuildDrawList(), screen);
+    const UiDrawItem* hit = HitTest(LaidOutList(), screen);
     return hit ? hit->object : nullptr;
 }
 

@@ -30,11 +30,15 @@ public:
     static bool installed();
 
     // Every visible graphic of the enabled canvases, back to front. The list is rebuilt by each
-    // call and stays valid until the next one.
+    // call and stays valid until the next build (this or LaidOutList).
     static const std::vector<UiDrawItem>& BuildDrawList();
+    // The last list built, while nothing that lays it out has changed since (no rectangle moved,
+    // resized, appeared or went, no canvas rescaled, no hit or clip switch flipped); otherwise
+    // a fresh one. Colours and texts may be a frame old: for hit tests, not for drawing.
+    static const std::vector<UiDrawItem>& LaidOutList();
     // The topmost hittable item of `items` at a screen point (inside its clip), or null.
     static const UiDrawItem* HitTest(const std::vector<UiDrawItem>& items, glm::vec2 screen);
-    // The topmost UI object at a screen point, from a fresh walk, or null.
+    // The topmost UI object at a screen point (over LaidOutList), or null.
     static GameObject* Raycast(glm::vec2 screen);
 
     // True while the finger (any finger for -1) is over UI that takes pointers, or has been held

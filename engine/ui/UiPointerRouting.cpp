@@ -155,7 +155,7 @@ void Ui::RoutePointers() {
         });
     });
     if (touches.empty()) return;
-    const std::vector<UiDrawItem>& items = BuildDrawList();
+    const std::vector<UiDrawItem>& items = LaidOutList();
     for (const Touch& t : touches) {
         auto it = std::find_if(routing.pointers.begin(), routing.pointers.end(),
                                [&](const PointerState& s) { return s.fingerId == t.fingerId; });
@@ -205,10 +205,10 @@ bool Ui::Press(std::string_view name) {
     // A finger of its own, so it never mixes with the real touches.
     PointerState s;
     s.fingerId = -1000;
-    GameObject* hit = HitObject(BuildDrawList(), at);
+    GameObject* hit = HitObject(LaidOutList(), at);
     PointerEventData e{s.fingerId, at, glm::vec2(0.0f), at, hit, false};
     PressAt(s, hit, e);
-    hit = HitObject(BuildDrawList(), at);
+    hit = HitObject(LaidOutList(), at);
     e.hit = hit;
     Release(s, hit, e, false);
     button->onClick.Remove(EventKey(&clicked));

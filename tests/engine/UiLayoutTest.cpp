@@ -1,6 +1,8 @@
 // UI layout and the draw list: rectangles anchored in a canvas that scales with the screen,
 // group opacity, control tints, clipping by a scroll viewport and hit tests in draw order.
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -159,6 +161,71 @@ TEST_F(UiLayoutTest, DrawListResolvesOpacityTintsAndClipping) {
     canvas->sortingOrder = 2;
     EXPECT_EQ(Ui::BuildDrawList().back().object->name(), "Title");
     EXPECT_EQ(Ui::BuildDrawList().front().object->name(), "Dim");
+}
+
+// The hit test keeps its laid-out list between frames; each change that moves, shows, hides,
+// reorders or switches a rectangle must reach the next hit test.
+TEST_F(UiLayoutTest, HitTestsSeeEveryLayoutChange) {
+    struct Case {
+        const char* change;
+        std::function<void(RectTransform& back, RectTransform& front)> apply;
+        const char* hitAfter; // at the screen's centre; "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {"front moved by its transform",
+         [](RectTransform&, RectTransform& f) {
+             f.transform().localPosition({400, 0, 0});
+         },
+         "Back"},
+        {"front resized",
+         [](RectTransform&, RectTransform& f) {
+             f.sizeDelta({10, 10});
+             f.anchoredPosition({300, 0});
+         },
+         "Back"},
+        {"front hidden", [](RectTransform&, RectTransform& f) { f.gameObject().SetActive(false); }, "Back"},
+        {"front image disabled", [](RectTransform&, RectTransform& f) { f.graphic->SetEnabled(false); },
+         "Back"},
+        {"front lets pointers through",
+         [](RectTransform&, RectTransform& f) { f.graphic->raycastTarget = false; }, "Back"},
+        {"front sent behind", [](RectTransform&, RectTransform& f) { f.gameObject().SetAsFirstSibling(); },
+         "Back"},
+        {"back clips its new child away",
+         [](RectTransform& b, RectTransform& f) {
+             b.clipsChildren = true;
+             b.sizeDelta({100, 100});
+             b.anchoredPosition({-300, 0});
+             f.gameObject().SetParent(&b.gameObject(), false);
+             f.anchoredPosition({300, 0});
+         },
+         ""},
+        {"group under back stops pointers",
+         [](RectTransform& b, RectTransform& f) {
+             f.gameObject().SetActive(false);
+             b.gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+         },
+         ""},
+        // The centre of the old screen is now off every rectangle.
+        {"screen resized", [this](RectTransform&, RectTransform&) { Screen(2160, 3840); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Screen(1080, 1920);
+        RectTransform* back = Rect("Back", canvasObject);
+        back->Place({0.5f, 0.5f}, {0, 0}, {600, 600});
+        back->gameObject().AddComponent<Image>();
+        RectTransform* front = Rect("Front", canvasObject);
+        front->Place({0.5f, 0.5f}, {0, 0}, {200, 200});
+        front->gameObject().AddComponent<Image>();
+        ASSERT_EQ(Ui::Raycast({540, 960}), &front->gameObject());
+        ASSERT_EQ(Ui::Raycast({540, 960}), &front->gameObject()); // from the kept list
+        c.apply(*back, *front);
+        GameObject* hit = Ui::Raycast({540, 960});
+        EXPECT_EQ(hit ? hit->name() : "", c.hitAfter);
+        GameObject::Destroy(&back->gameObject());
+        GameObject::Destroy(&front->gameObject());
+        Engine::Step();
+    }
 }
 
 } // namespace
