@@ -4,10 +4,13 @@
 #include <cmath>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <map>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/render/GlyphOutline.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -45,6 +48,48 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     i += extra + 1;
     return code;
 }
+
+// Walks an outline into closed polylines, flattening each curve into a few straight pieces.
+struct OutlineWalk {
+    GlyphContours contours;
+    glm::vec2 pen{0.0f};
+
+    static glm::vec2 At(const FT_Vector* v) { return {static_cast<float>(v->x), static_cast<float>(v->y)}; }
+    static OutlineWalk& Of(void* user) { return *static_cast<OutlineWalk*>(user); }
+    void LineTo(glm::vec2 p) {
+        contours.back().push_back(p);
+        pen = p;
+    }
+    static int Move(const FT_Vector* to, void* user) {
+        OutlineWalk& w = Of(user);
+        w.contours.emplace_back();
+        w.LineTo(At(to));
+        return 0;
+    }
+    static int Line(const FT_Vector* to, void* user) {
+        Of(user).LineTo(At(to));
+        return 0;
+    }
+    static constexpr int kCurveSteps = 8;
+    static int Conic(const FT_Vector* control, const FT_Vector* to, void* user) {
+        OutlineWalk& w = Of(user);
+        const glm::vec2 a = w.pen, c = At(control), b = At(to);
+        for (int i = 1; i <= kCurveSteps; ++i) {
+            float t = static_cast<float>(i) / kCurveSteps, u = 1 - t;
+            w.LineTo(u * u * a + 2 * u * t * c + t * t * b);
+        }
+        return 0;
+    }
+    static int Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+        OutlineWalk& w = Of(user);
+        const glm::vec2 a = w.pen, p = At(c1), q = At(c2), b = At(to);
+        for (int i = 1; i <= kCurveSteps; ++i) {
+            float t = static_cast<float>(i) / kCurveSteps, u = 1 - t;
+            w.LineTo(u * u * u * a + 3 * u * u * t * p + 3 * u * t * t * q + t * t * t * b);
+        }
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -183,6 +228,31 @@ TextLayout Font::Layout(std::string_view text, float pixelHeight, float maxWidth
     }
     out.size.y = static_cast<float>(out.lines) * pixelHeight;
     return out;
+}
+
+Font::GlyphShape Font::Shape(char32_t code, float emHeight) {
+    GlyphShape shape;
+    auto f = static_cast<FT_Face>(face);
+    const FT_UInt index = FT_Get_Char_Index(f, code);
+    // Unscaled outlines, in font units; the atlas's sized glyph slot is only borrowed.
+    if (index == 0 || FT_Load_Glyph(f, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) return shape;
+    shape.found = true;
+    const float scale = emHeight / static_cast<float>(f->units_per_EM);
+    shape.advance = static_cast<float>(f->glyph->metrics.horiAdvance) * scale;
+    shape.bearingX = static_cast<float>(f->glyph->metrics.horiBearingX) * scale;
+    if (f->glyph->format != FT_GLYPH_FORMAT_OUTLINE || f->glyph->outline.n_points == 0) return shape;
+    OutlineWalk walk;
+    const FT_Outline_Funcs funcs{
+        &OutlineWalk::Move, &OutlineWalk::Line, &OutlineWalk::Conic, &OutlineWalk::Cubic, 0, 0};
+    if (FT_Outline_Decompose(&f->glyph->outline, &funcs, &walk) != 0) return shape;
+    // The mesh starts where the glyph's ink does.
+    const float left = static_cast<float>(f->glyph->metrics.horiBearingX);
+    for (auto& contour : walk.contours)
+        for (glm::vec2& p : contour)
+            p.x -= left;
+    shape.mesh = FillContours(walk.contours, scale);
+    if (shape.mesh) shape.mesh->name = "glyph " + std::to_string(static_cast<unsigned>(code));
+    return shape;
 }
 
 } // namespace engine

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Mesh;
+
 struct GlyphQuad {
     glm::vec2 min, max;     // pixels, y up, from the text block's top left corner
     glm::vec2 uvMin, uvMax; // atlas corners matching min and max
@@ -33,6 +35,17 @@ public:
     // Lays `text` (UTF-8; "\n" breaks lines) out at `pixelHeight` pixels a line; with
     // maxWidth > 0, words that would pass it go to the next line.
     TextLayout Layout(std::string_view text, float pixelHeight, float maxWidth = 0.0f);
+    // A glyph as a flat mesh (engine/render/GlyphOutline.h), `emHeight` units to the em: the
+    // mesh starts at x 0 (the pen sits `bearingX` before it) and the next glyph `advance` after
+    // the pen. A glyph without an outline (a space) has no mesh; found is false when the font
+    // lacks the character.
+    struct GlyphShape {
+        std::shared_ptr<Mesh> mesh;
+        float bearingX = 0.0f;
+        float advance = 0.0f;
+        bool found = false;
+    };
+    GlyphShape Shape(char32_t code, float emHeight);
     // The atlas the quads of Layout refer to (grows a version when glyphs are added).
     const std::shared_ptr<Texture>& atlas() const { return texture; }
 
