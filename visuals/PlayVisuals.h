@@ -1,0 +1,69 @@
+#pragma once
+// Builders of the play scene's decoration that follows the music and the run, for the scene's
+// composition to call: the spectrum bars (with the kernel that reads the output spectrum), the
+// light that flashes on the beat, the score as 3D text and the background colours that change
+// every 20 platforms. Their authored values come from resources/render/visuals.json.
+//
+//   PlayVisualsLook look = PlayVisualsLook::Load();
+//   BuildSpectrumBars(*cameraObject, look);
+//   AddSpectrumLight(*sun, look);
+//   BuildScoreText(*cameraObject, look, scoreAsset);
+//   BuildBackgroundColors(*sceneRoot, noteAsset, backgroundColors, backgroundPair);
+#include <string>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "visuals/SpectrumVis.h"
+
+class Color2Asset;
+class Color2CollectionAsset;
+class IntAsset;
+class RandomColor;
+class SpectrumLight;
+class Text3D;
+namespace engine {
+class GameObject;
+class Light;
+} // namespace engine
+
+struct PlayVisualsLook {
+    int barCount = 16;
+    float barSpacing = 1.1f;
+    glm::vec3 barsPosition{-8.25f, -5.5f, 45.0f};
+    glm::vec3 barSize{0.7f, 1.0f, 0.7f};
+    glm::vec4 barColor{0.35f, 0.45f, 1.0f, 0.85f};
+    float barSizePower = 20;
+    float barColorPower = 12;
+    SpectrumVis::axisStrech barStretch = SpectrumVis::axisStrech::dy;
+    SpectrumVis::channelColour barChannel = SpectrumVis::channelColour::blue;
+
+    int lightChannel = 4;
+    float lightSensibility = 0.15f;
+    float lightIntensity = 1.4f;
+    float lightLerpTime = 2;
+
+    std::string scoreFont;
+    float scoreEmHeight = 30;
+    float scoreKerning = -3.5f;
+    float scoreSpaceWidth = 10;
+    float scoreScale = 0.06f;
+    glm::vec3 scorePosition{0.0f, 4.2f, 12.0f};
+    glm::vec4 scoreColor{1.0f, 1.0f, 1.0f, 0.9f};
+    float scoreAnchor = 0.5f;
+
+    // The values of resources/render/visuals.json; a missing or unreadable file logs a warning
+    // and keeps these defaults.
+    static PlayVisualsLook Load();
+};
+
+// A row of bars under `parent`, each following one spectrum bin, and the kernel they read.
+SpectrumVis* BuildSpectrumBars(engine::GameObject& parent, const PlayVisualsLook& look);
+// Makes the light flash on the beat of its channel.
+SpectrumLight* AddSpectrumLight(engine::Light& light, const PlayVisualsLook& look);
+// The score in the scene: digits that follow the score asset.
+Text3D* BuildScoreText(engine::GameObject& parent, const PlayVisualsLook& look, IntAsset* score);
+// Eases the sky and fog to the selected pair of `colors`, and picks a new pair every 20
+// platforms of `ballNote`.
+RandomColor* BuildBackgroundColors(engine::GameObject& parent, IntAsset* ballNote,
+                                   Color2CollectionAsset* colors, Color2Asset* pair);
