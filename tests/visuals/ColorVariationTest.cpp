@@ -110,6 +110,9 @@ TEST_F(ColorVariationTest, TheBackgroundEasesToANewPairEveryTwentyPlatforms) {
         note.Value(n);
     EXPECT_EQ(changedAt, (std::vector<int>{20, 40, 60}));
     EXPECT_EQ(selected.Value(), colors.Item(index.Value()));
+    // The scene goes before the assets of this test do.
+    engine::GameObject::Destroy(sky);
+    engine::Engine::Step();
 }
 
 } // namespace
