@@ -16,6 +16,8 @@ public:
     PopupStateAsset* popupState = nullptr;
     engine::Label* txtMessage = nullptr;
     engine::GameObject* btnNo = nullptr;
+    // Centred when the no button is hidden, else mirrored to it.
+    engine::GameObject* btnYes = nullptr;
 
     void OnEnable() override;
     void OnYes();

@@ -56,8 +56,9 @@ MessageBoxPopup* BuildMessageBoxPopup(engine::GameObject* canvas, UI_Manager& ma
     box->messageAsset = AssetRegistry::Get<MessageAsset>(MessageAsset::AssetName);
     box->popupState = manager.popupState;
     box->txtMessage = Text(frame.panel, "Message", "", MessageSize, {0.0f, 110.0f}, {840.0f, 320.0f});
-    OnClick(MakeButton(frame.panel, "MessageYes", "OK", {-210.0f, -200.0f}, {380.0f, 130.0f}), box,
-            &MessageBoxPopup::OnYes);
+    engine::Button* yes = MakeButton(frame.panel, "MessageYes", "OK", {-210.0f, -200.0f}, {380.0f, 130.0f});
+    OnClick(yes, box, &MessageBoxPopup::OnYes);
+    box->btnYes = &yes->gameObject();
     engine::Button* no =
         MakeButton(frame.panel, "MessageNo", "No", {210.0f, -200.0f}, {380.0f, 130.0f}, NoColour);
     OnClick(no, box, &MessageBoxPopup::OnNo);

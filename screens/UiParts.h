@@ -17,7 +17,7 @@ class Transform;
 
 namespace screens {
 
-inline constexpr glm::vec4 PanelColour{0.13f, 0.12f, 0.24f, 0.97f};
+inline constexpr glm::vec4 PanelColour{0.13f, 0.12f, 0.24f, 1.0f};
 inline constexpr glm::vec4 TextColour{0.96f, 0.96f, 1.0f, 1.0f};
 inline constexpr glm::vec4 YesColour{1.0f, 0.85f, 0.3f, 1.0f};
 inline constexpr glm::vec4 NoColour{0.86f, 0.88f, 0.98f, 1.0f};
