@@ -14,26 +14,6 @@
 
 namespace {
 
-engine::RectTransform* BuildProgressBar(engine::GameObject* screen) {
-    engine::GameObject* bar = engine::GameObject::Create("ProgressBar", screen);
-    screens::Rect(bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -40.0f}, {860.0f, 48.0f});
-    engine::Image* track = bar->AddComponent<engine::Image>();
-    track->sprite = "rounded";
-    track->sliced = true;
-    track->color = {1.0f, 1.0f, 1.0f, 0.18f};
-    track->raycastTarget = false;
-    engine::GameObject* fill = engine::GameObject::Create("Fill", bar);
-    // The right anchor is the progress (0 to 1); the loading screen moves it.
-    engine::RectTransform* area = screens::Rect(fill, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    area->pivot({0.0f, 0.5f});
-    engine::Image* image = fill->AddComponent<engine::Image>();
-    image->sprite = "rounded";
-    image->sliced = true;
-    image->color = screens::YesColour;
-    image->raycastTarget = false;
-    return area;
-}
-
 engine::VisualState* BuildQualitySelector(engine::GameObject* screen, UI_LoadingSong* loading) {
     static constexpr std::array<const char*, 4> names{"Auto", "Low", "Medium", "High"};
     engine::GameObject* row = engine::GameObject::Create("Quality", screen);
@@ -71,7 +51,7 @@ UI_LoadingSong* BuildLoadingScreen(engine::GameObject* canvas) {
     auto* loading = screen->AddComponent<UI_LoadingSong>();
     screens::Text(screen, "Title", "Loading", 64.0f, {0.0f, 300.0f}, {900.0f, 100.0f});
     loading->songName = screens::Text(screen, "SongName", "", 60.0f, {0.0f, 120.0f}, {960.0f, 180.0f});
-    loading->fillArea = BuildProgressBar(screen);
+    loading->fillArea = screens::MakeProgressBar(screen, {0.0f, -40.0f});
     loading->txtNotify =
         screens::Text(screen, "Notify", "Check the connection", 44.0f, {0.0f, -160.0f}, {900.0f, 80.0f});
     loading->settingVS = BuildQualitySelector(screen, loading);

@@ -41,6 +41,25 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, 
     return button;
 }
 
+engine::RectTransform* MakeProgressBar(engine::GameObject* parent, glm::vec2 position) {
+    engine::GameObject* bar = engine::GameObject::Create("ProgressBar", parent);
+    Rect(bar, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {860.0f, 48.0f});
+    engine::Image* track = bar->AddComponent<engine::Image>();
+    track->sprite = "rounded";
+    track->sliced = true;
+    track->color = {1.0f, 1.0f, 1.0f, 0.18f};
+    track->raycastTarget = false;
+    engine::GameObject* fill = engine::GameObject::Create("Fill", bar);
+    engine::RectTransform* area = Rect(fill, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    area->pivot({0.0f, 0.5f});
+    engine::Image* image = fill->AddComponent<engine::Image>();
+    image->sprite = "rounded";
+    image->sliced = true;
+    image->color = YesColour;
+    image->raycastTarget = false;
+    return area;
+}
+
 PopupFrame MakePopupFrame(engine::GameObject* parent, const std::string& name, glm::vec2 panelSize) {
     PopupFrame frame;
     frame.root = engine::GameObject::Create(name, parent);

@@ -32,6 +32,9 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, 
                            glm::vec2 position, glm::vec2 size = {600.0f, 130.0f},
                            glm::vec4 colour = YesColour);
 
+// A bar centred at `position`: returns the fill, whose right anchor is the progress (0 to 1).
+engine::RectTransform* MakeProgressBar(engine::GameObject* parent, glm::vec2 position);
+
 struct PopupFrame {
     engine::GameObject* root = nullptr;  // the popup's object, named after its class
     engine::GameObject* panel = nullptr; // what its parts hang on
