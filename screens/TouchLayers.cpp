@@ -3,6 +3,7 @@
 #include "assets/AssetRegistry.h"
 #include "assets/GameStateAsset.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "screens/BackButtonHelper.h"
@@ -11,6 +12,12 @@
 
 void TouchLayer::Awake() {
     if (state == nullptr) state = AssetRegistry::Get<GameStateAsset>("game.state");
+}
+
+void TouchLayer::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Space) ||
+        engine::Input::GetKeyDown(engine::KeyCode::Return))
+        OnStart_Click();
 }
 
 void TouchLayer::OnStart_Click() {

@@ -1,7 +1,8 @@
 #pragma once
 // The full-screen touch layers over the run: a press anywhere moves the game on. The pre-run
 // screen starts the run (Start), the hold screen resumes a paused one (Play), the
-// wait-for-revive screen continues after a paid revive (Continue).
+// wait-for-revive screen continues after a paid revive (Continue). On a desktop, Space or Enter
+// does the same as a press.
 //   UI_HoldTutorial* hold = BuildTouchLayer<UI_HoldTutorial>(canvas, "Tap to continue");
 #include <string>
 
@@ -18,6 +19,7 @@ public:
     GameStateAsset* state = nullptr;
 
     void Awake() override;
+    void Update() override;
     void OnStart_Click();
 
 protected:

@@ -172,6 +172,14 @@ TEST_F(ScreenManager, AnInterruptionHoldsOnlyARunningGameAndATouchResumes) {
     Frames(1);
     EXPECT_TRUE(engine::Ui::Press("UI_HoldTutorial"));
     EXPECT_EQ(state->Value(), GameState::Play);
+    // On a desktop a key does what the press does.
+    for (engine::KeyCode key : {engine::KeyCode::Space, engine::KeyCode::Return}) {
+        state->Value(GameState::Hold_Tutorial);
+        Frames(1);
+        input.TapKey(key);
+        Frames(1);
+        EXPECT_EQ(state->Value(), GameState::Play);
+    }
 }
 
 TEST_F(ScreenManager, LiftingTheFingerHoldsOnlyTheFirstSongsFirstRun) {
