@@ -78,6 +78,8 @@ PlayVisualsLook PlayVisualsLook::Load() {
         Read(bars, "position", v.barsPosition);
         Read(bars, "size", v.barSize);
         Read(bars, "color", v.barColor);
+        Read(bars, "firstBin", v.barFirstBin);
+        Read(bars, "binsPerBar", v.barBinsPerBar);
         Read(bars, "sizePower", v.barSizePower);
         Read(bars, "colorPower", v.barColorPower);
         ReadEnum(bars, "stretch", {"dx", "dy", "dz", "dyAndDz", "all"}, v.barStretch);
@@ -112,9 +114,16 @@ SpectrumVis* BuildSpectrumBars(engine::GameObject& parent, const PlayVisualsLook
     vis->barColor = look.barColor;
     vis->sizePower = look.barSizePower;
     vis->colorPower = look.barColorPower;
+    vis->firstBin = look.barFirstBin;
+    vis->binsPerBar = look.barBinsPerBar;
     vis->stretchAxis = look.barStretch;
     vis->currentChannel = look.barChannel;
+    // Standing on its base, so a bar grows upwards.
     auto mesh = engine::Mesh::Box(look.barSize);
+    std::vector<glm::vec3> lifted = mesh->vertices();
+    for (glm::vec3& v : lifted)
+        v.y += look.barSize.y * 0.5f;
+    mesh->vertices(std::move(lifted));
     auto material = look.barColor.w < 1.0f ? engine::Material::Transparent(look.barColor, true)
                                            : engine::Material::Lit(look.barColor);
     for (int i = 0; i < look.barCount; ++i) {

@@ -29,10 +29,12 @@ class Light;
 
 struct PlayVisualsLook {
     int barCount = 16;
-    float barSpacing = 1.1f;
-    glm::vec3 barsPosition{-8.25f, -5.5f, 45.0f};
-    glm::vec3 barSize{0.7f, 1.0f, 0.7f};
+    float barSpacing = 1.25f;
+    glm::vec3 barsPosition{-9.375f, -13.0f, 32.0f};
+    glm::vec3 barSize{0.9f, 3.0f, 0.9f};
     glm::vec4 barColor{0.35f, 0.45f, 1.0f, 0.85f};
+    int barFirstBin = 2;
+    int barBinsPerBar = 12;
     float barSizePower = 20;
     float barColorPower = 12;
     SpectrumVis::axisStrech barStretch = SpectrumVis::axisStrech::dy;
@@ -47,7 +49,7 @@ struct PlayVisualsLook {
     float scoreEmHeight = 30;
     float scoreKerning = -3.5f;
     float scoreSpaceWidth = 10;
-    float scoreScale = 0.06f;
+    float scoreScale = 0.045f;
     glm::vec3 scorePosition{0.0f, 4.2f, 12.0f};
     glm::vec4 scoreColor{1.0f, 1.0f, 1.0f, 0.9f};
     float scoreAnchor = 0.5f;

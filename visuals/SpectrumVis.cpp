@@ -39,12 +39,20 @@ void SpectrumVis::Start() {
     currentBlue = barColor.z;
 }
 
+float SpectrumVis::Level(int bar) const {
+    const int width = std::max(1, binsPerBar);
+    float level = 0;
+    for (int k = 0; k < width; ++k)
+        level = std::max(level, SpectrumKernel::Bin(firstBin + bar * width + k));
+    return level;
+}
+
 void SpectrumVis::Update() {
     const float step = engine::Time::deltaTime() * sizePower;
     for (size_t i = 0; i < cubes.size(); ++i) {
         engine::GameObject* cube = cubes[i];
         if (!cube) continue;
-        const float bin = SpectrumKernel::Bin(static_cast<int>(i));
+        const float bin = Level(static_cast<int>(i));
         const float target = bin * sizePower;
         glm::vec3 scale = cube->transform().localScale();
         for (int axis = 0; axis < 3; ++axis)

@@ -1,7 +1,8 @@
 #pragma once
-// A row of bars that dance with the sound: bar i follows spectrum bin i. Its chosen axes grow
-// toward spects[i] × sizePower at sizePower units a second, and the chosen channels of the bar
-// colour rise from their start by spects[i] × colorPower; each bar's own material takes it.
+// A row of bars that dance with the sound: bar i follows spectrum bin i (or, with binsPerBar
+// above 1, the loudest bin of its band of that many bins from firstBin on). Its chosen axes
+// grow toward level × sizePower at sizePower units a second, and the chosen channels of the bar
+// colour rise from their start by level × colorPower; each bar's own material takes it.
 #include <glm/vec4.hpp>
 #include <vector>
 
@@ -22,6 +23,12 @@ public:
     axisStrech stretchAxis = axisStrech::dy;
     channelColour currentChannel = channelColour::red;
     float colorPower = 12;
+    // The bins the bars cover: bar i reads bins firstBin + i × binsPerBar onwards.
+    int firstBin = 0;
+    int binsPerBar = 1;
+
+    // The level bar i follows.
+    float Level(int bar) const;
 
     void Start() override;
     void Update() override;

@@ -67,33 +67,41 @@ TEST_F(SpectrumVisTest, ASweptToneLiftsTheBarOfItsBand) {
         cube->AddComponent<engine::MeshRenderer>();
         vis->cubes.push_back(cube);
     }
+    auto height = [&](int bar) { return vis->cubes[size_t(bar)]->transform().localScale().y; };
     auto tallest = [&] {
         int best = 0;
         for (int i = 1; i < kBars; ++i)
-            if (vis->cubes[size_t(i)]->transform().localScale().y >
-                vis->cubes[size_t(best)]->transform().localScale().y)
-                best = i;
+            if (height(i) > height(best)) best = i;
         return best;
     };
-    for (int band = 2; band < kBars - 1; ++band) {
-        SCOPED_TRACE(band);
-        const float before = vis->cubes[size_t(band)]->transform().localScale().y;
-        Hear(band * kBinHz, 30);
-        const glm::vec3 scale = vis->cubes[size_t(band)]->transform().localScale();
-        EXPECT_EQ(tallest(), band);
-        EXPECT_GT(scale.y, before + 1.0f);
-        EXPECT_FLOAT_EQ(scale.z, scale.y);
-        EXPECT_FLOAT_EQ(scale.x, 1.0f); // dyAndDz leaves x alone
+    // One bin a bar (as authored by default), then bands of 8 bins from bin 3 on.
+    struct Cover {
+        int firstBin, binsPerBar;
+    };
+    for (Cover cover : {Cover{0, 1}, Cover{3, 8}}) {
+        vis->firstBin = cover.firstBin;
+        vis->binsPerBar = cover.binsPerBar;
+        for (int bar = 2; bar < kBars - 1; ++bar) {
+            SCOPED_TRACE(testing::Message() << "bins per bar " << cover.binsPerBar << ", bar " << bar);
+            const float before = height(bar);
+            // The tone sits inside the bar's band, off its first bin.
+            const int bin = cover.firstBin + bar * cover.binsPerBar + cover.binsPerBar / 2;
+            Hear(bin * kBinHz, 30);
+            const glm::vec3 scale = vis->cubes[size_t(bar)]->transform().localScale();
+            EXPECT_EQ(tallest(), bar);
+            EXPECT_GT(scale.y, before + 1.0f);
+            EXPECT_FLOAT_EQ(scale.z, scale.y);
+            EXPECT_FLOAT_EQ(scale.x, 1.0f); // dyAndDz leaves x alone
+        }
+        // The loud bar's material colour rose in blue only.
+        const glm::vec4 c = vis->cubes[kBars - 2]->GetComponent<engine::MeshRenderer>()->material().color;
+        EXPECT_FLOAT_EQ(c.x, 0.2f);
+        EXPECT_GT(c.z, 0.4f + 1.0f);
+        // Silence lets every bar sink back to nothing.
+        Hear(0, 60);
+        for (engine::GameObject* cube : vis->cubes)
+            EXPECT_LT(cube->transform().localScale().y, 0.05f);
     }
-    // The loud bar's material colour rose in blue only.
-    const glm::vec4 c = vis->cubes[kBars - 2]->GetComponent<engine::MeshRenderer>()->material().color;
-    EXPECT_FLOAT_EQ(c.x, 0.2f);
-    EXPECT_GT(c.z, 0.4f + 1.0f);
-
-    // Silence lets every bar sink back to nothing.
-    Hear(0, 60);
-    for (engine::GameObject* cube : vis->cubes)
-        EXPECT_LT(cube->transform().localScale().y, 0.05f);
 }
 
 TEST_F(SpectrumVisTest, FollowersCallABeatFromTheirBinAndSensitivity) {
