@@ -1,3 +1,3 @@
 #pragma once
-// Registers the quality presets' asset kinds.
+// Registers the visuals' asset kinds (quality presets, channel-wise colours).
 void RegisterVisuals();

@@ -5,6 +5,7 @@
 
 #include "assets/AssetRandom.h"
 #include "assets/Color2CollectionAsset.h"
+#include "assets/FloatAsset.h"
 #include "assets/IntAsset.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -15,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/support/FreshRuntime.h"
+#include "visuals/ColorCA.h"
 #include "visuals/Colorize.h"
 #include "visuals/RandomColor.h"
 #include "visuals/VLMesh.h"
@@ -113,6 +115,28 @@ TEST_F(ColorVariationTest, TheBackgroundEasesToANewPairEveryTwentyPlatforms) {
     // The scene goes before the assets of this test do.
     engine::GameObject::Destroy(sky);
     engine::Engine::Step();
+}
+
+TEST_F(ColorVariationTest, AChannelWiseColourFollowsItsChannelsAndWritesThem) {
+    FloatAsset r{"sky.r"}, g{"sky.g"}, b{"sky.b"}, a{"sky.a"};
+    ColorCA sky{"sky"};
+    sky.r = &r;
+    sky.g = &g;
+    sky.b = &b;
+    sky.a = &a;
+    g.parentAsset = &sky;
+    sky.Value(Color{0.1f, 0.2f, 0.3f, 1.0f});
+    sky.ConnectChildren();
+    EXPECT_FLOAT_EQ(b.Value(), 0.3f);
+
+    std::vector<Color> heard;
+    sky.AddListener(engine::EventKey(&heard), [&](const Color& c) { heard.push_back(c); });
+    g.Value(0.5f);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], (Color{0.1f, 0.5f, 0.3f, 1.0f}));
+    sky.Value(Color{0.9f, 0.5f, 0.3f, 1.0f});
+    EXPECT_FLOAT_EQ(r.Value(), 0.9f);
+    EXPECT_EQ(sky.Value(), (Color{0.9f, 0.5f, 0.3f, 1.0f}));
 }
 
 } // namespace
