@@ -126,10 +126,12 @@ bool AudioDevice::Open(int sampleRate, int bufferSize) {
     state.channels = obtained.channels;
     const char* driver = SDL_GetCurrentAudioDriver();
     state.driver = driver ? driver : "";
-    // The disk and dummy drivers consume a block the moment the callback returns; a sound
-    // card still has the block before this one to play.
-    state.interpolate = state.driver != "disk" && state.driver != "dummy";
-    state.latencyFrames = state.interpolate ? obtained.samples : 0;
+    // Every driver plays a block out over the time it lasts, so between callbacks the frame
+    // heard moves on with the clock (a reading made per callback would step by whole blocks).
+    // A sound card still has the block before this one to play; the disk and dummy drivers
+    // take a block the moment the callback returns.
+    state.interpolate = true;
+    state.latencyFrames = state.driver != "disk" && state.driver != "dummy" ? obtained.samples : 0;
     state.mode = Mode::Device;
     AudioMixer::Instance().SetDirect(false);
     SDL_PauseAudioDevice(id, 0);

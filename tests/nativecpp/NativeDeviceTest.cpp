@@ -44,20 +44,23 @@ TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds)
     const uint64_t start = AudioDevice::DeliveredFrames();
     Play();
 
-    // Readings taken while the device stood still between two blocks, so the file size and the
-    // position describe the same moment.
+    // Each reading beside the device frame being played out at that moment (the device plays a
+    // block out over the time it lasts), taken while no block was delivered, so that frame lies
+    // in what the file was given.
     struct Reading {
-        uint64_t frames;
+        double frames;
         double position;
     };
     std::vector<Reading> readings;
     const auto begin = std::chrono::steady_clock::now();
     while (IsPlaying() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5)) {
         const uint64_t before = AudioDevice::DeliveredFrames();
+        const double heardBefore = AudioDevice::HeardFrame();
         const double position = GetPlayingPosition();
-        const uint64_t written = WrittenFrames();
-        if (before == AudioDevice::DeliveredFrames() && written == before)
-            readings.push_back({written, position});
+        const double heardAfter = AudioDevice::HeardFrame();
+        if (before == AudioDevice::DeliveredFrames() && WrittenFrames() == before &&
+            heardAfter - heardBefore < 20)
+            readings.push_back({(heardBefore + heardAfter) / 2, position});
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     EXPECT_FALSE(IsPlaying());
@@ -72,15 +75,14 @@ TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds)
     double worst = 0;
     int matched = 0;
     for (size_t onset : music::Onsets(played, 0.3f, 1500)) {
-        const uint64_t frame = start + onset;
+        const double frame = static_cast<double>(start + onset);
         auto after = std::find_if(readings.begin(), readings.end(),
                                   [&](const Reading& r) { return r.frames >= frame; });
         if (after == readings.begin() || after == readings.end()) continue;
         const Reading& a = *(after - 1);
         const Reading& b = *after;
-        const double reported = a.position + (b.position - a.position) *
-                                                 static_cast<double>(frame - a.frames) /
-                                                 (b.frames - a.frames);
+        const double reported =
+            a.position + (b.position - a.position) * (frame - a.frames) / (b.frames - a.frames);
         const double nearest = *std::min_element(clicks.begin(), clicks.end(), [&](double x, double y) {
             return std::fabs(x - reported) < std::fabs(y - reported);
         });
