@@ -159,15 +159,10 @@ TEST_F(NativePlaybackTest, PositionMatchesTheSoundDeliveredAtEverySpeed) {
         std::printf("speed %.1f keep %d, %d Hz file: %d onsets, mean error %.2f ms, worst %.2f ms\n", c.speed,
                     c.keepPitch, c.fileRate, matched, 1000 * mean, 1000 * worst);
         EXPECT_LT(std::fabs(mean), 0.005);
-        // Up to 2x every click survives the stretcher and each one is placed within 5 ms. Faster,
-        // the stretcher drops some short clicks and moves others by up to a splice; the position
-        // stays right on average.
-        if (c.speed <= 2.0f || !c.keepPitch) {
-            EXPECT_EQ(matched, static_cast<int>(clicks.size()));
-            EXPECT_LT(worst, 0.005);
-        } else {
-            EXPECT_GT(matched, static_cast<int>(clicks.size()) / 2);
-        }
+        // Every click survives the stretcher, up to 3x with the pitch kept, and each one is placed
+        // within 5 ms.
+        EXPECT_EQ(matched, static_cast<int>(clicks.size()));
+        EXPECT_LT(worst, 0.005);
     }
 }
 
