@@ -1,7 +1,11 @@
-// orbalo-content beats FILE... [--json] [--beats] [-o OUT]: what the game's beat detection finds in music
-// files (tempo, first beat, length, confidence, and every beat with --beats), for checking a
-// song before importing it. Exit code 1 when any file could not be analysed.
+// orbalo-content beats FILE... [--json] [--beats] [--hand-built] [--features DIR] [-o OUT]: what the
+// game's beat detection finds in music files (tempo, first beat, length, confidence, and every
+// beat with --beats), for checking a song before importing it. --hand-built leaves the learned
+// model out; --features writes, per file, the beat model's input (DIR/<file name>.features: a text
+// line "orbalo-beat-features FRAMES FEATURES FRAME_RATE FIRST_FRAME_TIME", then FRAMES x FEATURES
+// little-endian 32-bit floats), for training it. Exit code 1 when any file could not be analysed.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,6 +21,8 @@ struct BeatsOptions {
     std::vector<std::string> files;
     bool json = false;
     bool beats = false;
+    bool handBuilt = false;
+    std::string featuresDir;
     std::string output; // "-" or empty: standard output
 };
 
@@ -39,6 +45,28 @@ void PrintText(std::FILE* out, const std::string& file, const BeatDetector::Resu
     std::fprintf(out, "\n");
 }
 
+bool WriteFeatures(const std::string& file, const std::string& dir, std::string& error) {
+    BeatDetector::Result result;
+    const std::optional<OnsetEnvelope> envelope = BeatDetector::ReadOnsets(file, result, error);
+    if (!envelope) return false;
+    const std::vector<float> features = BeatModel::Features(*envelope);
+    const std::filesystem::path path =
+        std::filesystem::path(dir) / (std::filesystem::path(file).filename().string() + ".features");
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    std::fprintf(out, "orbalo-beat-features %zu %d %.9g %.9g\n", envelope->onset.size(), BeatModel::kFeatures,
+                 envelope->frameRate, envelope->firstFrameTime);
+    const bool written = std::fwrite(features.data(), sizeof(float), features.size(), out) == features.size();
+    if (std::fclose(out) != 0 || !written) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
 int RunBeats(const BeatsOptions& options, std::FILE* out) {
     nlohmann::json all = nlohmann::json::array();
     int exitCode = 0;
@@ -48,7 +76,12 @@ int RunBeats(const BeatsOptions& options, std::FILE* out) {
         if (count > 1) std::cerr << "[" << i + 1 << "/" << count << "] " << file << "\n";
         BeatDetector::Result result;
         std::string error;
-        if (!BeatDetector::Analyse(file, result, error)) {
+        if (!options.featuresDir.empty() && !WriteFeatures(file, options.featuresDir, error)) {
+            exitCode = 1;
+            std::cerr << "error: " << file << ": " << error << "\n";
+            continue;
+        }
+        if (!BeatDetector::Analyse(file, result, error, options.handBuilt ? nullptr : BeatModel::Shipped())) {
             exitCode = 1;
             if (options.json)
                 all.push_back({{"file", file}, {"error", error}});
@@ -73,6 +106,10 @@ void RegisterBeatsCommand(ToolCommands& commands) {
         cmd.add_option("files", options->files, "music files (MP3, WAV, OGG, FLAC)")->required();
         cmd.add_flag("--json", options->json, "one JSON array with an object per file on standard output");
         cmd.add_flag("--beats", options->beats, "list every beat time (seconds)");
+        cmd.add_flag("--hand-built", options->handBuilt,
+                     "the hand-built detector, without the learned model");
+        cmd.add_option("--features", options->featuresDir, "folder to write each file's beat-model input to")
+            ->check(CLI::ExistingDirectory);
         cmd.add_option("-o,--output", options->output,
                        "file to write the results to (- for standard output)");
         return [options] {

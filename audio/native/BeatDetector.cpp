@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/native/BeatModel.h"
 #include "audio/native/BeatTracker.h"
 #include "audio/native/NativeLog.h"
 #include "audio/native/OnsetStrength.h"
@@ -14,6 +15,10 @@ namespace {
 
 // Frames quieter than this, against the loudest, count as silence (about -60 dB).
 constexpr float kSilence = 1e-6f;
+// How much the learned beat activation (0..1 per frame) counts beside the onsets (mean 1): a
+// beat the network is sure of is a few times an average onset. Chosen on songs of the training
+// sources rendered at other tempi than the training songs (1, 3, 5, 15 and 40 were tried).
+constexpr float kActivationWeight = 3.f;
 
 std::vector<double>& StoredBeats() {
     static std::vector<double> beats;
@@ -56,15 +61,16 @@ Grid FitGrid(const std::vector<double>& beats, double period) {
 
 } // namespace
 
-bool BeatDetector::Analyse(const std::string& path, Result& result, std::string& error) {
+std::optional<OnsetEnvelope> BeatDetector::ReadOnsets(const std::string& path, Result& result,
+                                                      std::string& error) {
     engine::AudioDecoder decoder;
     if (path.empty()) {
         error = "empty path";
-        return false;
+        return std::nullopt;
     }
     if (!decoder.Open(path, true)) {
         error = decoder.Error();
-        return false;
+        return std::nullopt;
     }
     result = Result{};
     result.sampleRate = decoder.SampleRate();
@@ -79,7 +85,7 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
         const int64_t got = decoder.Read(decoded.data(), static_cast<int64_t>(decoded.size()));
         if (got < 0) {
             error = "damaged audio data (" + decoder.Error() + ")";
-            return false;
+            return std::nullopt;
         }
         if (got == 0) break;
         frames += got;
@@ -94,15 +100,22 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
     }
     if (frames == 0) {
         error = "no audio in the file";
-        return false;
+        return std::nullopt;
     }
     result.durationMs = std::llround(frames * 1000.0 / result.sampleRate);
     if (frames < kShortestSeconds * result.sampleRate) {
         error = "too short to find a tempo";
-        return false;
+        return std::nullopt;
     }
 
-    const OnsetEnvelope envelope = strength.Finish();
+    return strength.Finish();
+}
+
+bool BeatDetector::Analyse(const std::string& path, Result& result, std::string& error,
+                           const BeatModel* model) {
+    std::optional<OnsetEnvelope> read = ReadOnsets(path, result, error);
+    if (!read) return false;
+    OnsetEnvelope& envelope = *read;
     const float loudest = *std::max_element(envelope.loudness.begin(), envelope.loudness.end());
     const auto sounding = [&](size_t frame) { return envelope.loudness[frame] > loudest * kSilence; };
     size_t musicStart = 0, musicEnd = envelope.loudness.size();
@@ -115,6 +128,14 @@ bool BeatDetector::Analyse(const std::string& path, Result& result, std::string&
         return false;
     }
 
+    // The learned activation joins the onsets: it rises where a beat is likely, so the tempo
+    // and the beat chain lean to the beats among the onsets rather than to their off-beats.
+    // In silence before and after the music it only guesses, and is left out.
+    if (model) {
+        const std::vector<float> activation = model->Activation(envelope);
+        for (size_t i = musicStart; i < musicEnd; ++i)
+            envelope.onset[i] += kActivationWeight * activation[i];
+    }
     const TempoEstimator::Estimate tempo = TempoEstimator::Find(envelope);
     if (tempo.periodFrames <= 0) {
         error = "no beat found";

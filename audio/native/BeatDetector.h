@@ -2,8 +2,12 @@
 // Finds the tempo, the beats and the length of a music file for the game's own-song import:
 // onset strength over the whole song, a tempo estimate from its repetitions, beats tracked
 // along the music, and an exact tempo and first beat fitted to those beats.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "audio/native/BeatModel.h"
+#include "audio/native/OnsetStrength.h"
 
 class BeatDetector {
 public:
@@ -23,7 +27,13 @@ public:
     static std::string Detect(const std::string& path);
     static const std::vector<double>& LastBeats();
     // False (with `error` set) when the file cannot be read or holds no beat to find.
-    static bool Analyse(const std::string& path, Result& result, std::string& error);
+    // With a learned model (the shipped one unless told otherwise) its beat activation is
+    // tracked; without one (nullptr, or none shipped) the onsets are, with the hand-built cues.
+    static bool Analyse(const std::string& path, Result& result, std::string& error,
+                        const BeatModel* model = BeatModel::Shipped());
+    // The onsets of a whole file, with the result's sample rate and length filled in.
+    static std::optional<OnsetEnvelope> ReadOnsets(const std::string& path, Result& result,
+                                                   std::string& error);
 
     // Songs shorter than this are refused: a tempo needs a few bars to show.
     static constexpr double kShortestSeconds = 4;

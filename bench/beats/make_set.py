@@ -38,10 +38,63 @@ CHARTS = {
     3: ["C", "C", "G7", "G7", "C", "C", "F", "F", "C", "Am", "Dm", "G7", "C", "G7", "C", "C"],
 }
 SONG_DIRS = ["/usr/share/games/openttd/baseset/openmsx", "/usr/share/planetblupi/music"]
+# Every source of songs by name: the folders above, the music lumps of the Freedoom WADs (MIDI
+# songs by many composers), and mma grooves ("mma"; every style of its library with --all-styles).
+SOURCES = {"openmsx": SONG_DIRS[0], "blupi": SONG_DIRS[1],
+           "freedoom": "/usr/share/games/doom/freedoom1.wad,/usr/share/games/doom/freedoom2.wad"}
+# General MIDI banks drawn from with --augment (the first is the only one without it).
+SOUNDFONTS = [SOUNDFONT, "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3", "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"]
 
 
 def run(*cmd):
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def wad_midis(wad, folder):
+    """Writes the MIDI music lumps (D_*) of a Doom WAD into folder; returns their paths."""
+    import struct
+    data = open(wad, "rb").read()
+    count, offset = struct.unpack("<ii", data[4:12])
+    paths = []
+    for i in range(count):
+        start, size, name = struct.unpack("<ii8s", data[offset + 16 * i: offset + 16 * i + 16])
+        name = name.rstrip(b"\0").decode("ascii", "replace")
+        if name.startswith("D_") and data[start:start + 4] == b"MThd":
+            path = os.path.join(folder, f"{os.path.basename(wad)[:-4]}-{name[2:].lower()}.mid")
+            with open(path, "wb") as f:
+                f.write(data[start:start + size])
+            paths.append(path)
+    return paths
+
+
+def source_songs(source, scratch):
+    if source == "freedoom":
+        os.makedirs(scratch, exist_ok=True)
+        return [p for wad in SOURCES[source].split(",") if os.path.exists(wad) for p in wad_midis(wad, scratch)]
+    return sorted(glob.glob(os.path.join(SOURCES[source], "*.mid")))
+
+
+def swing(path, amount):
+    """Delays every off-beat eighth by `amount` of a beat (0.17 is a light triplet swing): the
+    time within each beat is bent so that its half moves to 0.5 + amount. Beats stay."""
+    mid = mido.MidiFile(path)
+    tpq = mid.ticks_per_beat
+    for track in mid.tracks:
+        tick, absolute = 0, []
+        for msg in track:
+            tick += msg.time
+            absolute.append(tick)
+        moved = []
+        for t in absolute:
+            beat, phase = divmod(t / tpq, 1.0)
+            phase = phase * (0.5 + amount) / 0.5 if phase < 0.5 else \
+                0.5 + amount + (phase - 0.5) * (0.5 - amount) / 0.5
+            moved.append(round((beat + phase) * tpq))
+        last = 0
+        for msg, t in zip(track, moved):
+            t = max(t, last)
+            msg.time, last = t - last, t
+    mid.save(path)
 
 
 def beats_per_bar(style):
@@ -145,7 +198,28 @@ def truth(path, lead_in, seconds):
     return {"bpm": bpm, "beats": beats}
 
 
-def render(job, out, seconds):
+def roughen(wav, rng):
+    """A level change part-way (half the songs) and a hiss 30-50 dB down (half the songs)."""
+    length = float(subprocess.run(["soxi", "-D", wav], capture_output=True, text=True, check=True).stdout)
+    work = wav + ".work.wav"
+    if rng.random() < 0.5:
+        at = rng.uniform(0.2, 0.8) * length
+        run("sox", wav, work + ".a.wav", "trim", "0", f"{at:.3f}")
+        run("sox", wav, work + ".b.wav", "trim", f"{at:.3f}", "vol", f"{rng.uniform(0.25, 1.5):.2f}")
+        run("sox", work + ".a.wav", work + ".b.wav", work)
+        os.replace(work, wav)
+        os.unlink(work + ".a.wav")
+        os.unlink(work + ".b.wav")
+    if rng.random() < 0.5:
+        level = 10 ** (-rng.uniform(30, 50) / 20)
+        run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", work + ".n.wav", "synth", f"{length:.3f}",
+            "whitenoise", "vol", f"{level:.5f}")
+        run("sox", "-m", wav, work + ".n.wav", work)
+        os.replace(work, wav)
+        os.unlink(work + ".n.wav")
+
+
+def render(job, out, seconds, augment=False):
     name, make_midi, lead_in = job
     done = os.path.join(out, name + ".truth.json")
     if os.path.exists(done):  # rendered by an earlier run
@@ -160,8 +234,17 @@ def render(job, out, seconds):
     except subprocess.CalledProcessError as e:
         print(f"{name}: skipped ({e.cmd[0]} failed)", flush=True)
         return name, None
-    run("fluidsynth", "-ni", "-g", "0.8", "-r", "44100", "-F", wav, SOUNDFONT, midi)
+    soundfont, gain, rng = SOUNDFONT, 0.8, None
+    if augment:  # its own draw per song, so the songs of the plain set stay as they were
+        rng = random.Random(name)
+        soundfont = rng.choice([f for f in SOUNDFONTS if os.path.exists(f)])
+        gain = rng.uniform(0.3, 1.0)
+        if rng.random() < 0.25:
+            swing(midi, rng.uniform(0.08, 0.17))
+    run("fluidsynth", "-ni", "-g", f"{gain:.2f}", "-r", "44100", "-F", wav, soundfont, midi)
     run("sox", wav, padded, "trim", "0", str(seconds), "pad", f"{lead_in:.3f}", "0", "fade", "t", "0", "-0", "0.5")
+    if rng:
+        roughen(padded, rng)
     run("lame", "--quiet", "-b", "160", padded, mp3)
     result = truth(midi, lead_in, seconds)
     for f in (wav, padded, midi):
@@ -178,24 +261,37 @@ def main():
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--seconds", type=float, default=75)
     ap.add_argument("--mma", type=int, default=len(MMA_STYLES), help="number of mma grooves")
+    ap.add_argument("--sources", default="mma,openmsx,blupi", help=f"comma-separated, of mma,{','.join(SOURCES)}")
+    ap.add_argument("--all-styles", action="store_true", help="every groove file of mma's library")
+    ap.add_argument("--copies", type=int, default=1, help="renderings of each song, each at its own tempo")
+    ap.add_argument("--augment", action="store_true",
+                    help="per song: a General MIDI bank, level, swing, a level change, a hiss")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     rng = random.Random(args.seed)
     jobs = []
-    styles = [s for s in MMA_STYLES if os.path.exists(f"/usr/share/mma/lib/stdlib/{s}.mma")]
-    for style in styles[: args.mma]:
-        bpm = rng.randint(50, 210)
-        bars = int(args.seconds * bpm / 60 / beats_per_bar(style)) + 2
-        jobs.append((f"mma-{style}-{bpm}", lambda p, s=style, b=bpm, n=bars: mma_midi(s, b, n, p),
-                     rng.uniform(0, 2.5)))
-    for folder in SONG_DIRS:
-        for source in sorted(glob.glob(os.path.join(folder, "*.mid"))):
-            bpm = rng.randint(50, 210)
-            stem = os.path.splitext(os.path.basename(source))[0]
-            jobs.append((f"song-{stem}-{bpm}", lambda p, s=source, b=bpm: retime(s, b, p), rng.uniform(0, 2.5)))
+    sources = args.sources.split(",")
+    suffix = (lambda copy: f"-{copy}") if args.copies > 1 else (lambda copy: "")
+    if "mma" in sources:
+        styles = sorted(os.path.basename(f)[:-4] for f in glob.glob("/usr/share/mma/lib/stdlib/*.mma")) \
+            if args.all_styles else [s for s in MMA_STYLES if os.path.exists(f"/usr/share/mma/lib/stdlib/{s}.mma")]
+        for style in styles[: len(styles) if args.all_styles else args.mma]:
+            for copy in range(args.copies):
+                bpm = rng.randint(50, 210)
+                bars = int(args.seconds * bpm / 60 / beats_per_bar(style)) + 2
+                jobs.append((f"mma-{style}-{bpm}{suffix(copy)}",
+                             lambda p, s=style, b=bpm, n=bars: mma_midi(s, b, n, p), rng.uniform(0, 2.5)))
+    scratch = os.path.join(args.out, "sources")
+    for source in (s for s in SOURCES if s in sources):
+        for path in source_songs(source, scratch):
+            for copy in range(args.copies):
+                bpm = rng.randint(50, 210)
+                stem = os.path.splitext(os.path.basename(path))[0]
+                jobs.append((f"song-{stem}-{bpm}{suffix(copy)}", lambda p, s=path, b=bpm: retime(s, b, p),
+                             rng.uniform(0, 2.5)))
     truths = {}
     with ThreadPoolExecutor(args.jobs) as pool:
-        for name, result in pool.map(lambda j: render(j, args.out, args.seconds), jobs):
+        for name, result in pool.map(lambda j: render(j, args.out, args.seconds, args.augment), jobs):
             if result and len(result["beats"]) >= 8:
                 truths[name] = result
             elif os.path.exists(os.path.join(args.out, name + ".mp3")):

@@ -2,7 +2,9 @@
 """Scores the game's beat detection on the evaluation set made by make_set.py, beside peers.
 
 For every song of SET/truth.json it runs, one song at a time so the times compare:
-  ours      `orbalo-content beats --json --beats` (tempo, first beat and beats)
+  learned   `orbalo-content beats --json --beats` (tempo, first beat and beats), the game's
+            detector with its learned beat model (the hand-built one when none is shipped)
+  hand-built  the same with --hand-built: the detector without the learned model
   aubio     `aubio tempo` for the tempo and `aubio beat` for the beats
   essentia  Essentia's multi-feature beat tracker under Node (essentia_beats.js), when the
             npm packages essentia.js and node-wav are installed in --essentia-dir
@@ -11,7 +13,7 @@ the beat F-measure (70 ms window), the share of songs whose first beat lies with
 true beat, and the mean time per song. --json FILE writes every song's answers too.
 
 Usage: score.py SET [--tool build/release/orbalo-content] [--essentia-dir DIR] [--json FILE]
-                [--only ours,aubio,essentia] [--jobs N]
+                [--only learned,hand-built,aubio,essentia] [--jobs N]
 With --jobs above 1 songs are analysed side by side, and the times per song grow with the load.
 """
 import argparse
@@ -35,8 +37,8 @@ def timed(cmd, **kw):
     return out, time.perf_counter() - start
 
 
-def ours(tool, mp3):
-    out, seconds = timed([tool, "beats", "--json", "--beats", mp3])
+def ours(tool, mp3, *options):
+    out, seconds = timed([tool, "beats", "--json", "--beats", *options, mp3])
     entry = json.loads(out.stdout)[0]
     if "error" in entry:
         return {"error": entry["error"], "seconds": seconds}
@@ -106,12 +108,13 @@ def main():
     ap.add_argument("--tool", default="build/release/orbalo-content")
     ap.add_argument("--essentia-dir", default=os.environ.get("ESSENTIA_DIR", ""))
     ap.add_argument("--json")
-    ap.add_argument("--only", help="comma-separated detectors (ours,aubio,essentia)")
+    ap.add_argument("--only", help="comma-separated detectors (learned,hand-built,aubio,essentia)")
     ap.add_argument("--jobs", type=int, default=1, help="songs analysed at once")
     args = ap.parse_args()
     with open(os.path.join(args.set, "truth.json")) as f:
         truth = json.load(f)
-    detectors = {"ours": lambda mp3: ours(args.tool, mp3), "aubio": aubio}
+    detectors = {"learned": lambda mp3: ours(args.tool, mp3), "hand-built": lambda mp3: ours(args.tool, mp3, "--hand-built"),
+                 "aubio": aubio}
     if args.essentia_dir and os.path.isdir(os.path.join(args.essentia_dir, "node_modules", "essentia.js")):
         detectors["essentia"] = lambda mp3: essentia(args.essentia_dir, mp3)
     else:
@@ -131,10 +134,10 @@ def main():
             for detector, answer in found.items():
                 answers[detector][name] = answer
     print(f"{len(truth)} songs")
-    print(f"{'detector':10} {'tempo':>7} {'octave':>7} {'beat F':>7} {'first':>7} {'s/song':>7}")
+    print(f"{'detector':11} {'tempo':>7} {'octave':>7} {'beat F':>7} {'first':>7} {'s/song':>7}")
     for detector, found in answers.items():
         s = score(found, truth)
-        print(f"{detector:10} {s['tempo']:7.1%} {s['octave']:7.1%} {s['f']:7.3f} {s['first']:7.1%} "
+        print(f"{detector:11} {s['tempo']:7.1%} {s['octave']:7.1%} {s['f']:7.3f} {s['first']:7.1%} "
               f"{s['seconds']:7.3f}")
     if args.json:
         with open(args.json, "w") as f:
