@@ -107,7 +107,7 @@ void UI_Manager::ShowScreen(GameState newState) {
 void UI_Manager::PopupStateChanged(PopupState newState) {
     if (journal != nullptr && newState != PopupState::None) journal->popups.emplace_back(EnumName(newState));
     for (Popup& entry : popup) {
-        if (entry.popup == nullptr) continue;
+        if (!entry.popup) continue;
         if (entry.state == newState)
             Show(entry);
         else if (entry.popup->activeSelf() && !entry.hiding)
@@ -137,14 +137,14 @@ void UI_Manager::Hide(Popup& entry) {
     }
     entry.hiding = true;
     engine::Tweens::Kill(*entry.tweenObject);
-    engine::GameObject* object = entry.popup;
+    engine::GameObject* object = entry.popup.get();
     const Popup* at = &entry;
     engine::Ref<UI_Manager> self(this);
     auto done = [self, object, at] {
         if (!self) return;
         // The list may have been changed meanwhile: find the entry again.
         for (Popup& e : self->popup)
-            if (&e == at && e.popup == object && e.hiding) {
+            if (&e == at && e.popup.get() == object && e.hiding) {
                 e.hiding = false;
                 object->SetActive(false);
             }

@@ -88,9 +88,13 @@ TEST_F(ScreenManager, PopupsScaleInAndOutAndTheSameStateTwiceDoesNotReplay) {
     EXPECT_TRUE(plain->activeSelf());
     popup->Value(PopupState::None);
     EXPECT_FALSE(plain->activeSelf());
+    // An entry whose object is gone is skipped.
+    engine::GameObject::Destroy(plain);
+    Frames(1);
+    popup->Value(PopupState::Rating);
 
     // The second write of Message tells nobody.
-    EXPECT_EQ(journal.popups, (Names{"Message", "YesNo", "Message", "Message", "Rating"}));
+    EXPECT_EQ(journal.popups, (Names{"Message", "YesNo", "Message", "Message", "Rating", "Rating"}));
     EXPECT_EQ(journal.views,
               (Names{"UI_SongList", "MessageBoxPopup", "YesNoPopup", "MessageBoxPopup", "Plain"}));
 }
