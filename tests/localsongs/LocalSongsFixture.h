@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
