@@ -12,6 +12,7 @@
 #include "audio/AudioWrapper.h"
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/PlayerDataAsset.h"
+#include "catalog/RunResult.h"
 #include "delivery/Ruvo_FileUtils.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -55,14 +56,17 @@ CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
     player = Named<PlayerDataAsset>("player.data");
     if (player != nullptr) player->Restore();
 
+    // After the start-up its services are found alive and kept; alone (tests, benchmarks) the
+    // loading brings its own.
     startup = engine::GameObject::Create("Startup");
-    startup->AddComponent<Ruvo_FileUtils>();
-    auto provider = std::make_unique<DesktopAdsProvider>(adsOptions);
-    ads = provider.get();
-    Ruvo_Ads* adsService = startup->AddComponent<Ruvo_Ads>();
-    adsService->SetProvider(std::move(provider));
-    adsService->gameState = Named<GameStateAsset>("game.state");
-    startup->AddComponent<Ruvo_Quality>();
+    if (Ruvo_FileUtils::Instance() == nullptr) startup->AddComponent<Ruvo_FileUtils>();
+    if (Ruvo_Ads::Api() == nullptr) {
+        Ruvo_Ads* adsService = startup->AddComponent<Ruvo_Ads>();
+        adsService->SetProvider(std::make_unique<DesktopAdsProvider>(adsOptions));
+        adsService->gameState = Named<GameStateAsset>("game.state");
+    }
+    ads = dynamic_cast<DesktopAdsProvider*>(Ruvo_Ads::Api()->provider());
+    if (Ruvo_Quality::Api() == nullptr) startup->AddComponent<Ruvo_Quality>();
     Ruvo_Ads::AllowInit();
     Ruvo_Quality::AllowInit();
 
@@ -131,7 +135,7 @@ SongLoadResult CatalogWorld::Load(int32_t index, int maxFrames, double minFrameM
     return result;
 }
 
-RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed) {
+RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::function<bool()> takeRevive) {
     RunReport report;
     const SongCardData song = ValueOf(Named<SongCardAsset>("song.selected"));
     auto* timeline = Named<ListNoteDataAsset>("level.notes");
@@ -140,10 +144,15 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed) {
     options.chart = timeline->bytes;
     options.bpm = song.BPM;
     const std::string musicPath = Ruvo_FileUtils::getLocalPath(song.AudioFilePath());
-    if (engine::Files::ReadAll(musicPath)) options.music = musicPath;
-    options.bot = bot;
+    // Auto-play runs on frame time alone, so that the same run gives the same report.
+    if (autoplay)
+        options.silent = true;
+    else if (engine::Files::ReadAll(musicPath))
+        options.music = musicPath;
+    options.bot = bot || autoplay;
     options.autoplay = autoplay;
     options.seed = seed;
+    options.takeRevive = std::move(takeRevive);
     // The run brings its own music player; the loading one steps aside.
     if (music != nullptr) {
         engine::GameObject::Destroy(music);
@@ -153,37 +162,14 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed) {
     // The run drives the sound device by hand, in step with its clock.
     if (engine::AudioDevice::IsOpen()) engine::AudioDevice::Close();
     report = HeadlessRun::Play(options);
-    // What the result screen stores: best score and stars, the star-linked song it unlocks.
-    if (player != nullptr) {
-        player->Data().SetData(song.id, report.stars, report.score);
-        const int32_t unlocked = player->Data().newUnlockedSong(song.id, report.stars, catalog->Value());
-        if (unlocked >= 0) engine::Log::Info("Unlocked song " + std::to_string(unlocked));
-        player->Save();
+    // The next song loads with a music player of its own again.
+    music = engine::GameObject::Create("Music");
+    music->AddComponent<AudioWrapper>();
+    // The end state stores the run: best score and stars, the song it opens, its diamonds.
+    if (player != nullptr && catalog != nullptr) {
+        RunResult result{song.id, report.stars, report.score, report.diamonds};
+        if (const int32_t unlocked = result.Store(*player, catalog->Value()); unlocked >= 0)
+            engine::Log::Info("Unlocked song " + std::to_string(unlocked));
     }
     return report;
-}
-
-int CatalogRun::Command(int32_t song, bool bot, bool autoplay, const std::string& reportPath) {
-    CatalogWorld world;
-    world.ReadCatalog(CatalogWorld::BuiltInCatalog());
-    if (world.catalog == nullptr || song < 0 || song >= world.catalog->Count()) {
-        engine::Log::Error("No catalog song " + std::to_string(song) + " (the catalog holds " +
-                           std::to_string(world.catalog ? world.catalog->Count() : 0) + ")");
-        return 2;
-    }
-    const SongLoadResult loaded = world.Load(song);
-    if (!loaded.ready) {
-        engine::Log::Error("The song could not be loaded (see the warnings above)");
-        return 1;
-    }
-    engine::Log::Info("Song " + std::to_string(song) + " loaded in " + std::to_string(loaded.frames) +
-                      " frames");
-    const RunReport report = world.Play(bot, autoplay);
-    const std::string text = nlohmann::json(report).dump(2);
-    std::cout << text << std::endl;
-    if (!reportPath.empty() && !engine::Files::WriteAtomic(reportPath, text + "\n")) {
-        engine::Log::Error("Cannot write the run report to " + reportPath);
-        return 1;
-    }
-    return report.completed ? 0 : 1;
 }

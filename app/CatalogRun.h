@@ -5,6 +5,7 @@
 // the run is played by the bot (or auto-play) and the result goes into the player data, which is
 // saved. Used by `orbalo --headless --song N`, the whole-game tests and the loading benchmark.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,9 @@ public:
     // most maxFrames). Each frame lasts at least `minFrameMs` of real time, so that network
     // answers arrive in step with the simulated clock.
     SongLoadResult Load(int32_t index, int maxFrames = 60 * 120, double minFrameMs = 1.0);
-    // Plays the loaded song to its end and records the score and stars in the player data.
-    RunReport Play(bool bot, bool autoplay, uint32_t seed = 1);
+    // Plays the loaded song to its end (each revive offer answered by takeRevive; none: taken)
+    // and stores the run in the player data.
+    RunReport Play(bool bot, bool autoplay, uint32_t seed = 1, std::function<bool()> takeRevive = {});
 
     ListSongCardAsset* catalog = nullptr;
     PlayerDataAsset* player = nullptr;
@@ -62,11 +64,4 @@ private:
     engine::GameObject* startup = nullptr;
     engine::GameObject* music = nullptr;
     engine::GameObject* screen = nullptr;
-};
-
-class CatalogRun {
-public:
-    // The command line entry: plays catalog song `song` of the built-in table, prints the
-    // report and writes it when a path is given. Returns the process exit code.
-    static int Command(int32_t song, bool bot, bool autoplay, const std::string& reportPath);
 };

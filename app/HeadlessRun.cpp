@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/PlayScene.h"
+#include "app/RunDirector.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -88,26 +89,6 @@ bool WaitForNativeOpen() {
     return SP::isReadyToPlay();
 }
 
-// What the play scene's wiring asks of a run that the screens would do in the game: the
-// revive offer is always taken, the pre-run screen starts at once.
-struct Director {
-    GameStateAsset* state = nullptr;
-    float dueAt = -1;
-    GameState next = GameState::Menu;
-
-    void After(float seconds, GameState s) {
-        dueAt = engine::Time::time() + seconds;
-        next = s;
-    }
-    void Tick() {
-        if (dueAt >= 0 && engine::Time::time() >= dueAt) {
-            dueAt = -1;
-            state->Value(next);
-        }
-    }
-    bool Idle() const { return dueAt < 0; }
-};
-
 } // namespace
 
 RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
@@ -125,6 +106,7 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     if (options.minTimeDistance && timeline->MinTimeDistance.mode == VariableMode::Asset &&
         timeline->MinTimeDistance.assetValue)
         timeline->MinTimeDistance.assetValue->Value(*options.minTimeDistance);
+    timeline->Seed(options.seed);
     try {
         ChartTimeline::Load(options.chart, options.bpm, options.endless, options.flyingNotes);
     } catch (const std::exception& e) {
@@ -178,13 +160,17 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
         bot->touches = &touches;
         bot->dragSensitivity = scene.DragSensitivity();
         bot->giveUpAtPlatform = options.missAtPlatform;
+        // Auto-play steers with a perfect hand, so every platform is landed on, not only passed.
+        if (options.autoplay) bot->reactionDelay = bot->aimNoise = 0;
         bot->Seed(options.seed);
     }
     PilarControl::SeedRandom(options.seed);
 
     GameStateAsset* state = scene.state;
     BallControl* ball = scene.ball;
-    Director director{state};
+    RunChoices choices;
+    choices.takeRevive = options.takeRevive;
+    RunDirector director(state, choices);
     int deaths = 0, revives = 0;
     std::optional<GameState> seen;
     std::vector<double> errors, errorsAfterEvent;
@@ -192,9 +178,20 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     bool paused = false, restarted = false;
 
     engine::Engine::Step(); // the scene wakes
+    // The swinging platforms follow the game clock; auto-play starts on a whole swing, so that
+    // however long the loading took, the same run gives the same report.
+    if (options.autoplay) {
+        const double speed = std::max(0.01, double(ValueOf(Named<FloatAsset>("pilar.moving.speed"))));
+        const double swing = 2.0 / speed, step = engine::Time::simulatedStep();
+        for (int wait = 0; wait < 60 * 60 && std::fmod(engine::Time::timeAsDouble(), swing) > step / 2;
+             ++wait) {
+            device.Advance(step, native);
+            engine::Engine::Step();
+        }
+    }
     state->Value(GameState::LoadSong);
     state->Value(GameState::Tutorial);
-    director.After(0.2f, GameState::Start);
+    director.Tick();
 
     const double songSeconds = ValueOf(timeline->EndNoteTime) * (options.endless ? 12 : 1) + 30;
     const int64_t limit = options.maxFrames > 0 ? options.maxFrames : int64_t(songSeconds * 130) + 3000;
@@ -212,8 +209,6 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
                 if (deaths++ == 0) report.firstMissedPlatform = ValueOf(ball->currentNote) + 1;
                 if (bot) bot->giveUpAtPlatform = -1; // a scripted miss happens once
             }
-            if (s == GameState::Revive) director.After(0.5f, GameState::WaitForRevive);
-            if (s == GameState::WaitForRevive) director.After(1.0f, GameState::Continue);
             if (s == GameState::Continue) {
                 ++revives;
                 eventAt = engine::Time::time();
@@ -226,6 +221,7 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
             restarted = true;
             state->Value(GameState::LoadSong);
             state->Value(GameState::Tutorial);
+            director.Tick();
             director.After(0.5f, GameState::Start);
             eventAt = engine::Time::time() + 0.5f;
             seen = GameState::Tutorial;
@@ -284,6 +280,11 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
         report.error = "the run did not reach its end within the frame limit";
     if (music) music->Stop();
     if (native) SP::Pause();
+    // Nothing of this run lives on into the next: its scene, its player and its music player go.
+    scene.Destroy();
+    if (bot) engine::GameObject::Destroy(&bot->gameObject());
+    if (music) engine::GameObject::Destroy(musicObject);
+    engine::Engine::Step();
     engine::Input::SetSource(nullptr);
     // The synthesizer leaves while the device it renders into is still open.
     if (midiObject) {
@@ -309,7 +310,7 @@ int HeadlessRun::Command(const std::string& chartPath, int32_t bpm,
     options.chart.assign(bytes->begin(), bytes->end());
     options.bpm = bpm;
     options.music = musicPath;
-    options.bot = bot && !autoplay;
+    options.bot = bot || autoplay;
     options.autoplay = autoplay;
     options.endless = endless;
     const RunReport report = HeadlessRun::Play(options);

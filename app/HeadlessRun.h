@@ -1,8 +1,9 @@
 #pragma once
 // A whole run without a window: the play scene on the simulated clock, the music on the real
 // native back end (or the chart's own notes through the MIDI player), rendered by hand in step
-// with the clock, a player (the bot or auto-play) and the revive offer always taken while
-// revives remain. Ends at the result screen (or a frame limit) and reports the run.
+// with the clock, a player (the bot or auto-play) and the revive offer answered by the caller
+// (taken while revives remain, unless told otherwise). Ends at the result screen (or a frame limit) and
+// reports the run.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,6 +35,8 @@ struct HeadlessRunOptions {
     int missAtPlatform = -1;  // the bot lets go of the steering until the ball has died
     bool steer = true;        // false: nobody steers at all (neither bot nor finger)
     std::optional<std::vector<IncreaseSpeedData>> speedUps; // replaces the speed-up table
+    // Answers each revive offer: true revives (paid), false ends the run; none: always taken.
+    std::function<bool()> takeRevive;
     uint32_t seed = 1;
     // Called after every frame, for checks and figures.
     std::function<void(const PlayScene& scene, int64_t frame)> onFrame;

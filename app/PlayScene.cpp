@@ -272,6 +272,7 @@ void BuildSoundGroups() {
 
 struct PlayScene::Parts {
     TrackServices services;
+    std::vector<engine::GameObject*> roots; // what Destroy takes down
 };
 
 PlayScene::PlayScene() : parts(std::make_unique<Parts>()) {}
@@ -279,6 +280,14 @@ PlayScene::PlayScene(PlayScene&&) noexcept = default;
 PlayScene& PlayScene::operator=(PlayScene&&) noexcept = default;
 PlayScene::~PlayScene() {
     if (parts && RunServices::current == &parts->services) RunServices::current = nullptr;
+}
+
+void PlayScene::Destroy() {
+    if (!parts) return;
+    for (engine::GameObject* root : parts->roots)
+        engine::GameObject::Destroy(root);
+    parts->roots.clear();
+    if (RunServices::current == &parts->services) RunServices::current = nullptr;
 }
 
 PlayScene PlayScene::Build(AudioWrapper* music) {
@@ -290,6 +299,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
 
     // The ball: the controller on the root, the body with its collider as the first child.
     engine::GameObject* ballObject = engine::GameObject::Create("Ball");
+    scene.parts->roots.push_back(ballObject);
     ballObject->SetActive(false);
     engine::GameObject* body = Child(ballObject, "Body");
     body->tag = "ball";
@@ -361,6 +371,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     // The platforms.
     TrackServices& services = scene.parts->services;
     engine::GameObject* track = engine::GameObject::Create("Track");
+    scene.parts->roots.push_back(track);
     const int count = std::max(4, ValueOf(Get<IntAsset>("pool.platforms")));
     const glm::vec3 boxSize = ValueOf(Get<Vector3Asset>("pilar.collider.size"));
     for (int i = 0; i < count; ++i) {
@@ -426,12 +437,14 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
 
     // The diamond and the pools of trail meshes and music notes.
     scene.diamond = engine::GameObject::Create("Diamond");
+    scene.parts->roots.push_back(scene.diamond);
     scene.diamond->SetActive(false);
     services.diamond = scene.diamond;
     services.diamondsPlayed = ball->lastSongDiamondPlayed;
     services.ballZ = ball->ballPositionZ;
     services.ballX = ball->ballPositionX;
     engine::GameObject* pools = engine::GameObject::Create("Pools");
+    scene.parts->roots.push_back(pools);
     GameStateAsset* state = scene.state;
     FloatAsset* ballZ = ball->ballPositionZ;
     services.makers["GenMesh"] = [pools, state, ballZ] {
@@ -459,6 +472,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     // Steering: a finger dragging sideways moves the ball's steering target.
     // (Made inactive and woken once wired, so that they subscribe to the assets they are given.)
     engine::GameObject* input = engine::GameObject::Create("SteeringInput");
+    scene.parts->roots.push_back(input);
     input->SetActive(false);
     scene.drag = input->AddComponent<DragInput>();
     scene.drag->outputX = ball->ballX;
@@ -477,6 +491,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
 
     // The camera rides behind and above the ball.
     scene.camera = engine::GameObject::Create("PlayCamera");
+    scene.parts->roots.push_back(scene.camera);
     scene.camera->SetActive(false);
     CameraFollow* follow = scene.camera->AddComponent<CameraFollow>();
     follow->state = scene.state;
@@ -491,6 +506,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     // platforms behind it; every object redraws when a song loads, on the pre-run screen and when
     // the ball waits for a revive.
     engine::GameObject* ringObject = engine::GameObject::Create("PlatformRing");
+    scene.parts->roots.push_back(ringObject);
     ringObject->SetActive(false);
     RecycleView* view = ringObject->AddComponent<RecycleView>();
     view->InitPool(int(scene.platforms.size()));

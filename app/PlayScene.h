@@ -44,6 +44,10 @@ public:
     GameStateAsset* state = nullptr;
     ListNoteDataAsset* timeline = nullptr;
 
+    // Takes the scene's objects down (at the end of a run that built it), so nothing of this
+    // run keeps running into the next.
+    void Destroy();
+
     // The platform object showing index, or null when none does.
     PilarControl* PlatformShowing(int index) const;
     // Where the platform at index stands sideways at game time `atTime` (its lane or its swing).

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <optional>
 
-#include "app/CatalogRun.h"
 #include "app/Desktop.h"
+#include "app/Game.h"
 #include "app/GameLoop.h"
 #include "app/GameRegistration.h"
 #include "app/HeadlessRun.h"
@@ -83,10 +83,12 @@ int main(int argc, char** argv) {
         ->check(Within(1, 1000, "between 1 and 1000"));
     cli.add_option("--music", musicPath,
                    "The music file for --chart (default: the chart's notes, synthesised)");
-    cli.add_flag("--bot", bot, "Steer the --chart run with the bot (the default)");
-    cli.add_flag("--autoplay", autoplay, "Every platform of the --chart run counts as landed");
+    uint32_t seed = 1;
+    cli.add_flag("--bot", bot, "Headless: the bot plays and decides (the default)");
+    cli.add_flag("--autoplay", autoplay, "Headless: every platform of the run counts as landed");
+    cli.add_option("--seed", seed, "Headless: the seed of the run's chance (lanes, the bot's hand)");
     cli.add_flag("--endless", endless, "Play the --chart run in endless rounds");
-    cli.add_option("--report", reportPath, "Write the --chart run's report to this JSON file");
+    cli.add_option("--report", reportPath, "Headless: write the run's report to this JSON file");
     DesktopOptions desktop;
     Desktop::AddOptions(cli, desktop);
     try {
@@ -94,6 +96,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return UsageExit(cli, e);
     }
+    // Options that only make sense together are refused with one line, as parse errors are.
+    auto usage = [](const std::string& message) {
+        std::cerr << "orbalo: " << message << " (see --help)\n";
+        return 2;
+    };
+    if (!reportPath.empty() && chartPath.empty() && desktop.song == 0)
+        return usage("--report needs a run to report (--song N or --chart FILE)");
+    if (options.headless && (desktop.screenshot || desktop.recordDir))
+        return usage("--screenshot and --record need the window (not --headless)");
     if (frames > 0) options.frames = frames;
     if (seconds > 0) options.seconds = seconds;
 
@@ -127,13 +138,23 @@ int main(int argc, char** argv) {
         if (!musicPath.empty()) music = musicPath;
         return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath);
     }
-    // --headless --song N: catalog song N (1 is the first) from choice to result: the loading
-    // screen, the download cache, the ad wait, the run, the player data.
-    if (options.headless && desktop.song > 0) {
+    // The whole game headless: the start-up, the first launch's song, catalog song N (1 is the
+    // first) from choice to result and back to the menu; with no song it stops where the game
+    // waits for the player.
+    if (options.headless && (desktop.song > 0 || (!options.frames && !options.seconds))) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
         engine::Time::UseSimulatedClock(options.step);
-        return CatalogRun::Command(desktop.song - 1, bot || !autoplay, autoplay, reportPath);
+        HeadlessGameOptions game;
+        game.song = desktop.song;
+        game.bot = bot || !autoplay;
+        game.autoplay = autoplay;
+        game.seed = seed;
+        game.reportPath = reportPath;
+        const int result = Game::Headless(game);
+        engine::Prefs::Save();
+        engine::Http::AbortAll();
+        return result;
     }
     if (noWindow) return Desktop::PlayHeadless();
 
@@ -144,6 +165,8 @@ int main(int argc, char** argv) {
     engine::AudioDevice::Open();
 
     if (!options.headless && chartPath.empty()) {
+        if (const size_t count = BuiltInSong::All().size(); desktop.song > 0 && size_t(desktop.song) > count)
+            return usage(fmt::format("--song must be between 1 and {}", count));
         desktop.frames = options.frames;
         const int result = Desktop::Run(desktop);
         engine::Prefs::Save();
@@ -157,11 +180,6 @@ int main(int argc, char** argv) {
 
     GameLoop loop(options);
     if (!options.simulatedClock) engine::Log::Info("Running on the real clock; press Ctrl+C to stop");
-    // Nothing plays without a window yet: an unlimited headless run says so instead of spinning
-    // silently.
-    if (options.headless && !options.frames && !options.seconds)
-        engine::Log::Info("Headless with no --frames or --seconds: the game is idle, with no song to play; "
-                          "press Ctrl+C (or send SIGTERM) to stop");
     SplashScene::Load();
     long ran = loop.Run();
     engine::Prefs::Save();

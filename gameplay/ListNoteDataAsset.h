@@ -99,6 +99,8 @@ public:
     void SeedRandom(uint32_t seed) { rng.seed(seed); }
 
     void LoadAuthoring(const nlohmann::json& entry) override;
+    // The chance of the lanes and swings of the next build (a replayable run).
+    void Seed(uint32_t seed) { rng.seed(seed); }
 
 private:
     void Build(std::vector<NoteData> raw, int32_t tempo);

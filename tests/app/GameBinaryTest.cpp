@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Resources.h"
 #include "support/ContentServer.h"
 #include "tests/support/FreshRuntime.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -72,6 +74,10 @@ TEST_F(GameBinaryTest, UsageErrorsExitWithTwoAndOnePlainLine) {
         {"--step 1e308", "orbalo: --step must be more than 0 and at most 1 (seconds per frame) (see --help)"},
         {"--bpm 0", "orbalo: --bpm must be between 1 and 1000 (see --help)"},
         {"--bogus", "orbalo: The following argument was not expected: --bogus (see --help)"},
+        {"--report run.json",
+         "orbalo: --report needs a run to report (--song N or --chart FILE) (see --help)"},
+        {"--headless --screenshot shot.png",
+         "orbalo: --screenshot and --record need the window (not --headless) (see --help)"},
     };
     for (const Case& c : cases) {
         GameRun run = RunGame(c.arguments);
@@ -85,17 +91,43 @@ TEST_F(GameBinaryTest, UsageErrorsExitWithTwoAndOnePlainLine) {
     EXPECT_TRUE(version.lines[0].starts_with("orbalo ")) << version.lines[0];
 }
 
-// A headless run without a limit says that it is idle and how to stop it.
-TEST_F(GameBinaryTest, AnUnlimitedHeadlessRunSaysItIsIdle) {
-    GameRun run =
-        RunGame("--headless --data-dir '" + dataDir.string() + "' 2>&1 & sleep 1; kill -TERM $!; wait $!");
-    EXPECT_EQ(run.status, 0);
-    bool idle = false;
-    for (const auto& line : run.lines)
-        idle = idle ||
-               line.find("the game is idle, with no song to play; press Ctrl+C (or send SIGTERM) to stop") !=
-                   std::string::npos;
-    EXPECT_TRUE(idle);
+// Headless with nothing to play, the game starts up, stops where it waits for the player and
+// says where: the first song's tap-to-start screen on a first launch, the menu afterwards.
+TEST_F(GameBinaryTest, HeadlessAloneStopsWhereTheGameWaitsForThePlayer) {
+    for (const char* where : {"The game waits for a tap to start Sunrise Hop, the first launch's song",
+                              "The game waits for the player at the menu"}) {
+        GameRun run = RunGame("--headless --data-dir '" + dataDir.string() + "'");
+        EXPECT_EQ(run.status, 0);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_NE(run.lines.back().find(where), std::string::npos) << run.lines.back();
+    }
+}
+
+// Errors found once the catalog is known read like the parse errors: one last line, exit 2.
+TEST_F(GameBinaryTest, ASongOutsideTheCatalogIsAUsageError) {
+    GameRun run = RunGame("--headless --song 9 --data-dir '" + dataDir.string() + "'");
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "orbalo: --song must be between 1 and 8 (see --help)");
+}
+
+// Auto-play lands on every platform on a clock of frames alone: three stars, and the same
+// report from two fresh players.
+TEST_F(GameBinaryTest, AutoplayGivesThreeStarsAndTheSameReportTwice) {
+    std::vector<nlohmann::json> reports;
+    for (const char* player : {"a", "b"}) {
+        const auto folder = dataDir / player;
+        const auto report = folder / "run.json";
+        GameRun run = RunGame("--headless --song 1 --autoplay --data-dir '" + folder.string() +
+                              "' --report '" + report.string() + "'");
+        EXPECT_EQ(run.status, 0);
+        const auto text = engine::Files::ReadAll(report);
+        ASSERT_TRUE(text.has_value());
+        reports.push_back(nlohmann::json::parse(*text));
+    }
+    EXPECT_EQ(reports[0]["stars"], 3);
+    EXPECT_EQ(reports[0]["deaths"], 0);
+    EXPECT_EQ(reports[0], reports[1]);
 }
 
 // Asked to stop by a signal (a terminal that closes sends SIGHUP), the game saves and exits 0.
@@ -105,10 +137,11 @@ TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
         std::filesystem::remove_all(dataDir / "prefs.db");
         // The signal goes once the game says it runs (a loaded machine may take more than a second).
         const std::string log = "'" + (dataDir / "game.log").string() + "'";
-        GameRun run = RunGame("--headless --data-dir '" + dataDir.string() + "' > " + log +
-                              " 2>&1 & pid=$!; " + "for i in $(seq 600); do grep -q 'the game is idle' " +
-                              log + " && break; sleep 0.1; done; kill -" + signal +
-                              " $pid; wait $pid; s=$?; cat " + log + "; exit $s");
+        GameRun run =
+            RunGame("--headless --real-clock --seconds 600 --data-dir '" + dataDir.string() + "' > " + log +
+                    " 2>&1 & pid=$!; " + "for i in $(seq 600); do grep -q 'Running on the real clock' " +
+                    log + " && break; sleep 0.1; done; kill -" + signal + " $pid; wait $pid; s=$?; cat " +
+                    log + "; exit $s");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
         ASSERT_FALSE(run.lines.empty());
         EXPECT_NE(run.lines.back().find("Orbalo stopped after"), std::string::npos) << run.lines.back();

@@ -1,0 +1,287 @@
+// The one composition. Sections:
+//   journal     what the player saw, from the state and popup assets
+//   start-up    the splash scene to the main scene, then the song loading's services
+//   choices     the lock rules as a player meets them, the revive offer
+//   the run     loading, play, the end state, the menu
+//   headless    the front end without a window
+#include "app/Game.h"
+
+#include <chrono>
+#include <fmt/format.h>
+#include <iostream>
+#include <thread>
+
+#include "app/SplashScene.h"
+#include "assets/AssetRegistry.h"
+#include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
+#include "assets/PopupStateAsset.h"
+#include "catalog/ListSongCardAsset.h"
+#include "catalog/PlayerDataAsset.h"
+#include "catalog/SongUnlock.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/SceneManager.h"
+#include "engine/net/Http.h"
+
+namespace {
+template <class K> K* Named(const char* name) {
+    return AssetRegistry::Get<K>(name);
+}
+} // namespace
+
+// ---- journal -------------------------------------------------------------------------------
+
+GameJournal::GameJournal()
+    : state(Named<GameStateAsset>("game.state")), popup(Named<PopupStateAsset>("popup.state")) {
+    if (state != nullptr) state->AddListener(this, &GameJournal::OnState);
+    if (popup != nullptr) popup->AddListener(this, &GameJournal::OnPopup);
+}
+
+GameJournal::~GameJournal() {
+    if (state != nullptr) state->RemoveListener(this, &GameJournal::OnState);
+    if (popup != nullptr) popup->RemoveListener(this, &GameJournal::OnPopup);
+}
+
+void GameJournal::OnState(GameState s) {
+    screens.emplace_back(EnumName(s));
+    if (s == GameState::LoadSong) views.emplace_back("UI_LoadingSong");
+}
+
+void GameJournal::OnPopup(PopupState p) {
+    if (p != PopupState::None) popups.emplace_back(EnumName(p));
+}
+
+// ---- start-up ------------------------------------------------------------------------------
+
+Game::Game(GameOptions o) : options(std::move(o)), state(Named<GameStateAsset>("game.state")) {}
+
+Game::~Game() = default;
+
+bool Game::StartUp(int maxFrames) {
+    // The ads stand-in of this front end, before the splash makes a default one.
+    if (Ruvo_Ads::Api() == nullptr) {
+        engine::GameObject* host = engine::GameObject::Create("Ruvo_Ads");
+        engine::GameObject::DontDestroyOnLoad(host);
+        Ruvo_Ads* ads = host->AddComponent<Ruvo_Ads>();
+        ads->SetProvider(std::make_unique<DesktopAdsProvider>(options.ads));
+        ads->gameState = state;
+    }
+    SplashScene::Load();
+    int frames = 0;
+    while (engine::SceneManager::activeSceneName() != "Main" && frames < maxFrames) {
+        engine::Engine::Step();
+        ++frames;
+        // Answers from the content host arrive in real time; a frame waits a little for them.
+        if (engine::Http::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (engine::SceneManager::activeSceneName() != "Main") {
+        engine::Log::Error(fmt::format("The start-up did not reach the main scene in {} frames", frames));
+        return false;
+    }
+    catalogWorld = std::make_unique<CatalogWorld>(options.ads);
+    if (state != nullptr && state->Value() != GameState::Menu) state->Value(GameState::Menu);
+    return true;
+}
+
+int32_t Game::SongCount() const {
+    return catalogWorld && catalogWorld->catalog ? catalogWorld->catalog->Count() : 0;
+}
+
+std::string Game::SongTitle(int32_t index) const {
+    const SongCardData* song =
+        catalogWorld && catalogWorld->catalog ? catalogWorld->catalog->Item(index) : nullptr;
+    return song != nullptr ? song->title : std::string();
+}
+
+bool Game::FirstLaunch() {
+    if (engine::Prefs::GetInt("EnterTutorial", 0) != 0 || SongCount() == 0) return false;
+    engine::Prefs::SetInt("EnterTutorial", 1);
+    engine::Prefs::Save();
+    return true;
+}
+
+// ---- choices -------------------------------------------------------------------------------
+
+void Game::OnRewarded(Ruvo_Ads::Event event) {
+    if (event == Ruvo_Ads::Event::Reward) rewarded = true;
+}
+
+bool Game::WatchRewardedVideo(const std::string& placement) {
+    rewarded = false;
+    // A video becomes available some time after the ads start; the player waits for it.
+    for (int frame = 0; frame < 60 * 10 && !Ruvo_Ads::isVideoRewardAvailable(); ++frame)
+        engine::Engine::Step();
+    if (!Ruvo_Ads::ShowRewardedVideo(this, &Game::OnRewarded, placement)) {
+        Ruvo_Ads::rewardVideo_callback().Remove(this, &Game::OnRewarded);
+        return false;
+    }
+    for (int frame = 0; frame < 60 * 60 && !rewarded; ++frame)
+        engine::Engine::Step();
+    Ruvo_Ads::rewardVideo_callback().Remove(this, &Game::OnRewarded);
+    return rewarded;
+}
+
+bool Game::MakePlayable(int32_t index, std::string& why) {
+    CatalogWorld& w = world();
+    const SongCardData* song = w.catalog != nullptr ? w.catalog->Item(index) : nullptr;
+    if (song == nullptr || w.player == nullptr) {
+        why = fmt::format("No song {} in the catalog", index + 1);
+        return false;
+    }
+    const SongCardData card = *song;
+    const std::vector<SongCardData>& all = w.catalog->Value();
+    switch (SongUnlock::AccessOf(*w.player, card, all)) {
+    case SongAccess::Playable:
+        return true;
+    case SongAccess::NeedsVideo:
+        if (options.bot && WatchRewardedVideo("unlock_song")) {
+            SongUnlock::RewardVideoWatched(*w.player, card);
+            engine::Log::Info(card.title + " opened by a rewarded video");
+            return true;
+        }
+        break;
+    case SongAccess::NeedsDiamonds:
+        if (options.bot && SongUnlock::Buy(*w.player, card)) {
+            engine::Log::Info(fmt::format("{} bought for {} diamonds", card.title, card.diamondPrice));
+            return true;
+        }
+        break;
+    case SongAccess::NeedsStars:
+        break;
+    }
+    why = SongUnlock::WhyLocked(*w.player, card, all);
+    if (why.empty()) why = card.title + " is locked";
+    return false;
+}
+
+bool Game::TakeRevive() {
+    PlayerDataAsset* player = world().player;
+    auto* price = Named<IntAsset>("revive.diamond.price");
+    const int32_t cost = price != nullptr ? price->Value() : 0;
+    if (player != nullptr && player->Data().Diamond() >= cost) {
+        player->Data().Diamond(player->Data().Diamond() - cost);
+        player->Save();
+        if (player->playerDiamond != nullptr) player->playerDiamond->Value(player->Data().Diamond());
+        engine::Log::Info(fmt::format("Revived for {} diamonds", cost));
+        return true;
+    }
+    // The run waits on the offer while the video plays; its reward arrives during the wait.
+    if (Ruvo_Ads::isVideoRewardAvailable() && Ruvo_Ads::ShowRewardedVideo("continue")) {
+        engine::Log::Info("Revived after a rewarded video");
+        return true;
+    }
+    engine::Log::Info("The revive offer is declined: too few diamonds and no video");
+    return false;
+}
+
+nlohmann::json Game::PlayerSummary() const {
+    nlohmann::json out = nlohmann::json::object();
+    if (!catalogWorld || catalogWorld->player == nullptr || catalogWorld->catalog == nullptr) return out;
+    PlayerDataAsset& player = *catalogWorld->player;
+    out["diamonds"] = player.Data().Diamond();
+    nlohmann::json songs = nlohmann::json::array();
+    for (const SongCardData& song : catalogWorld->catalog->Value()) {
+        const PlayerSongData* own = player.Data().GetSong(song.id, false);
+        songs.push_back({{"id", song.id},
+                         {"title", song.title},
+                         {"bestScore", own != nullptr ? own->score : 0},
+                         {"stars", own != nullptr ? own->star : 0},
+                         {"unlocked", player.Data().isSongUnlock(song.id, catalogWorld->catalog->Value())}});
+    }
+    out["songs"] = std::move(songs);
+    return out;
+}
+
+// ---- the run -------------------------------------------------------------------------------
+
+SongLoadResult Game::Load(int32_t index) {
+    engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
+    const SongLoadResult loaded = world().Load(index);
+    if (loaded.ready)
+        engine::Log::Info(
+            fmt::format("{} ready after {} frames of loading", SongTitle(index), loaded.frames));
+    return loaded;
+}
+
+RunReport Game::PlayRun() {
+    const size_t seenBefore = journal.screens.size();
+    const RunReport report = world().Play(options.bot && !options.autoplay, options.autoplay, options.seed,
+                                          [this] { return TakeRevive(); });
+    engine::Log::Info(fmt::format("Result: score {}, {} stars, {} diamonds{}", report.score, report.stars,
+                                  report.diamonds, report.completed ? "" : " (not finished)"));
+    // The run's scene is built as the run starts and passes through the pre-run states once
+    // more on its own; the player saw that screen once, when the loading ended.
+    auto& seen = journal.screens;
+    if (seen.size() >= seenBefore + 2 && seen[seenBefore] == "LoadSong") {
+        seen.erase(seen.begin() + std::ptrdiff_t(seenBefore), seen.begin() + std::ptrdiff_t(seenBefore) + 2);
+        journal.views.pop_back();
+    }
+    // The result hands back to the menu.
+    if (state != nullptr) state->Value(GameState::Menu);
+    return report;
+}
+
+// ---- headless ------------------------------------------------------------------------------
+
+int Game::Headless(const HeadlessGameOptions& o) {
+    GameOptions gameOptions;
+    gameOptions.bot = o.bot;
+    gameOptions.autoplay = o.autoplay;
+    gameOptions.seed = o.seed;
+    Game game(gameOptions);
+    if (!game.StartUp()) return 1;
+    if (o.song > game.SongCount()) {
+        std::cerr << fmt::format("orbalo: --song must be between 1 and {} (see --help)\n", game.SongCount());
+        return 2;
+    }
+    const bool firstLaunch = game.FirstLaunch();
+    if (o.song == 0) {
+        if (!firstLaunch) {
+            engine::Log::Info("The game waits for the player at the menu");
+            return 0;
+        }
+        const SongLoadResult loaded = game.Load(0);
+        if (!loaded.ready) return 1;
+        engine::Log::Info(
+            fmt::format("The game waits for a tap to start {}, the first launch's song", game.SongTitle(0)));
+        return 0;
+    }
+
+    RunReport report;
+    auto playSong = [&](int32_t index) -> int {
+        std::string why;
+        if (!game.MakePlayable(index, why)) {
+            engine::Log::Error("The run stops: " + why);
+            return 1;
+        }
+        const SongLoadResult loaded = game.Load(index);
+        if (!loaded.ready) {
+            engine::Log::Error(
+                fmt::format("{} could not be loaded (see the warnings above)", game.SongTitle(index)));
+            return 1;
+        }
+        report = game.PlayRun();
+        return 0;
+    };
+    // The first launch plays the first song before the menu, as in the window.
+    if (firstLaunch && o.song != 1)
+        if (const int failed = playSong(0)) return failed;
+    if (const int failed = playSong(o.song - 1)) return failed;
+
+    nlohmann::json out = report;
+    out["screens"] = game.journal.screens;
+    out["popups"] = game.journal.popups;
+    out["views"] = game.journal.views;
+    out["player"] = game.PlayerSummary();
+    const std::string text = out.dump(2);
+    std::cout << text << std::endl;
+    if (!o.reportPath.empty() && !engine::Files::WriteAtomic(o.reportPath, text + "\n")) {
+        engine::Log::Error("Cannot write the run report to " + o.reportPath);
+        return 1;
+    }
+    return report.completed ? 0 : 1;
+}

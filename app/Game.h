@@ -1,0 +1,103 @@
+#pragma once
+// The game, composed once: the start-up (splash, services, configuration), the main scene, the
+// catalog and the player's data, song loading, the run and its end state, back to the menu. The
+// window and headless front ends drive this same flow; headless, the bot decides as a player
+// would (an open song plays, a Reward song is opened by a rewarded video, a Diamond song is bought
+// when the balance allows, a revive is paid with diamonds or a video).
+//
+//   Game game;
+//   if (!game.StartUp()) return 1;
+//   if (game.FirstLaunch()) ...               // the first song starts before the menu
+//   std::string why;
+//   if (game.MakePlayable(index, why) && game.Load(index).ready) RunReport run = game.PlayRun();
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/CatalogRun.h"
+#include "assets/GameState.h"
+#include "assets/PopupState.h"
+#include "gameplay/RunReport.h"
+#include "services/Ruvo_Ads.h"
+
+class GameStateAsset;
+class PopupStateAsset;
+
+// What the player saw, in order: the game states entered, the popups shown, the screen and popup
+// components shown (by class name).
+class GameJournal {
+public:
+    GameJournal();
+    ~GameJournal();
+    GameJournal(const GameJournal&) = delete;
+    GameJournal& operator=(const GameJournal&) = delete;
+
+    std::vector<std::string> screens, popups, views;
+
+private:
+    void OnState(GameState state);
+    void OnPopup(PopupState popup);
+    GameStateAsset* state = nullptr;
+    PopupStateAsset* popup = nullptr;
+};
+
+struct GameOptions {
+    bool bot = true;       // the bot taps, steers and decides
+    bool autoplay = false; // every platform counts as landed
+    uint32_t seed = 1;
+    DesktopAdsOptions ads = CatalogWorld::HeadlessAds();
+};
+
+// `orbalo --headless`: song counted from 1 (0: none, the start-up alone).
+struct HeadlessGameOptions {
+    int song = 0;
+    bool bot = true;
+    bool autoplay = false;
+    uint32_t seed = 1;
+    std::string reportPath;
+};
+
+class Game {
+public:
+    explicit Game(GameOptions options = {});
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // The splash with its services and the configuration task, to the main scene, then the song
+    // loading's services. False (logged) when the main scene did not come within maxFrames.
+    bool StartUp(int maxFrames = 60 * 60);
+    // The songs of the catalog.
+    int32_t SongCount() const;
+    std::string SongTitle(int32_t index) const;
+    // The first launch rule: on the very first start ("EnterTutorial" 0) the first song is chosen
+    // before the menu; true when it was.
+    bool FirstLaunch();
+    // Opens the song the way the player would (a video for a Reward song, the price for a Diamond
+    // song); false with the reason when it stays locked.
+    bool MakePlayable(int32_t index, std::string& why);
+    // Chooses the song (its tuning applied) and runs the loading screen to the pre-run screen.
+    SongLoadResult Load(int32_t index);
+    // Plays the loaded song to its end state, stores it, and returns to the menu.
+    RunReport PlayRun();
+    // The bot's answer to a revive offer: diamonds when the balance allows, else a rewarded video.
+    bool TakeRevive();
+    // The player's data as stored: the balance and, per song, best score, stars and unlock.
+    nlohmann::json PlayerSummary() const;
+
+    CatalogWorld& world() { return *catalogWorld; }
+    GameJournal journal;
+
+    // The headless front end: the whole game on the simulated clock. The process exit code.
+    static int Headless(const HeadlessGameOptions& options);
+
+private:
+    bool WatchRewardedVideo(const std::string& placement);
+    void OnRewarded(Ruvo_Ads::Event event);
+    GameOptions options;
+    std::unique_ptr<CatalogWorld> catalogWorld;
+    GameStateAsset* state = nullptr;
+    bool rewarded = false;
+};

@@ -1,0 +1,158 @@
+// The whole game headless, in this process: the start-up, the first launch's song, the menu, the
+// lock rules as a player meets them, the end state's credit of a run and what survives a restart.
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/Game.h"
+#include "assets/AssetRegistry.h"
+#include "assets/FloatAsset.h"
+#include "catalog/ListSongCardAsset.h"
+#include "catalog/PlayerDataAsset.h"
+#include "catalog/RunResult.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Paths.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+#include "engine/net/Http.h"
+#include "gameplay/ListNoteDataAsset.h"
+#include "tests/support/FreshRuntime.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class GameFlow : public testsupport::FreshRuntime {
+protected:
+    void SetUp() override {
+        FreshRuntime::SetUp();
+        static bool wired = [] {
+            engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
+            return true;
+        }();
+        (void)wired;
+    }
+    void TearDown() override {
+        game.reset();
+        FreshRuntime::TearDown();
+    }
+    // A start of the game on this test's data folder (a restart when one ran before).
+    Game& Start(GameOptions options = {}) {
+        game.reset();
+        engine::Runtime::Reset();
+        engine::Paths::SetDataDir(dataDir);
+        engine::Time::UseSimulatedClock(1.0 / 60.0);
+        game = std::make_unique<Game>(options);
+        EXPECT_TRUE(game->StartUp());
+        return *game;
+    }
+    // Opens, loads and plays song `index` (from 0).
+    RunReport Play(int32_t index) {
+        std::string why;
+        EXPECT_TRUE(game->MakePlayable(index, why)) << why;
+        EXPECT_TRUE(game->Load(index).ready);
+        return game->PlayRun();
+    }
+    PlayerDataAsset& Player() { return *game->world().player; }
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEachOtherAcrossARestart) {
+    Start();
+    ASSERT_TRUE(game->FirstLaunch());
+    const RunReport first = Play(0);
+    EXPECT_TRUE(first.completed);
+    EXPECT_EQ(first.stars, 3);
+    // Three stars on the first song open the star song linked to it: Paper Lanterns, with its
+    // own tuning.
+    const RunReport second = Play(2);
+    EXPECT_TRUE(second.completed);
+    EXPECT_FLOAT_EQ(AssetRegistry::Get<FloatAsset>("pilar.moving.amplitude")->Value(), 1.6f);
+    ASSERT_EQ(ListNoteDataAsset::listIncreasePercent.size(), 1u);
+    EXPECT_EQ(ListNoteDataAsset::listIncreasePercent[0].noteIndex, 40);
+    EXPECT_FLOAT_EQ(ListNoteDataAsset::listIncreasePercent[0].addPercent, 0.2f);
+    const Names firstRun = {"LoadSong", "FirstTime_Tutorial", "Start", "Play", "End", "Menu"};
+    const Names& screens = game->journal.screens;
+    ASSERT_GE(screens.size(), 12u);
+    EXPECT_EQ(Names(screens.begin(), screens.begin() + 6), firstRun);
+    EXPECT_EQ(Names(screens.begin() + 6, screens.begin() + 10),
+              (Names{"LoadSong", "Tutorial", "Start", "Play"}));
+    EXPECT_EQ(Names(screens.end() - 2, screens.end()), (Names{"End", "Menu"}));
+    EXPECT_EQ(game->journal.views, (Names{"UI_LoadingSong", "UI_LoadingSong"}));
+    const int32_t balance = first.diamonds + second.diamonds;
+    EXPECT_GT(balance, 0);
+    EXPECT_EQ(Player().Data().Diamond(), balance);
+
+    Start();
+    EXPECT_FALSE(game->FirstLaunch()) << "the first launch happens once";
+    const nlohmann::json player = game->PlayerSummary();
+    EXPECT_EQ(player["diamonds"], balance);
+    EXPECT_EQ(player["songs"][0]["stars"], 3);
+    EXPECT_EQ(player["songs"][2]["bestScore"], second.score);
+    EXPECT_EQ(player["songs"][2]["unlocked"], true);
+}
+
+// Every lock kind as the bot meets it, on a player record made for the case.
+TEST_F(GameFlow, EachLockKindOpensTheWayAPlayerWouldOrSaysWhy) {
+    struct Case {
+        const char* name;
+        int32_t index;
+        int32_t balance;
+        int32_t starsOnLinked; // stars on song 1 (Paper Lanterns is linked to it)
+        bool playable;
+        int32_t balanceAfter;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"open", 0, 0, 0, true, 0, ""},
+        {"star, not earned", 2, 0, 1, false, 0, "Paper Lanterns opens with two stars on Sunrise Hop"},
+        {"star, earned", 2, 0, 2, true, 0, ""},
+        {"reward, by video", 5, 0, 0, true, 0, ""},
+        {"diamond, bought", 6, 160, 0, true, 10, ""},
+        {"diamond, too few", 4, 199, 0, false, 199, "Comet Rush costs 200 diamonds (the balance holds 199)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        Player().Data().Diamond(c.balance);
+        if (c.starsOnLinked > 0) Player().Data().SetData(1, c.starsOnLinked, 10);
+        Player().Save();
+        std::string why;
+        EXPECT_EQ(game->MakePlayable(c.index, why), c.playable);
+        EXPECT_EQ(why, c.why);
+        // What was paid or opened is stored at once.
+        Start();
+        EXPECT_EQ(Player().Data().Diamond(), c.balanceAfter);
+        const auto* song = game->world().catalog->Item(c.index);
+        EXPECT_EQ(Player().Data().isSongUnlock(song->id, game->world().catalog->Value()), c.playable);
+    }
+}
+
+// The run's result is stored once, in one write: killed right after it, the next start finds
+// the diamonds in the balance; a second store of the same run adds nothing.
+TEST_F(GameFlow, ARunsDiamondsAreCreditedOnceAndSurviveAKillAfterTheSave) {
+    Start();
+    Player().Data().Diamond(5);
+    Player().Save();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunResult result{1, 3, 300, 12};
+        result.Store(Player(), game->world().catalog->Value());
+        result.Store(Player(), game->world().catalog->Value());
+        kill(getpid(), SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Start();
+    EXPECT_EQ(Player().Data().Diamond(), 17);
+    ASSERT_NE(Player().Data().GetSong(1, false), nullptr);
+    EXPECT_EQ(Player().Data().GetSong(1, false)->star, 3);
+    EXPECT_TRUE(Player().Data().isSongUnlock(3, game->world().catalog->Value()));
+}
+
+} // namespace
