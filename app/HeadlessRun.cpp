@@ -31,6 +31,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 #include "engine/audio/AudioDevice.h"
 #include "gameplay/BallControl.h"
 #include "gameplay/ChartTimeline.h"

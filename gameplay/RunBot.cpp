@@ -58,6 +58,14 @@ void RunBot::SteerTo(float x) {
         fingerStartX = width * 0.5f;
         steeringAtPress = steering->Value();
         touches->Press({fingerStartX, float(engine::Input::screenHeight()) * 0.7f});
+        anchored = false;
+        return;
+    }
+    // The drag starts from the steering it finds when the touch arrives, a frame after the press
+    // (the pre-run screen may have put the previous run's steering back to the middle by then).
+    if (!anchored) {
+        anchored = true;
+        steeringAtPress = steering->Value();
         return;
     }
     const float travel = (x - steeringAtPress) / std::max(0.01f, dragSensitivity) * width;

@@ -45,5 +45,6 @@ private:
     int aimedAt = -1;
     float aimOffset = 0;
     bool fingerDown = false;
+    bool anchored = false;
     float fingerStartX = 0, steeringAtPress = 0;
 };

@@ -8,6 +8,7 @@
 #include "app/Game.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
+#include "assets/GameStateAsset.h"
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/PlayerDataAsset.h"
 #include "catalog/RunResult.h"
@@ -65,14 +66,21 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     const RunReport first = Play(0);
     EXPECT_TRUE(first.completed);
     EXPECT_EQ(first.stars, 3);
+    // A song with flying notes, then two whole runs after it: nothing of one run carries over.
+    const RunReport flying = Play(1);
+    EXPECT_GT(flying.flyingNotes, 0);
+    EXPECT_EQ(flying.deaths, 0);
     // Three stars on the first song open the star song linked to it: Paper Lanterns, with its
     // own tuning.
     const RunReport second = Play(2);
     EXPECT_TRUE(second.completed);
+    EXPECT_EQ(second.deaths, 0);
     EXPECT_FLOAT_EQ(AssetRegistry::Get<FloatAsset>("pilar.moving.amplitude")->Value(), 1.6f);
     ASSERT_EQ(ListNoteDataAsset::listIncreasePercent.size(), 1u);
     EXPECT_EQ(ListNoteDataAsset::listIncreasePercent[0].noteIndex, 40);
     EXPECT_FLOAT_EQ(ListNoteDataAsset::listIncreasePercent[0].addPercent, 0.2f);
+    const RunReport third = Play(0);
+    EXPECT_EQ(third.deaths, 0);
     const Names firstRun = {"LoadSong", "FirstTime_Tutorial", "Start", "Play", "End", "Menu"};
     const Names& screens = game->journal.screens;
     ASSERT_GE(screens.size(), 12u);
@@ -80,8 +88,8 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     EXPECT_EQ(Names(screens.begin() + 6, screens.begin() + 10),
               (Names{"LoadSong", "Tutorial", "Start", "Play"}));
     EXPECT_EQ(Names(screens.end() - 2, screens.end()), (Names{"End", "Menu"}));
-    EXPECT_EQ(game->journal.views, (Names{"UI_LoadingSong", "UI_LoadingSong"}));
-    const int32_t balance = first.diamonds + second.diamonds;
+    EXPECT_EQ(game->journal.views, Names(4, "UI_LoadingSong"));
+    const int32_t balance = first.diamonds + flying.diamonds + second.diamonds + third.diamonds;
     EXPECT_GT(balance, 0);
     EXPECT_EQ(Player().Data().Diamond(), balance);
 
@@ -90,8 +98,29 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     const nlohmann::json player = game->PlayerSummary();
     EXPECT_EQ(player["diamonds"], balance);
     EXPECT_EQ(player["songs"][0]["stars"], 3);
+    EXPECT_EQ(player["songs"][0]["bestScore"], std::max(first.score, third.score));
     EXPECT_EQ(player["songs"][2]["bestScore"], second.score);
     EXPECT_EQ(player["songs"][2]["unlocked"], true);
+}
+
+// After a song with flying notes every other song loads and builds its platforms, and a flying-
+// note song loads after every other (the groups of one song never reach the next).
+TEST_F(GameFlow, EverySongLoadsAfterASongWithFlyingNotes) {
+    Start();
+    const auto& catalog = game->world().catalog->Value();
+    std::vector<int32_t> flying;
+    for (int32_t i = 0; i < int32_t(catalog.size()); ++i)
+        if (!catalog[size_t(i)].flyingNotes.empty()) flying.push_back(i);
+    ASSERT_FALSE(flying.empty());
+    auto* timeline = AssetRegistry::Get<ListNoteDataAsset>("level.notes");
+    for (int32_t f : flying)
+        for (int32_t other = 0; other < int32_t(catalog.size()); ++other)
+            for (int32_t index : {f, other}) {
+                SCOPED_TRACE(catalog[size_t(f)].title + " then " + catalog[size_t(other)].title);
+                AssetRegistry::Get<GameStateAsset>("game.state")->Value(GameState::Menu);
+                EXPECT_TRUE(game->Load(index).ready);
+                EXPECT_GT(timeline->Count(), 40);
+            }
 }
 
 // Every lock kind as the bot meets it, on a player record made for the case.
