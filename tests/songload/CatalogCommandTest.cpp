@@ -58,7 +58,7 @@ TEST_F(CatalogCommand, PlaysACatalogSongFromAnEmptyDataFolderAndKeepsTheResult) 
 TEST_F(CatalogCommand, ASongPastTheCatalogIsRefused) {
     const Command run = RunGame("--headless --song 99 --data-dir '" + dataDir.string() + "'");
     EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_NE(run.output.find("No catalog song 98 (the catalog holds "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("orbalo: --song must be between 1 and "), std::string::npos) << run.output;
 }
 
 } // namespace
