@@ -19,6 +19,7 @@
 #include "app/HeadlessRun.h"
 #include "app/PlayScene.h"
 #include "app/PlaySceneLook.h"
+#include "app/RunDirector.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -26,6 +27,10 @@
 #include "assets/IntAsset.h"
 #include "audio/AudioWrapper.h"
 #include "audio/SP.h"
+#include "catalog/ListSongCardAsset.h"
+#include "catalog/PlayerDataAsset.h"
+#include "catalog/RunResult.h"
+#include "catalog/SongUnlock.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -149,6 +154,14 @@ public:
             bot->dragSensitivity = scene->DragSensitivity();
             input.botSteers = true;
         }
+        player = AssetRegistry::Get<PlayerDataAsset>("player.data");
+        if (player != nullptr) player->Restore();
+        RunChoices choices;
+        choices.startByItself = bot != nullptr;
+        choices.startDelay = 0.5f;
+        choices.endHold = 1.5f;
+        // The revive offer is taken while revives remain (until the revive screen exists).
+        director = std::make_unique<RunDirector>(scene->state, choices);
         BuildMenu();
         BuildPrompt();
     }
@@ -163,7 +176,7 @@ public:
             return;
         }
         if (options.song > 0) {
-            StartSong(std::min<int>(options.song, static_cast<int>(songs.size())) - 1);
+            StartSong(options.song - 1);
         } else if (!engine::Prefs::HasKey(kFirstSongPlayed) || recording()) {
             engine::Prefs::SetInt(kFirstSongPlayed, 1);
             engine::Prefs::Save();
@@ -175,69 +188,78 @@ public:
 
     // After each frame: moves the run from one screen to the next.
     void Tick() {
-        const float now = engine::Time::time();
-        const GameState s = scene->state->Value();
         if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
-            if (phase == Phase::Menu) {
+            if (phase == Phase::Menu)
                 done = true;
-            } else {
-                if (music) music->Stop();
-                ShowMenu();
-            }
+            else
+                ShowMenu(); // leaves the run: the ball stops with it
             return;
         }
         switch (phase) {
         case Phase::Menu:
+            if (engine::Input::GetKeyDown(engine::KeyCode::Return) ||
+                engine::Input::GetKeyDown(engine::KeyCode::Space))
+                StartSong(current);
             break;
         case Phase::Loading:
             if (!silent && SP::isAudioError()) {
                 engine::Log::Warning("The music of " + songs[current].title + " cannot be played");
                 ShowMenu();
             } else if (silent || SP::isReadyToPlay()) {
+                director->Reset();
                 scene->state->Value(GameState::LoadSong);
                 scene->state->Value(GameState::Tutorial);
-                phase = Phase::Ready;
-                phaseAt = now;
+                phase = Phase::Playing;
                 prompt->SetActive(!bot);
             }
             break;
-        case Phase::Ready:
-            // A person taps to start; the bot starts by itself.
-            if ((bot && now - phaseAt > 0.5f) || (!bot && engine::Input::pointerPressedThisFrame())) {
-                prompt->SetActive(false);
-                scene->state->Value(GameState::Start);
-                phase = Phase::Playing;
-            }
-            break;
         case Phase::Playing:
-            if (s != seen) {
-                seen = s;
-                phaseAt = now;
-            }
-            // The revive offer is taken while revives remain (until the revive screen exists).
-            if (s == GameState::Revive && now - phaseAt > 0.5f) scene->state->Value(GameState::WaitForRevive);
-            if (s == GameState::WaitForRevive && now - phaseAt > 1.0f)
-                scene->state->Value(GameState::Continue);
-            if (s == GameState::End && now - phaseAt > 1.5f) {
-                engine::Log::Info(fmt::format("{}: score {}, {} stars", songs[current].title,
-                                              ValueOf(AssetRegistry::Get<IntAsset>("run.score")),
-                                              ValueOf(scene->ball->starCount)));
-                if (recording())
-                    done = true;
-                else
-                    ShowMenu();
-            }
+            // A person clicks, or presses Space or Enter, to start; the bot starts by itself.
+            if (!bot && (engine::Input::pointerPressedThisFrame() ||
+                         engine::Input::GetKeyDown(engine::KeyCode::Space) ||
+                         engine::Input::GetKeyDown(engine::KeyCode::Return)))
+                director->Tap();
+            director->Tick();
+            if (scene->state->Value() != GameState::Tutorial) prompt->SetActive(false);
+            if (director->Finished()) EndRun();
             break;
         }
     }
 
 private:
-    enum class Phase { Menu, Loading, Ready, Playing };
+    enum class Phase { Menu, Loading, Playing };
+
+    // The end state stores the run (best score and stars, the song it opens, its diamonds), once.
+    void EndRun() {
+        const BuiltInSong& song = songs[static_cast<std::size_t>(current)];
+        RunResult result{song.card.id, ValueOf(scene->ball->starCount),
+                         ValueOf(AssetRegistry::Get<IntAsset>("run.score")),
+                         ValueOf(scene->ball->lastSongDiamondPlayed)};
+        engine::Log::Info(fmt::format("{}: score {}, {} stars, {} diamonds", song.title, result.score,
+                                      result.stars, result.diamonds));
+        if (player != nullptr && catalog != nullptr) result.Store(*player, catalog->Value());
+        if (recording())
+            done = true;
+        else
+            ShowMenu();
+    }
 
     void StartSong(int index) {
         current = index;
         menu->SetActive(false);
+        if (index < 0 || index >= static_cast<int>(songs.size())) return;
         const BuiltInSong& song = songs[static_cast<std::size_t>(index)];
+        if (player != nullptr && catalog != nullptr &&
+            SongUnlock::AccessOf(*player, song.card, catalog->Value()) != SongAccess::Playable) {
+            engine::Log::Info(SongUnlock::WhyLocked(*player, song.card, catalog->Value()));
+            ShowMenu();
+            return;
+        }
+        // The song's own tuning, as the catalog applies it when a song is chosen.
+        if (catalog != nullptr) {
+            catalog->OverrideConfig(song.card);
+            if (catalog->selectedSongCard != nullptr) catalog->selectedSongCard->Value(song.card);
+        }
         std::optional<std::string> chart =
             engine::Files::ReadAll(engine::Resources::PathOf(song.chartResource()));
         if (!chart) {
@@ -248,12 +270,8 @@ private:
         std::vector<uint8_t> bytes(chart->begin(), chart->end());
         try {
             std::optional<std::string> flying;
-            if (!song.flyingNotes.empty()) flying = song.flyingNotes;
-            ListNoteDataAsset* timeline = ChartTimeline::Asset();
-            if (timeline && song.minTimeDistance > 0 &&
-                timeline->MinTimeDistance.mode == VariableMode::Asset && timeline->MinTimeDistance.assetValue)
-                timeline->MinTimeDistance.assetValue->Value(song.minTimeDistance);
-            ChartTimeline::Load(bytes, song.bpm, false, flying);
+            if (!song.card.flyingNotes.empty()) flying = song.card.flyingNotes;
+            ChartTimeline::Load(bytes, song.card.BPM, false, flying);
         } catch (const std::exception& e) {
             engine::Log::Error("The chart of " + song.title + " cannot be played: " + e.what());
             ShowMenu();
@@ -262,13 +280,15 @@ private:
         if (!silent)
             SP::OpenAudio(engine::Resources::PathOf(song.musicResource()).string(), 1.0f,
                           ValueOf(AssetRegistry::Get<BoolAsset>("song.preserve.pitch")));
-        engine::Log::Info("Playing " + song.title);
+        engine::Log::Info(fmt::format("Playing {} (song {})", song.title, index + 1));
         played = true;
-        seen.reset();
         phase = Phase::Loading;
     }
 
     void ShowMenu() {
+        // Whatever ran stops here: the run's state leaves the play, the music stops.
+        if (music) music->Stop();
+        if (scene->state->Value() != GameState::Menu) scene->state->Value(GameState::Menu);
         // "Play again" once a song has been played in this session.
         again->gameObject().SetActive(played);
         phase = Phase::Menu;
@@ -299,7 +319,7 @@ private:
     void BuildPrompt() {
         prompt = engine::GameObject::Create("TapToPlay");
         prompt->AddComponent<engine::Canvas>()->sortingOrder = 5;
-        Text(prompt, "Hint", "Tap to play - drag to steer", 56.0f, {0.0f, -500.0f}, {1000.0f, 100.0f});
+        Text(prompt, "Hint", "Click to play - drag to steer", 56.0f, {0.0f, -500.0f}, {1000.0f, 100.0f});
         prompt->SetActive(false);
     }
 
@@ -312,10 +332,11 @@ private:
     engine::GameObject* menu = nullptr;
     engine::GameObject* prompt = nullptr;
     engine::Button* again = nullptr;
+    PlayerDataAsset* player = nullptr;
+    ListSongCardAsset* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
+    std::unique_ptr<RunDirector> director;
     bool played = false;
     Phase phase = Phase::Menu;
-    std::optional<GameState> seen;
-    float phaseAt = 0;
     int current = 0;
     bool silent = false;
     bool done = false;
@@ -328,48 +349,19 @@ private:
 std::vector<BuiltInSong> BuiltInSong::All() {
     std::vector<BuiltInSong> out;
     std::optional<std::string> text = engine::Resources::Text("tables/songlist.tsv");
-    if (!text) {
+    auto* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
+    if (!text || catalog == nullptr) {
         engine::Log::Warning("The built-in song list (tables/songlist.tsv) is missing");
         return out;
     }
-    auto split = [](std::string_view line) {
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t tab = line.find('\t', start);
-            cells.emplace_back(
-                line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-            if (tab == std::string_view::npos) return cells;
-            start = tab + 1;
-        }
-    };
-    std::vector<std::string> header;
-    std::size_t begin = 0;
-    while (begin < text->size()) {
-        std::size_t end = text->find('\n', begin);
-        if (end == std::string::npos) end = text->size();
-        std::string_view line(text->data() + begin, end - begin);
-        begin = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        std::vector<std::string> cells = split(line);
-        if (header.empty()) {
-            header = std::move(cells);
-            continue;
-        }
-        auto cell = [&](std::string_view name) -> std::string {
-            for (std::size_t i = 0; i < header.size() && i < cells.size(); ++i)
-                if (header[i] == name) return cells[i];
-            return {};
-        };
+    catalog->FromCSV(*text);
+    for (const SongCardData& card : catalog->Value()) {
         BuiltInSong song;
-        song.title = cell("title");
-        song.assetId = cell("assetId");
-        song.bpm = std::atoi(cell("BPM").c_str());
-        song.flyingNotes = cell("flyingNotes");
-        song.minTimeDistance = static_cast<float>(std::atof(cell("songMidiMinTimeDistance").c_str()));
+        song.title = card.title;
+        song.assetId = card.assetId;
+        song.card = card;
         // Rows of songs that are not shipped (downloads) have no chart beside the game.
-        if (song.assetId.empty() || song.bpm <= 0 || !engine::Resources::Exists(song.chartResource()))
+        if (song.assetId.empty() || card.BPM <= 0 || !engine::Resources::Exists(song.chartResource()))
             continue;
         out.push_back(std::move(song));
     }
@@ -405,18 +397,6 @@ void Desktop::AddOptions(CLI::App& cli, DesktopOptions& options) {
 
 bool Desktop::CanOpenWindow(const DesktopOptions& options) {
     return engine::Window::HasDisplay() || options.recordDir || options.screenshot;
-}
-
-int Desktop::PlayHeadless() {
-    std::vector<BuiltInSong> songs = BuiltInSong::All();
-    std::cout << "No display to open a window on: playing "
-              << (songs.empty() ? "nothing" : songs.front().title) << " headless with the bot instead"
-              << std::endl;
-    if (songs.empty()) return 1;
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    return HeadlessRun::Command(
-        engine::Resources::PathOf(songs.front().chartResource()).string(), songs.front().bpm,
-        engine::Resources::PathOf(songs.front().musicResource()).string(), true, false, false, "");
 }
 
 int Desktop::Run(const DesktopOptions& options) {

@@ -9,10 +9,11 @@
 //   Desktop::AddOptions(cli, desktop);
 //   ...
 //   if (Desktop::CanOpenWindow(desktop)) return Desktop::Run(desktop);
-//   return Desktop::PlayHeadless();    // one line said why, then the bot's run report
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "catalog/SongCardData.h"
 
 namespace CLI {
 class App;
@@ -30,13 +31,11 @@ struct DesktopOptions {
 };
 
 // One of the songs shipped with the game: the rows of the catalogue table (tables/songlist.tsv)
-// whose chart is among the built-in resources.
+// whose chart is among the built-in resources, read by the catalog.
 struct BuiltInSong {
     std::string title;
     std::string assetId;
-    int bpm = 0;
-    std::string flyingNotes;
-    float minTimeDistance = 0; // the song's least time between platforms (0: the default)
+    SongCardData card; // the catalog row: tuning, lock kind, tempo
     std::string chartResource() const { return "content/" + assetId + ".bin"; }
     std::string musicResource() const { return "content/" + assetId + ".mp3"; }
 
@@ -52,7 +51,4 @@ public:
     static bool CanOpenWindow(const DesktopOptions& options);
     // Opens the window and plays until it is closed. 1 when no window or renderer starts.
     static int Run(const DesktopOptions& options);
-    // Without a display: says so in one line, plays the first built-in song headless with the
-    // bot and prints the run report.
-    static int PlayHeadless();
 };

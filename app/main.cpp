@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     // Without a display the window cannot open: the bot plays the first song headless instead.
     const bool noWindow = !options.headless && chartPath.empty() && !Desktop::CanOpenWindow(desktop);
-    if (noWindow) options.headless = true;
+    if (noWindow) {
+        std::cout << "No display to open a window on: the game runs headless, the bot playing" << std::endl;
+        options.headless = true;
+    }
     options.simulatedClock = options.headless && !realClock;
     // A headless run has no listener: SDL's dummy driver keeps the same mixing code running
     // without a sound card (SDL_AUDIODRIVER=disk writes the output to a file instead).
@@ -156,7 +159,6 @@ int main(int argc, char** argv) {
         engine::Http::AbortAll();
         return result;
     }
-    if (noWindow) return Desktop::PlayHeadless();
 
     // Engine services that the frame drives: the network advances once per frame and never
     // makes the frame wait. The sound device opens once, before anything plays, so every player
