@@ -31,7 +31,8 @@ void BM_DecorationFrame(benchmark::State& state) {
     int generator = AudioDevice::AddGenerator([](const AudioBlock& block) {
         for (int f = 0; f < block.frames; ++f) {
             const double t = double(block.firstFrame + uint64_t(f)) / block.sampleRate;
-            const float v = float(0.2 * (std::sin(2 * std::numbers::pi * 110 * t) + std::sin(2 * std::numbers::pi * 880 * t)));
+            const float v = float(
+                0.2 * (std::sin(2 * std::numbers::pi * 110 * t) + std::sin(2 * std::numbers::pi * 880 * t)));
             for (int c = 0; c < block.channels; ++c)
                 block.samples[f * block.channels + c] = v;
         }

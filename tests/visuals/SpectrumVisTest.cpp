@@ -8,11 +8,16 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Ui.h"
 #include "tests/support/FreshRuntime.h"
+#include "visuals/ChannelDebug.h"
 #include "visuals/SpectrumKernel.h"
 #include "visuals/SpectrumLight.h"
 #include "visuals/SpectrumVis.h"
@@ -126,6 +131,37 @@ TEST_F(SpectrumVisTest, FollowersCallABeatFromTheirBinAndSensitivity) {
     EXPECT_LT(light->intensity, flash);
     EXPECT_GT(light->intensity, 1.0f);
     EXPECT_EQ(follower->lt, light);
+}
+
+TEST_F(SpectrumVisTest, TheTuningOverlayPicksAChannelAndASensitivity) {
+    engine::HeadlessInput input;
+    engine::Input::SetSource(&input);
+    engine::Engine::Step();
+    engine::GameObject* root = engine::GameObject::Create("Spectrum");
+    root->AddComponent<SpectrumKernel>();
+    engine::GameObject* cube = engine::GameObject::Create("Cube");
+    auto* tool = root->AddComponent<ChannelDebug>();
+    tool->theObject = cube;
+    engine::Engine::Step();
+
+    ASSERT_TRUE(engine::Ui::Press("Channel 7"));
+    EXPECT_EQ(tool->audioChannel, 7);
+    EXPECT_EQ(tool->currentChannel, 7);
+    engine::Engine::Step();
+    auto colour = [](const char* name) {
+        return engine::GameObject::Find(name)->GetComponent<engine::Image>()->color;
+    };
+    EXPECT_EQ(colour("Channel 7"), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(colour("Channel 4"), glm::vec4(1, 1, 1, 1));
+    engine::GameObject::Find("Sensibility")->GetComponent<engine::Slider>()->value(0.5f);
+    EXPECT_FLOAT_EQ(tool->audioSensibility, 0.5f);
+
+    // A loud bin 7 pulses the object; silence lets it ease back to its size.
+    Hear(7 * kBinHz, 1);
+    EXPECT_GT(cube->transform().localScale().x, 1.5f);
+    Hear(0, 60);
+    EXPECT_NEAR(cube->transform().localScale().x, 1.0f, 0.01f);
+    engine::Input::SetSource(nullptr);
 }
 
 } // namespace
