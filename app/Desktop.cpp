@@ -16,6 +16,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/Game.h"
 #include "app/HeadlessRun.h"
 #include "app/PlayScene.h"
 #include "app/PlaySceneLook.h"
@@ -58,9 +59,6 @@
 #include "gameplay/RunBot.h"
 
 namespace {
-
-// Set once the first built-in song has been started from a first launch.
-constexpr const char* kFirstSongPlayed = "desktop.first.song.played";
 
 std::atomic<bool> stopRequested{false};
 void OnSignal(int) {
@@ -132,6 +130,14 @@ public:
 
     bool recording() const { return options.recordDir.has_value(); }
     bool finished() const { return done; }
+    // What the player was shown and what is stored, as the headless report has it.
+    nlohmann::json Report() const {
+        nlohmann::json out = nlohmann::json::object();
+        out["screens"] = journal.screens;
+        out["popups"] = journal.popups;
+        out["views"] = journal.views;
+        return out;
+    }
 
     void Build() {
         silent = recording();
@@ -177,9 +183,7 @@ public:
         }
         if (options.song > 0) {
             StartSong(options.song - 1);
-        } else if (!engine::Prefs::HasKey(kFirstSongPlayed) || recording()) {
-            engine::Prefs::SetInt(kFirstSongPlayed, 1);
-            engine::Prefs::Save();
+        } else if (Game::FirstLaunchRule() || recording()) {
             StartSong(0);
         } else {
             ShowMenu();
@@ -208,7 +212,7 @@ public:
             } else if (silent || SP::isReadyToPlay()) {
                 director->Reset();
                 scene->state->Value(GameState::LoadSong);
-                scene->state->Value(GameState::Tutorial);
+                scene->state->Value(Game::PreRunState());
                 phase = Phase::Playing;
                 prompt->SetActive(!bot);
             }
@@ -238,10 +242,8 @@ private:
         engine::Log::Info(fmt::format("{}: score {}, {} stars, {} diamonds", song.title, result.score,
                                       result.stars, result.diamonds));
         if (player != nullptr && catalog != nullptr) result.Store(*player, catalog->Value());
-        if (recording())
-            done = true;
-        else
-            ShowMenu();
+        ShowMenu();
+        done = recording(); // a recording is of one run
     }
 
     void StartSong(int index) {
@@ -332,6 +334,7 @@ private:
     engine::GameObject* menu = nullptr;
     engine::GameObject* prompt = nullptr;
     engine::Button* again = nullptr;
+    GameJournal journal;
     PlayerDataAsset* player = nullptr;
     ListSongCardAsset* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
     std::unique_ptr<RunDirector> director;
@@ -498,6 +501,9 @@ int Desktop::Run(const DesktopOptions& options) {
         engine::Log::Info(
             fmt::format("Recorded {} pictures of {} frames into {}", pictures, frames, *options.recordDir));
     engine::Log::Info(fmt::format("Last frame: {} draw calls", gl->drawCalls()));
+    if (options.reportPath &&
+        !engine::Files::WriteAtomic(*options.reportPath, session.Report().dump(2) + "\n"))
+        engine::Log::Error("Cannot write the report to " + *options.reportPath);
     engine::AudioDevice::SetPresentationLead(0.0);
     engine::Renderer::Uninstall();
     engine::Input::SetSource(nullptr);

@@ -27,7 +27,8 @@ struct DesktopOptions {
     bool bot = false;                     // the bot steers (always when recording)
     int song = 0;                         // 1-based index into the built-in songs; 0: as a start would
     int width = 540, height = 960;
-    std::optional<long> frames; // stop after this many frames
+    std::optional<long> frames;            // stop after this many frames
+    std::optional<std::string> reportPath; // the states, popups and views shown, written at the end
 };
 
 // One of the songs shipped with the game: the rows of the catalogue table (tables/songlist.tsv)

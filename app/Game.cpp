@@ -97,11 +97,21 @@ std::string Game::SongTitle(int32_t index) const {
     return song != nullptr ? song->title : std::string();
 }
 
-bool Game::FirstLaunch() {
-    if (engine::Prefs::GetInt("EnterTutorial", 0) != 0 || SongCount() == 0) return false;
+bool Game::FirstLaunchRule() {
+    if (engine::Prefs::GetInt("EnterTutorial", 0) != 0) return false;
     engine::Prefs::SetInt("EnterTutorial", 1);
     engine::Prefs::Save();
     return true;
+}
+
+GameState Game::PreRunState() {
+    if (engine::Prefs::GetInt("firsttime_tutorial", 0) == 1) return GameState::Tutorial;
+    engine::Prefs::SetInt("firsttime_tutorial", 1);
+    return GameState::FirstTime_Tutorial;
+}
+
+bool Game::FirstLaunch() {
+    return SongCount() > 0 && FirstLaunchRule();
 }
 
 // ---- choices -------------------------------------------------------------------------------

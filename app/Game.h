@@ -90,6 +90,13 @@ public:
     CatalogWorld& world() { return *catalogWorld; }
     GameJournal journal;
 
+    // The first launch rule: true once, on the very first start ("EnterTutorial" 0), when the
+    // first song is played before the menu.
+    static bool FirstLaunchRule();
+    // The pre-run state a loaded song enters: FirstTime_Tutorial on the very first run
+    // ("firsttime_tutorial" 0), then Tutorial.
+    static GameState PreRunState();
+
     // The headless front end: the whole game on the simulated clock. The process exit code.
     static int Headless(const HeadlessGameOptions& options);
 

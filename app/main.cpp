@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
         if (const size_t count = BuiltInSong::All().size(); desktop.song > 0 && size_t(desktop.song) > count)
             return usage(fmt::format("--song must be between 1 and {}", count));
         desktop.frames = options.frames;
+        if (!reportPath.empty()) desktop.reportPath = reportPath;
         const int result = Desktop::Run(desktop);
         engine::Prefs::Save();
         engine::Http::AbortAll();

@@ -130,6 +130,34 @@ TEST_F(GameBinaryTest, AutoplayGivesThreeStarsAndTheSameReportTwice) {
     EXPECT_EQ(reports[0], reports[1]);
 }
 
+// The window (on a virtual display, the bot playing) and headless go through the same states and
+// popups in the same order for the same song on a fresh player.
+TEST_F(GameBinaryTest, TheWindowAndHeadlessShowTheSameStatesAndPopups) {
+    std::vector<nlohmann::json> reports;
+    for (const char* frontEnd : {"window", "headless"}) {
+        const auto folder = dataDir / frontEnd;
+        const auto report = folder / "run.json";
+        std::filesystem::create_directories(folder / "pictures");
+        const std::string how =
+            frontEnd == std::string("window")
+                ? "--record '" + (folder / "pictures").string() + "' --record-every 100000"
+                : std::string("--headless --bot");
+        GameRun run = RunGame(how + " --song 1 --data-dir '" + folder.string() + "' --report '" +
+                              report.string() + "'");
+        for (const auto& line : run.lines)
+            if (line.find("No window can be opened") != std::string::npos) GTEST_SKIP() << line;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << frontEnd;
+        const auto text = engine::Files::ReadAll(report);
+        ASSERT_TRUE(text.has_value()) << frontEnd;
+        reports.push_back(nlohmann::json::parse(*text));
+    }
+    EXPECT_EQ(reports[0]["screens"],
+              nlohmann::json({"LoadSong", "FirstTime_Tutorial", "Start", "Play", "End", "Menu"}));
+    EXPECT_EQ(reports[0]["screens"], reports[1]["screens"]);
+    EXPECT_EQ(reports[0]["popups"], reports[1]["popups"]);
+    EXPECT_EQ(reports[0]["views"], reports[1]["views"]);
+}
+
 // Asked to stop by a signal (a terminal that closes sends SIGHUP), the game saves and exits 0.
 TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
     for (const char* signal : {"TERM", "HUP", "INT"}) {

@@ -2,6 +2,7 @@
 // lock rules as a player meets them, the end state's credit of a run and what survives a restart.
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,18 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     const RunReport first = Play(0);
     EXPECT_TRUE(first.completed);
     EXPECT_EQ(first.stars, 3);
+    // The run's analytics events are written to the journal, in the order they happened.
+    Names events;
+    const auto journal = engine::Files::ReadAll(dataDir / "analytics" / "journal.jsonl");
+    ASSERT_TRUE(journal.has_value());
+    std::istringstream lines(*journal);
+    for (std::string line; std::getline(lines, line);)
+        if (auto entry = nlohmann::json::parse(line);
+            entry.contains("event") && entry["event"] != "fullads_request_success")
+            if (std::string name = entry["event"]; name.starts_with("song") || name.starts_with("midi"))
+                events.push_back(name);
+    EXPECT_EQ(events, (Names{"song_start_load", "song_load_success", "midi_start_load", "midi_load_success",
+                             "song_ap", "song_start", "song_end", "song_result"}));
     // A song with flying notes, then two whole runs after it: nothing of one run carries over.
     const RunReport flying = Play(1);
     EXPECT_GT(flying.flyingNotes, 0);
