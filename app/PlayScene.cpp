@@ -41,6 +41,7 @@
 #include "gameplay/RunServices.h"
 #include "gameplay/ScoreControl.h"
 #include "services/Ruvo_Ads.h"
+#include "visuals/PlayVisuals.h"
 #include <fmt/format.h>
 
 namespace {
@@ -501,6 +502,10 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     follow->factor_x = FromAsset<V::Float>("camera.factor.x");
     input->SetActive(true);
     scene.camera->SetActive(true);
+    // Bars that follow the music and the score in 3D digits, riding with the camera.
+    const PlayVisualsLook visualsLook = PlayVisualsLook::Load();
+    BuildSpectrumBars(*scene.camera, visualsLook);
+    BuildScoreText(*scene.camera, visualsLook, scene.score->currentScore);
 
     // The platforms under a recycling view that follows the ball's platform index, a few
     // platforms behind it; every object redraws when a song loads, on the pre-run screen and when

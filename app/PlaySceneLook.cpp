@@ -19,6 +19,7 @@
 #include "gameplay/GenMesh.h"
 #include "gameplay/ListNoteDataAsset.h"
 #include "gameplay/PilarControl.h"
+#include "visuals/PlayVisuals.h"
 
 namespace {
 
@@ -220,6 +221,7 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     light->color = look.sunColor;
     light->intensity = look.sunIntensity;
     sun->transform().localEulerAngles(look.sunAngles);
+    AddSpectrumLight(*light, PlayVisualsLook::Load());
 
     // The camera: the scene's following camera, or one of our own looking down the track.
     engine::GameObject* cameraObject = scene.camera;

@@ -1,7 +1,8 @@
 // Cost of the play scene's decoration in one frame of game logic (no drawing): the spectrum
 // kernel's transform of the newest output, 16 bars following their bands, the beat light, the
-// 3D score taking a new number every frame and the background easing to its pair. The output
-// holds a chord from the mixer, rendered once; the clock is simulated at 60 fps.
+// 3D score taking a new number every frame and the background easing to its pair. The mixer
+// renders a frame's share of a chord before each frame (outside the timing: that is the audio
+// callback's work, not the frame's); the clock is simulated at 60 fps.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <numbers>
@@ -52,7 +53,11 @@ void BM_DecorationFrame(benchmark::State& state) {
                           AssetRegistry::Get<Color2Asset>("background.color2"));
     Engine::Step();
     int32_t points = 0;
+    std::vector<float> frameOut(size_t(735) * size_t(AudioDevice::Channels()));
     for (auto _ : state) {
+        state.PauseTiming();
+        AudioDevice::Render(frameOut.data(), 735);
+        state.ResumeTiming();
         score->Value(points += 7);
         Engine::Step();
     }

@@ -41,8 +41,8 @@ struct PlayVisualsLook {
     SpectrumVis::channelColour barChannel = SpectrumVis::channelColour::blue;
 
     int lightChannel = 4;
-    float lightSensibility = 0.15f;
-    float lightIntensity = 1.4f;
+    float lightSensibility = 0.3f;
+    float lightIntensity = 4;
     float lightLerpTime = 2;
 
     std::string scoreFont;

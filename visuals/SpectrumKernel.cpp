@@ -24,6 +24,9 @@ SpectrumKernel::SpectrumKernel() {
 }
 
 void SpectrumKernel::Update() {
+    const uint64_t delivered = engine::AudioDevice::DeliveredFrames();
+    if (delivered == kernelState.takenAt && kernelState.spects.size() == kBins) return;
+    kernelState.takenAt = delivered;
     kernelState.spects.resize(kBins);
     engine::AudioDevice::GetSpectrumData(kernelState.spects.data(), kBins);
 }

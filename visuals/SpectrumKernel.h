@@ -10,6 +10,7 @@
 //
 //   root->AddComponent<SpectrumKernel>();              // once in the scene
 //   if (SpectrumKernel::IsBeat(4, 0.15f)) pulse();
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
@@ -22,6 +23,8 @@ public:
         // Empty until a kernel is created; kBins magnitudes after.
         std::vector<float> spects;
         float threshold = 3.0f;
+        // The output frame count the array was taken at: no new output, no new transform.
+        uint64_t takenAt = ~uint64_t{0};
     };
     static State& state();
     static const std::vector<float>& spects() { return state().spects; }

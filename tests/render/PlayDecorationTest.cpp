@@ -1,5 +1,5 @@
 // The play scene's decoration in a drawn frame: the spectrum bars standing up to the music and
-// the score in 3D digits, built by the visuals' builders over a whole run with its music.
+// the score in 3D digits, as the play scene builds them, over a whole run with its music.
 #include <gtest/gtest.h>
 
 #include "app/HeadlessRun.h"
@@ -7,7 +7,6 @@
 #include "app/PlaySceneLook.h"
 #include "assets/AssetRegistry.h"
 #include "assets/GameStateAsset.h"
-#include "assets/IntAsset.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -17,7 +16,6 @@
 #include "engine/render/Texture.h"
 #include "tests/render/TestDisplay.h"
 #include "tests/support/FreshRuntime.h"
-#include "visuals/PlayVisuals.h"
 #include "visuals/SpectrumVis.h"
 #include "visuals/Text3D.h"
 
@@ -65,9 +63,8 @@ TEST_F(PlayDecorationTest, BarsFollowTheMusicAndTheScoreStandsInDigits) {
     run.onFrame = [&](const PlayScene& scene, int64_t) {
         if (!bars) {
             PlaySceneLook::Apply(scene);
-            const PlayVisualsLook look = PlayVisualsLook::Load();
-            bars = BuildSpectrumBars(*scene.camera, look);
-            score = BuildScoreText(*scene.camera, look, AssetRegistry::Get<IntAsset>("run.score"));
+            bars = scene.camera->FindChild("SpectrumBars")->GetComponent<SpectrumVis>();
+            score = scene.camera->FindChild("Score3D")->GetComponent<Text3D>();
         }
         for (GameObject* bar : bars->cubes)
             tallest = std::max(tallest, bar->transform().localScale().y);
