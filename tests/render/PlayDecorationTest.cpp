@@ -58,6 +58,7 @@ TEST_F(PlayDecorationTest, BarsFollowTheMusicAndTheScoreStandsInDigits) {
     const auto picture = dataDir / "decoration.png";
     SpectrumVis* bars = nullptr;
     Text3D* score = nullptr;
+    std::string scoreShown; // the scene goes with the run
     float playSince = -1, tallest = 0;
     bool asked = false;
     run.onFrame = [&](const PlayScene& scene, int64_t) {
@@ -72,6 +73,7 @@ TEST_F(PlayDecorationTest, BarsFollowTheMusicAndTheScoreStandsInDigits) {
         if (!asked && playSince >= 0 && Time::time() - playSince >= 2.0f) {
             Renderer::RequestScreenshot(picture);
             asked = true;
+            scoreShown = score->Text();
         }
     };
     HeadlessRun::Play(run);
@@ -79,8 +81,7 @@ TEST_F(PlayDecorationTest, BarsFollowTheMusicAndTheScoreStandsInDigits) {
         std::filesystem::copy_file(picture, keep, std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(asked) << "the run never played for two seconds";
     EXPECT_GT(tallest, 1.0f) << "no bar ever rose with the music";
-    ASSERT_TRUE(score);
-    EXPECT_FALSE(score->Text().empty());
+    EXPECT_FALSE(scoreShown.empty());
     std::shared_ptr<Texture> shot = Texture::LoadPng(picture);
     ASSERT_TRUE(shot);
     // The digits stand white above the track, in the upper middle of the picture.
