@@ -1,5 +1,6 @@
 #include "gameplay/ChartTimeline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -45,6 +46,16 @@ nlohmann::json ChartTimeline::ToJson(ListNoteDataAsset& timeline) {
             {"EnableEndlessMode", ValueOf(timeline.EnableEndlessMode)},
             {"dictFlyingConfig", groups},
             {"list", nlohmann::json(timeline.Value().list)}};
+}
+
+std::vector<float> ChartTimeline::MusicTimes(ListNoteDataAsset& timeline) {
+    std::vector<float> times;
+    const float delay = ValueOf(timeline.MusicDelay);
+    const auto& list = timeline.Value().list;
+    const int last = std::min(ValueOf(timeline.EndNoteIndex), int(list.size()) - 1);
+    for (int i = std::max(1, ValueOf(timeline.FirstNoteIndex)); i <= last; ++i)
+        times.push_back(list[size_t(i)].timeAppear - delay);
+    return times;
 }
 
 std::array<int, 3> ChartTimeline::StarPlatforms(int endNoteIndex) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "gameplay/ListNoteDataAsset.h"
 
@@ -19,6 +20,9 @@ public:
                                    const std::optional<std::string>& flyingNotes = std::nullopt);
     // The platforms with the song's timing values.
     static nlohmann::json ToJson(ListNoteDataAsset& timeline);
+    // Each chart platform's time in seconds from the start of the music file (the timeline's
+    // time less the music delay), the first round's, from the first chart platform to the last.
+    static std::vector<float> MusicTimes(ListNoteDataAsset& timeline);
     // The platforms that carry the one-, two- and three-star markers: 30 %, 60 % and 100 % of the
     // last chart platform's index, rounded half to even.
     static std::array<int, 3> StarPlatforms(int endNoteIndex);

@@ -37,8 +37,15 @@ struct RunReport {
     ClockErrorStats musicClockErrorAfterEvent;
     std::map<std::string, int32_t> sounds; // the sound effects that sounded, by id
     std::string error;                     // empty when the run was played to its end
+    // Each chart platform's time in seconds from the start of the music file.
+    std::vector<float> platforms;
+    // The song's tempo and first beat as the chart plays them (an own song: as its import found them).
+    bool ownSong = false;
+    int32_t bpm = 0;
+    float firstBeat = 0;
     NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RunReport, score, stars, perfectHits, normalHits, diamonds,
                                                 deaths, revivesUsed, rounds, frames, completed, lastPlatform,
                                                 endNoteIndex, flyingNotes, firstMissedPlatform,
-                                                musicClockError, musicClockErrorAfterEvent, sounds, error)
+                                                musicClockError, musicClockErrorAfterEvent, sounds, error,
+                                                platforms, ownSong, bpm, firstBeat)
 };
