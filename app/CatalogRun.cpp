@@ -21,6 +21,7 @@
 #include "engine/Paths.h"
 #include "engine/audio/AudioDevice.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "localsongs/Ruvo_FileBrowser.h"
 #include "screens/UI_LoadingSong.h"
 #include "services/Ruvo_Ads.h"
 #include "visuals/Ruvo_Quality.h"
@@ -67,8 +68,11 @@ CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
     }
     ads = dynamic_cast<DesktopAdsProvider*>(Ruvo_Ads::Api()->provider());
     if (Ruvo_Quality::Api() == nullptr) startup->AddComponent<Ruvo_Quality>();
+    if (Ruvo_FileBrowser::Instance() == nullptr)
+        startup->AddComponent<Ruvo_FileBrowser>()->WireFromCatalogue();
     Ruvo_Ads::AllowInit();
     Ruvo_Quality::AllowInit();
+    Ruvo_FileBrowser::AllowInit();
 
     music = engine::GameObject::Create("Music");
     music->AddComponent<AudioWrapper>();
@@ -139,8 +143,17 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::functi
     RunReport report;
     const SongCardData song = ValueOf(Named<SongCardAsset>("song.selected"));
     auto* timeline = Named<ListNoteDataAsset>("level.notes");
-    if (timeline == nullptr || timeline->bytes.empty()) return report;
+    if (timeline == nullptr) return report;
     HeadlessRunOptions options;
+    if (song.IsLocalSong()) {
+        // An own song plays from its stored beats, as the song loader read them.
+        const std::optional<Ruvo_FileUtils::Bytes> stored =
+            Ruvo_FileUtils::LoadLocal(Ruvo_FileUtils::getLocalPath(song.BinFilePath()));
+        options.localSong = Ruvo_FileUtils::ByteArrayToObject<LocalSongData>(stored ? &*stored : nullptr);
+        if (!options.localSong || !options.localSong->BeatInfo()) return report;
+    } else if (timeline->bytes.empty()) {
+        return report;
+    }
     options.chart = timeline->bytes;
     options.bpm = song.BPM;
     const std::string musicPath = Ruvo_FileUtils::getLocalPath(song.AudioFilePath());

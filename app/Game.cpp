@@ -26,6 +26,9 @@
 #include "engine/Prefs.h"
 #include "engine/SceneManager.h"
 #include "engine/net/Http.h"
+#include "localsongs/HeadlessImport.h"
+#include "localsongs/OpenFileBrowser.h"
+#include "screens/MessageAsset.h"
 
 namespace {
 template <class K> K* Named(const char* name) {
@@ -208,6 +211,22 @@ nlohmann::json Game::PlayerSummary() const {
 
 // ---- the run -------------------------------------------------------------------------------
 
+bool Game::ImportSong(const std::string& file, std::string& why) {
+    engine::GameObject* host = engine::GameObject::Create("ImportCard");
+    OpenFileBrowser* card = host->AddComponent<OpenFileBrowser>();
+    card->WireFromCatalogue();
+    MessageAsset* message = Named<MessageAsset>(MessageAsset::AssetName);
+    LocalSongImport::Context context{world().catalog, Named<PopupStateAsset>("popup.state"),
+                                     [message](const std::string& text) {
+                                         if (message != nullptr)
+                                             message->ShowMessage({text, true, false, true});
+                                     }};
+    const HeadlessImportResult result = HeadlessImport::Run(file, *card, context);
+    engine::GameObject::Destroy(host);
+    if (!result.imported) why = result.why;
+    return result.imported;
+}
+
 SongLoadResult Game::Load(int32_t index) {
     engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
     const SongLoadResult loaded = world().Load(index);
@@ -249,7 +268,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
         return 2;
     }
     const bool firstLaunch = game.FirstLaunch();
-    if (o.song == 0) {
+    if (o.song == 0 && o.importFile.empty()) {
         if (!firstLaunch) {
             engine::Log::Info("The game waits for the player at the menu");
             return 0;
@@ -278,9 +297,19 @@ int Game::Headless(const HeadlessGameOptions& o) {
         return 0;
     };
     // The first launch plays the first song before the menu, as in the window.
-    if (firstLaunch && o.song != 1)
+    if (firstLaunch && (o.song != 1 || !o.importFile.empty()))
         if (const int failed = playSong(0)) return failed;
-    if (const int failed = playSong(o.song - 1)) return failed;
+    if (!o.importFile.empty()) {
+        // The player's own song comes first in the catalog once imported.
+        std::string why;
+        if (!game.ImportSong(o.importFile, why)) {
+            engine::Log::Error("The import stops: " + why);
+            return 1;
+        }
+        if (const int failed = playSong(0)) return failed;
+    } else if (const int failed = playSong(o.song - 1)) {
+        return failed;
+    }
 
     nlohmann::json out = report;
     out["screens"] = game.journal.screens;

@@ -57,6 +57,7 @@ struct HeadlessGameOptions {
     bool autoplay = false;
     uint32_t seed = 1;
     std::string reportPath;
+    std::string importFile; // a music file of the player's own: imported and played instead of a song
 };
 
 class Game {
@@ -84,6 +85,10 @@ public:
     RunReport PlayRun();
     // The bot's answer to a revive offer: diamonds when the balance allows, else a rewarded video.
     bool TakeRevive();
+    // Imports a music file of the player's own through the import card, as a player would (the
+    // bot pays for a later import with a rewarded video); the song is then chosen and loading.
+    // False with the reason when it was not imported.
+    bool ImportSong(const std::string& file, std::string& why);
     // The player's data as stored: the balance and, per song, best score, stars and unlock.
     nlohmann::json PlayerSummary() const;
 

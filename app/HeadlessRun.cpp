@@ -109,11 +109,19 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
         timeline->MinTimeDistance.assetValue->Value(*options.minTimeDistance);
     timeline->Seed(options.seed);
     try {
-        ChartTimeline::Load(options.chart, options.bpm, options.endless, options.flyingNotes);
+        if (options.localSong)
+            ChartTimeline::LoadLocal(*options.localSong, options.bpm, options.endless);
+        else
+            ChartTimeline::Load(options.chart, options.bpm, options.endless, options.flyingNotes);
     } catch (const std::exception& e) {
         report.error = std::string("the chart cannot be played: ") + e.what();
         return report;
     }
+    report.platforms = ChartTimeline::MusicTimes(*timeline);
+    report.ownSong = options.localSong.has_value();
+    report.bpm = ValueOf(timeline->BeatPerMinutes);
+    report.firstBeat = options.localSong ? options.localSong->BeatInfo()->firstBeat
+                                         : (report.platforms.empty() ? 0.0f : report.platforms.front());
 
     // The music.
     const bool native = options.music.has_value();

@@ -12,11 +12,13 @@
 
 #include "gameplay/IncreaseSpeedData.h"
 #include "gameplay/RunReport.h"
+#include "localsongs/LocalSongData.h"
 
 class PlayScene;
 
 struct HeadlessRunOptions {
-    std::vector<uint8_t> chart; // the encrypted content file
+    std::vector<uint8_t> chart;             // the encrypted content file
+    std::optional<LocalSongData> localSong; // an own song: its beats instead of a chart
     int32_t bpm = 0;
     std::optional<std::string> music;       // a music file; none: the chart's notes through the MIDI player
     bool silent = false;                    // no music player at all: the clock runs on frame time alone

@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Headless: the seed of the run's chance (lanes, the bot's hand)");
     cli.add_flag("--endless", endless, "Play the --chart run in endless rounds");
     cli.add_option("--report", reportPath, "Headless: write the run's report to this JSON file");
+    std::string importFile;
+    cli.add_option(
+        "--import", importFile,
+        "Headless: import this music file as the player's own song, as the game does, and play it");
     DesktopOptions desktop;
     Desktop::AddOptions(cli, desktop);
     try {
@@ -101,8 +105,10 @@ int main(int argc, char** argv) {
         std::cerr << "orbalo: " << message << " (see --help)\n";
         return 2;
     };
-    if (!reportPath.empty() && chartPath.empty() && desktop.song == 0)
-        return usage("--report needs a run to report (--song N or --chart FILE)");
+    if (!reportPath.empty() && chartPath.empty() && desktop.song == 0 && importFile.empty())
+        return usage("--report needs a run to report (--song N, --import FILE or --chart FILE)");
+    if (!importFile.empty() && (!options.headless || desktop.song > 0 || !chartPath.empty()))
+        return usage("--import plays headless, on its own (--headless, without --song or --chart)");
     if (options.headless && (desktop.screenshot || desktop.recordDir))
         return usage("--screenshot and --record need the window (not --headless)");
     if (frames > 0) options.frames = frames;
@@ -144,7 +150,8 @@ int main(int argc, char** argv) {
     // The whole game headless: the start-up, the first launch's song, catalog song N (1 is the
     // first) from choice to result and back to the menu; with no song it stops where the game
     // waits for the player.
-    if (options.headless && (desktop.song > 0 || (!options.frames && !options.seconds))) {
+    if (options.headless &&
+        (desktop.song > 0 || !importFile.empty() || (!options.frames && !options.seconds))) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
         engine::Time::UseSimulatedClock(options.step);
@@ -154,6 +161,7 @@ int main(int argc, char** argv) {
         game.autoplay = autoplay;
         game.seed = seed;
         game.reportPath = reportPath;
+        game.importFile = importFile;
         const int result = Game::Headless(game);
         engine::Prefs::Save();
         engine::Http::AbortAll();

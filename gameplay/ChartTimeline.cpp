@@ -32,6 +32,16 @@ ListNoteDataAsset& ChartTimeline::Load(std::span<const uint8_t> content, int32_t
     return *timeline;
 }
 
+ListNoteDataAsset& ChartTimeline::LoadLocal(const LocalSongData& song, int32_t bpm, bool endless) {
+    ListNoteDataAsset* timeline = Asset();
+    if (timeline == nullptr || timeline->EnableEndlessMode == nullptr)
+        throw std::runtime_error("the level timeline is missing from the asset catalogue");
+    timeline->EnableEndlessMode->Value(endless);
+    if (!timeline->RefreshData(&song, bpm) || timeline->Count() == 0)
+        throw std::runtime_error("the song's beats gave no platforms");
+    return *timeline;
+}
+
 nlohmann::json ChartTimeline::ToJson(ListNoteDataAsset& timeline) {
     nlohmann::json groups = nlohmann::json::array();
     for (auto [first, last] : timeline.dictFlyingConfig)

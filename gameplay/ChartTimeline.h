@@ -18,6 +18,8 @@ public:
     // RefreshData throws; a missing timeline asset or an empty build throws std::runtime_error.
     static ListNoteDataAsset& Load(std::span<const uint8_t> content, int32_t bpm, bool endless,
                                    const std::optional<std::string>& flyingNotes = std::nullopt);
+    // The same from an own song's beats (its stored analysis).
+    static ListNoteDataAsset& LoadLocal(const LocalSongData& song, int32_t bpm, bool endless);
     // The platforms with the song's timing values.
     static nlohmann::json ToJson(ListNoteDataAsset& timeline);
     // Each chart platform's time in seconds from the start of the music file (the timeline's

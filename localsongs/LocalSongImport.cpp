@@ -202,7 +202,13 @@ engine::Task LocalSongImport::OnOpenFile(FileData file, Context context) {
         SetPopup(context, PopupState::None);
         co_return;
     }
-    const std::string assetId = NormalizeAssetId(name);
+    std::string assetId = NormalizeAssetId(name);
+    // A catalog song's files go by its asset id (and may ship with the game): an own song never
+    // takes one of those names, or it would be served the other song's music and chart.
+    const std::vector<SongCardData>& songs = catalog->Value();
+    while (std::any_of(songs.begin(), songs.end(),
+                       [&](const SongCardData& s) { return !s.IsLocalSong() && s.assetId == assetId; }))
+        assetId += "_own";
     const std::vector<SongCardData>& local = catalog->localSongList->Value();
     auto known =
         std::find_if(local.begin(), local.end(), [&](const SongCardData& s) { return s.assetId == assetId; });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -91,6 +92,11 @@ void Ruvo_FileBrowser::UseHelper(std::shared_ptr<IFileBrowserHelper> helper) {
 IFileBrowserHelper& Ruvo_FileBrowser::Helper() {
     if (!State().helper) State().helper = std::make_shared<DesktopFileBrowserHelper>();
     return *State().helper;
+}
+
+void Ruvo_FileBrowser::WireFromCatalogue() {
+    listFileAsset = AssetRegistry::Get<ListFileAsset>("localsong.files");
+    enbaleAutoSearch = AssetRegistry::Get<BoolAsset>("localsong.auto.search");
 }
 
 void Ruvo_FileBrowser::OnDestroy() {

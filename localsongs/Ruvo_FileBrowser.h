@@ -68,6 +68,8 @@ public:
     bool isSearching = false;
 
     static Ruvo_FileBrowser* Instance() { return Api(); }
+    // The shipped wiring: the catalogue's list of entries and search switch.
+    void WireFromCatalogue();
 
     static const std::string& CurrentPath() { return State().m_currentPath; }
     void CurrentPath(const std::string& value);

@@ -27,9 +27,7 @@ protected:
         device->drives = {root.string()};
         Ruvo_FileBrowser::UseHelper(device);
         Ruvo_FileBrowser::AllowInit();
-        auto* service = engine::GameObject::Create("FileBrowser")->AddComponent<Ruvo_FileBrowser>();
-        service->listFileAsset = AssetRegistry::Get<ListFileAsset>("localsong.files");
-        service->enbaleAutoSearch = AssetRegistry::Get<BoolAsset>("localsong.auto.search");
+        engine::GameObject::Create("FileBrowser")->AddComponent<Ruvo_FileBrowser>()->WireFromCatalogue();
         Build();
         card = BuildImportCard(&menu->gameObject(), {0.0f, -800.0f});
         BuildFileBrowserPopups(engine::GameObject::Find("Popups"), *manager, *card);

@@ -299,9 +299,11 @@ TEST_F(Import, AnOwnSongIsThereAfterARestartUntilItIsRemoved) {
     restart();
     ASSERT_EQ(LocalSongs().size(), 1u);
     EXPECT_EQ(LocalSongs()[0].assetId, "b_song");
-    Tap(Song("c song.mp3"));
+    // Named like a built-in song, whose files go by the same name: the own song gets a name of its own.
+    Tap(Song("sunrise hop.mp3"));
     ASSERT_EQ(LocalSongs().size(), 2u);
     EXPECT_EQ(LocalSongs()[0].id, 10002);
+    EXPECT_EQ(LocalSongs()[0].assetId, "sunrise_hop_own");
     EXPECT_TRUE(engine::Files::ReadAll(saved).has_value());
 }
 

@@ -61,9 +61,8 @@ protected:
         Ruvo_FileBrowser::UseHelper(device);
         Ruvo_FileBrowser::AllowInit();
         browser = engine::GameObject::Create("FileBrowser")->AddComponent<Ruvo_FileBrowser>();
-        list = AssetRegistry::Get<ListFileAsset>("localsong.files");
-        browser->listFileAsset = list;
-        browser->enbaleAutoSearch = AssetRegistry::Get<BoolAsset>("localsong.auto.search");
+        browser->WireFromCatalogue();
+        list = browser->listFileAsset;
     }
     void TearDown() override {
         engine::Application::SetPlaying(false);
