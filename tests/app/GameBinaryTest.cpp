@@ -160,60 +160,61 @@ TEST_F(GameBinaryTest, TheWindowAndHeadlessShowTheSameStatesAndPopups) {
     EXPECT_EQ(reports[0]["screens"], reports[1]["screens"]);
     EXPECT_EQ(reports[0]["popups"], reports[1]["popups"]);
     EXPECT_EQ(reports[0]["views"], reports[1]["views"]);
+}
 
-    // An own song as the player brings it: imported (the first one free, the next one paid with a
-    // rewarded video), played to its end by the bot, its platforms on the song's beat in the report.
-    TEST_F(GameBinaryTest, OwnSongsAreImportedPaidForAndPlayedByTheBot) {
-        const auto songs = dataDir / "My Songs";
-        std::filesystem::create_directories(songs);
-        music::WriteMp3(songs / "Tôi đi.mp3", music::DrumPattern(120, 12));
-        music::WriteMp3(songs / "second song.mp3", music::DrumPattern(96, 12));
-        std::vector<nlohmann::json> reports;
-        for (const char* file : {"Tôi đi.mp3", "second song.mp3"}) {
-            const auto report = dataDir / "run.json";
-            GameRun run = RunGame("--headless --import '" + (songs / file).string() + "' --bot --data-dir '" +
-                                  (dataDir / "player").string() + "' --report '" + report.string() + "'");
-            EXPECT_EQ(run.status, 0) << file;
-            const auto text = engine::Files::ReadAll(report);
-            ASSERT_TRUE(text.has_value()) << file;
-            reports.push_back(nlohmann::json::parse(*text));
-        }
-        for (const nlohmann::json& report : reports) {
-            EXPECT_TRUE(report["ownSong"]);
-            EXPECT_TRUE(report["completed"]);
-            const std::vector<float> platforms = report["platforms"];
-            ASSERT_GT(platforms.size(), 10u);
-            EXPECT_NEAR(platforms.front(), report["firstBeat"].get<float>(), 0.005);
-            std::vector<float> hops;
-            for (size_t i = 1; i < platforms.size(); ++i)
-                hops.push_back(platforms[i] - platforms[i - 1]);
-            std::sort(hops.begin(), hops.end());
-            EXPECT_GE(hops[hops.size() / 2], 0.33f);
-            EXPECT_LE(hops[hops.size() / 2], 0.8f);
-        }
-        // The second import waited for a video, which opened the browser.
-        const std::vector<std::string> popups = reports[1]["popups"];
-        EXPECT_NE(std::find(popups.begin(), popups.end(), "FileBrowser"), popups.end());
-        EXPECT_NE(std::find(popups.begin(), popups.end(), "Waiting"), popups.end());
+// An own song as the player brings it: imported (the first one free, the next one paid with a
+// rewarded video), played to its end by the bot, its platforms on the song's beat in the report.
+TEST_F(GameBinaryTest, OwnSongsAreImportedPaidForAndPlayedByTheBot) {
+    const auto songs = dataDir / "My Songs";
+    std::filesystem::create_directories(songs);
+    music::WriteMp3(songs / "Tôi đi.mp3", music::DrumPattern(120, 12));
+    music::WriteMp3(songs / "second song.mp3", music::DrumPattern(96, 12));
+    std::vector<nlohmann::json> reports;
+    for (const char* file : {"Tôi đi.mp3", "second song.mp3"}) {
+        const auto report = dataDir / "run.json";
+        GameRun run = RunGame("--headless --import '" + (songs / file).string() + "' --bot --data-dir '" +
+                              (dataDir / "player").string() + "' --report '" + report.string() + "'");
+        EXPECT_EQ(run.status, 0) << file;
+        const auto text = engine::Files::ReadAll(report);
+        ASSERT_TRUE(text.has_value()) << file;
+        reports.push_back(nlohmann::json::parse(*text));
     }
+    for (const nlohmann::json& report : reports) {
+        EXPECT_TRUE(report["ownSong"]);
+        EXPECT_TRUE(report["completed"]);
+        const std::vector<float> platforms = report["platforms"];
+        ASSERT_GT(platforms.size(), 10u);
+        EXPECT_NEAR(platforms.front(), report["firstBeat"].get<float>(), 0.005);
+        std::vector<float> hops;
+        for (size_t i = 1; i < platforms.size(); ++i)
+            hops.push_back(platforms[i] - platforms[i - 1]);
+        std::sort(hops.begin(), hops.end());
+        EXPECT_GE(hops[hops.size() / 2], 0.33f);
+        EXPECT_LE(hops[hops.size() / 2], 0.8f);
+    }
+    // The second import waited for a video, which opened the browser.
+    const std::vector<std::string> popups = reports[1]["popups"];
+    EXPECT_NE(std::find(popups.begin(), popups.end(), "FileBrowser"), popups.end());
+    EXPECT_NE(std::find(popups.begin(), popups.end(), "Waiting"), popups.end());
+}
 
-    // Asked to stop by a signal (a terminal that closes sends SIGHUP), the game saves and exits 0.
-    TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
-        for (const char* signal : {"TERM", "HUP", "INT"}) {
-            SCOPED_TRACE(signal);
-            std::filesystem::remove_all(dataDir / "prefs.db");
-            // The signal goes once the game says it runs (a loaded machine may take more than a second).
-            const std::string log = "'" + (dataDir / "game.log").string() + "'";
-            GameRun run = RunGame("--headless --real-clock --seconds 600 --data-dir '" + dataDir.string() +
-                                  "' > " + log + " 2>&1 & pid=$!; " +
-                                  "for i in $(seq 600); do grep -q 'Running on the real clock' " + log +
-                                  " && break; sleep 0.1; done; kill -" + signal +
-                                  " $pid; wait $pid; s=$?; cat " + log + "; exit $s");
-            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
-            ASSERT_FALSE(run.lines.empty());
-            EXPECT_NE(run.lines.back().find("Orbalo stopped after"), std::string::npos) << run.lines.back();
-            EXPECT_TRUE(std::filesystem::exists(dataDir / "prefs.db"));
-        }
+// Asked to stop by a signal (a terminal that closes sends SIGHUP), the game saves and exits 0.
+TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
+    for (const char* signal : {"TERM", "HUP", "INT"}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(dataDir / "prefs.db");
+        // The signal goes once the game says it runs (a loaded machine may take more than a second).
+        const std::string log = "'" + (dataDir / "game.log").string() + "'";
+        GameRun run =
+            RunGame("--headless --real-clock --seconds 600 --data-dir '" + dataDir.string() + "' > " + log +
+                    " 2>&1 & pid=$!; " + "for i in $(seq 600); do grep -q 'Running on the real clock' " +
+                    log + " && break; sleep 0.1; done; kill -" + signal + " $pid; wait $pid; s=$?; cat " +
+                    log + "; exit $s");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_NE(run.lines.back().find("Orbalo stopped after"), std::string::npos) << run.lines.back();
+        EXPECT_TRUE(std::filesystem::exists(dataDir / "prefs.db"));
     }
+}
 
 } // namespace
