@@ -58,6 +58,11 @@ void ChannelDebug::OnDisable() {
     if (overlay) overlay->SetActive(false);
 }
 
+void ChannelDebug::OnDestroy() {
+    engine::GameObject::Destroy(overlay);
+    overlay = nullptr;
+}
+
 void ChannelDebug::Update() {
     if (theObject) {
         engine::Transform& t = theObject->transform();

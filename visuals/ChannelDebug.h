@@ -32,6 +32,8 @@ public:
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;
+    // The overlay is a root object of its own: it goes with the tool.
+    void OnDestroy() override;
 
 private:
     void BuildOverlay();

@@ -21,6 +21,7 @@ float SpectrumKernel::Bin(int channel) {
 
 SpectrumKernel::SpectrumKernel() {
     kernelState.spects.assign(kBins, 0.0f);
+    kernelState.takenAt = ~uint64_t{0};
 }
 
 void SpectrumKernel::Update() {

@@ -161,6 +161,10 @@ TEST_F(SpectrumVisTest, TheTuningOverlayPicksAChannelAndASensitivity) {
     EXPECT_GT(cube->transform().localScale().x, 1.5f);
     Hear(0, 60);
     EXPECT_NEAR(cube->transform().localScale().x, 1.0f, 0.01f);
+    // The overlay goes with the tool.
+    engine::GameObject::Destroy(root);
+    engine::Engine::Step();
+    EXPECT_EQ(engine::GameObject::Find("Channel 7"), nullptr);
     engine::Input::SetSource(nullptr);
 }
 
