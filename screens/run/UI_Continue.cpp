@@ -6,7 +6,6 @@
 #include "analytics/Ruvo_Analytics.h"
 #include "analytics/Ruvo_EventKey.h"
 #include "analytics/game/Analytics.h"
-#include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
@@ -25,15 +24,12 @@
 #include "items/ListThemeAsset.h"
 #include "screens/UiParts.h"
 #include "screens/WaitingPopup.h"
+#include "screens/run/CatalogueWiring.h"
 #include "startup/Async.h"
 
 namespace {
-template <class K> void Wire(K*& field, const char* name) {
-    if (field == nullptr) field = AssetRegistry::Get<K>(name);
-}
-template <class K> auto ValueOf(K* asset, decltype(asset->Value()) fallback) {
-    return asset != nullptr ? asset->Value() : fallback;
-}
+using screens::ValueOr;
+using screens::Wire;
 constexpr const char* Placement = "continue";
 } // namespace
 
@@ -76,7 +72,7 @@ std::string UI_Continue::SongFile() const {
 void UI_Continue::OnEnable() {
     Ruvo_Ads::CanRequestAds = true;
     if (!AllowCountDown) return;
-    currCountDown = ValueOf(continueCountDown, 5.0f);
+    currCountDown = ValueOr(continueCountDown, 5.0f);
     wasCheckTime = false;
     if (fillAmount != nullptr) fillAmount->fillAmount(1.0f);
     StopCountDown();
@@ -98,7 +94,7 @@ void UI_Continue::OnDisable() {
 
 engine::Task UI_Continue::CountDown() {
     if (cancelButton != nullptr) cancelButton->SetActive(false);
-    const float length = std::max(ValueOf(continueCountDown, 5.0f), 0.001f);
+    const float length = std::max(ValueOr(continueCountDown, 5.0f), 0.001f);
     while (currCountDown > 0) {
         co_await engine::WaitEndOfFrame();
         currCountDown -= engine::Time::deltaTime();
@@ -139,8 +135,8 @@ void UI_Continue::ReviveWithDiamond() {
     Ruvo_Analytics::LogEvent(
         "continue", {"using", "diamond", "songid", SongFile(), "time", std::to_string(currCountDown)});
     StopCountDown();
-    const int32_t have = ValueOf(playerDiamond, 0);
-    const int32_t price = ValueOf(reviveDiamondPrice, 0);
+    const int32_t have = ValueOr(playerDiamond, 0);
+    const int32_t price = ValueOr(reviveDiamondPrice, 0);
     if (have < price) {
         engine::Log::Info("Not enough diamond!   curr: " + std::to_string(have) +
                           "  require: " + std::to_string(price));
@@ -164,7 +160,7 @@ void UI_Continue::OnContinueClick() {
     Popup(PopupState::Waiting);
     if (lastSong != nullptr)
         Analytics::SetAdsValue(lastSong->Value().assetId, lastSong->Value().title,
-                               std::to_string(ValueOf(lastSongIndex, 0)), "continue_game",
+                               std::to_string(ValueOr(lastSongIndex, 0)), "continue_game",
                                VideoAdsType::Unlocksong);
     if (Ruvo_Ads::ShowRewardedVideo(this, &UI_Continue::OnRewarded, Placement)) {
         Popup(PopupState::None);
@@ -203,7 +199,7 @@ void UI_Continue::TryAgain() {
         return;
     }
     Ruvo_Ads::rewardVideo_callback().Remove(this, &UI_Continue::OnRewarded);
-    if (ValueOf(noadsAllowReviveFree, false) || HasConnection()) {
+    if (ValueOr(noadsAllowReviveFree, false) || HasConnection()) {
         Ruvo_Analytics::LogEvent(Ruvo_EventKey::videoads_freeunlock, {"from", "revive"});
         Popup(PopupState::None);
         if (state != nullptr) state->Value(GameState::WaitForRevive);
@@ -247,7 +243,7 @@ void UI_Continue::OnRewarded(Ruvo_Ads::Event event) {
 
 void UI_Continue::OnRestartClicked() {
     if (lastSong != nullptr) Ruvo_Analytics::LogRestart(std::to_string(lastSong->Value().id));
-    if (ValueOf(allowRandomWhenReplay, false) && listTheme != nullptr) listTheme->Randomize();
+    if (ValueOr(allowRandomWhenReplay, false) && listTheme != nullptr) listTheme->Randomize();
     if (!Ruvo_Ads::ShouldShowInterstitial()) {
         Restart();
         return;

@@ -6,7 +6,6 @@
 #include "analytics/Ruvo_Analytics.h"
 #include "analytics/game/Analytics.h"
 #include "assets/AssetRandom.h"
-#include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
@@ -24,15 +23,12 @@
 #include "gameplay/ListNoteDataAsset.h"
 #include "items/ListThemeAsset.h"
 #include "screens/UiParts.h"
+#include "screens/run/CatalogueWiring.h"
 #include "services/Ruvo_Ads.h"
 
 namespace {
-template <class K> void Wire(K*& field, const char* name) {
-    if (field == nullptr) field = AssetRegistry::Get<K>(name);
-}
-template <class K> auto ValueOf(K* asset, decltype(asset->Value()) fallback) {
-    return asset != nullptr ? asset->Value() : fallback;
-}
+using screens::ValueOr;
+using screens::Wire;
 constexpr glm::vec4 StarOn{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr glm::vec4 StarOff{1.0f, 1.0f, 1.0f, 0.2f};
 constexpr const char* Screen = "result_game";
@@ -74,7 +70,7 @@ void UI_End::OnEnable() {
     CheckRating();
     AnimateStars();
     if (x2DiamondButton != nullptr)
-        x2DiamondButton->SetActive(shown.diamonds > 0 && shown.diamonds >= ValueOf(x2DiamondCondition, 0));
+        x2DiamondButton->SetActive(shown.diamonds > 0 && shown.diamonds >= ValueOr(x2DiamondCondition, 0));
     if (txtDiamond != nullptr) txtDiamond->text("+" + std::to_string(shown.diamonds));
 }
 
@@ -87,8 +83,8 @@ void UI_End::OnDisable() {
 void UI_End::Record() {
     const SongCardData song = lastSong != nullptr ? lastSong->Value() : SongCardData{};
     if (run == nullptr) {
-        own = RunResult{song.id, ValueOf(lastSongStar, 0), ValueOf(lastSongScore, 0),
-                        ValueOf(lastSongDiamondPlayed, 0)};
+        own = RunResult{song.id, ValueOr(lastSongStar, 0), ValueOr(lastSongScore, 0),
+                        ValueOr(lastSongDiamondPlayed, 0)};
         run = &own;
     }
     shown = {run->score, std::clamp(run->stars, 0, 3), run->diamonds, -1};
@@ -109,7 +105,7 @@ void UI_End::Record() {
 }
 
 void UI_End::ShowInterstitial() {
-    if (!Ruvo_Ads::ShouldShowInterstitial() || !ValueOf(showAds, false)) return;
+    if (!Ruvo_Ads::ShouldShowInterstitial() || !ValueOr(showAds, false)) return;
     if (!Ruvo_Ads::ShowIntertitial()) Ruvo_Ads::showInterstitalAsap = true;
 }
 
@@ -146,7 +142,7 @@ void UI_End::CheckRating() {
 
 // The stars light one after another from half a second on; the labels fade in after them.
 void UI_End::AnimateStars() {
-    const bool animate = ValueOf(enableStarAnim, false);
+    const bool animate = ValueOr(enableStarAnim, false);
     StartTask([](UI_End* end, bool animate) -> engine::Task {
         for (engine::Image* star : end->starState)
             star->color = StarOff;
@@ -180,7 +176,7 @@ void UI_End::OnX2DiamondClick() {
     rewardAdsHelperAsset->OnError.Add(this, &UI_End::OnError);
     if (lastSong != nullptr)
         Analytics::SetAdsValue(lastSong->Value().assetId, lastSong->Value().title,
-                               std::to_string(ValueOf(lastSongIndex, 0)), Screen, VideoAdsType::X2diamond);
+                               std::to_string(ValueOr(lastSongIndex, 0)), Screen, VideoAdsType::X2diamond);
     rewardAdsHelperAsset->Show("x2diamond", false);
 }
 
@@ -222,7 +218,7 @@ bool UI_End::TooSoon() const {
 
 void UI_End::OnClickReplay() {
     if (TooSoon()) return;
-    if (ValueOf(allowRandomWhenReplay, false) && listTheme != nullptr) listTheme->Randomize();
+    if (ValueOr(allowRandomWhenReplay, false) && listTheme != nullptr) listTheme->Randomize();
     Ruvo_Ads::showInterstitalAsap = false;
     if (lastSong != nullptr) Ruvo_Analytics::LogReplay(std::to_string(lastSong->Value().id));
     if (Analytics::Api() != nullptr) Analytics::Api()->LogSongClick(Screen);

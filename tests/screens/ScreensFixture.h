@@ -20,6 +20,8 @@
 #include "screens/UI_LoadingSong.h"
 #include "screens/UI_Manager.h"
 #include "screens/UI_SongList.h"
+#include "services/DesktopAdsProvider.h"
+#include "services/Ruvo_Ads.h"
 #include "tests/support/FreshRuntime.h"
 
 class ScreensFixture : public testsupport::FreshRuntime {
@@ -63,6 +65,15 @@ protected:
         screens.ShowIn(end, {GameState::End});
         screens.Finish();
         engine::Engine::Step();
+    }
+    // The ads service over the desktop stand-in with these options.
+    DesktopAdsProvider* StartDesktopAds(DesktopAdsOptions options) {
+        auto* ads = engine::GameObject::Create("ads")->AddComponent<Ruvo_Ads>();
+        auto provider = std::make_unique<DesktopAdsProvider>(options);
+        DesktopAdsProvider* desktop = provider.get();
+        ads->SetProvider(std::move(provider));
+        Ruvo_Ads::AllowInit();
+        return desktop;
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -34,14 +34,6 @@ protected:
         state->Value(GameState::Play);
         Frames(2);
     }
-    Ruvo_Ads* StartAds(DesktopAdsOptions options) {
-        auto* ads = engine::GameObject::Create("ads")->AddComponent<Ruvo_Ads>();
-        auto provider = std::make_unique<DesktopAdsProvider>(options);
-        desktop = provider.get();
-        ads->SetProvider(std::move(provider));
-        Ruvo_Ads::AllowInit();
-        return ads;
-    }
     void Die() {
         state->Value(GameState::Revive);
         Frames(2);
@@ -189,7 +181,7 @@ TEST_F(Continue, EveryAnswerToTheOfferEndsWhereThePlayerExpects) {
         SCOPED_TRACE(row.what);
         TearDown();
         SetUp();
-        StartAds(row.ads);
+        desktop = StartDesktopAds(row.ads);
         Frames(30); // let a loaded video arrive where the row has one
         AssetRegistry::Get<BoolAsset>("revive.noads.free")->Value(row.freeRevive);
         engine::Settings::Override("ads.connected", row.connected);
@@ -247,7 +239,8 @@ TEST_F(Continue, AfterTheShopForLackOfDiamondsTheOfferComesBackWithoutACountDown
 }
 
 TEST_F(Continue, ARestartWaitsForADueInterstitialAndSpacingHoldsAcrossRuns) {
-    Ruvo_Ads* ads = StartAds({.loadDelay = 0.25, .showSeconds = 1.0});
+    desktop = StartDesktopAds({.loadDelay = 0.25, .showSeconds = 1.0});
+    Ruvo_Ads* ads = Ruvo_Ads::Api();
     auto* interval = AssetRegistry::Create<FloatAsset>("test.ads.interval");
     interval->Value(30);
     ads->adsInterval = interval;
