@@ -39,7 +39,7 @@ def figures(run, truth):
     if "error" in run and not len(platforms):
         return {"f": 0.0, "hop": None, "inRange": False, "finished": False, "first": False, "error": run["error"]}
     hop = float(np.median(np.diff(platforms))) if len(platforms) > 1 else None
-    return {"f": float(mir_eval.beat.f_measure(reference, platforms, 0.07)) if len(platforms) else 0.0,
+    return {"f": float(mir_eval.beat.f_measure(np.sort(reference), platforms, 0.07)),
             "hop": hop,
             "inRange": hop is not None and 0.33 <= hop <= 0.8,
             "finished": bool(run.get("completed")),
