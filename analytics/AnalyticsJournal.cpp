@@ -41,11 +41,42 @@ fs::path AnalyticsJournal::DefaultFolder() {
 }
 
 bool AnalyticsJournal::ReadSeq(const std::string& line, uint64_t& seq) {
-    // A line cut short by a crash is not a record.
+    // A line cut short by a crash, or glued to the next record, is not a record.
     if (!line.starts_with(seqPrefix) || !line.ends_with('}')) return false;
     const char* begin = line.data() + seqPrefix.size();
     auto [end, error] = std::from_chars(begin, line.data() + line.size(), seq);
-    return error == std::errc{} && end != begin;
+    return error == std::errc{} && end != begin && nlohmann::json::accept(line);
+}
+
+// A crash while a line was written leaves it without its line feed; the next record would be
+// glued to it. The torn line goes: it was never a record.
+void AnalyticsJournal::CutTornLine() {
+    std::error_code error;
+    std::uintmax_t size = fs::file_size(OpenFile(), error);
+    if (error || size == 0) return;
+    std::ifstream in(OpenFile(), std::ios::binary);
+    const std::uintmax_t tail = std::min<std::uintmax_t>(size, 1 << 16);
+    std::string end(tail, '\0');
+    in.seekg(static_cast<std::streamoff>(size - tail));
+    in.read(end.data(), static_cast<std::streamsize>(tail));
+    if (!in || end.back() == '\n') return;
+    size_t lastBreak = end.rfind('\n');
+    std::uintmax_t keep = lastBreak == std::string::npos ? 0 : size - tail + lastBreak + 1;
+    if (lastBreak == std::string::npos && tail < size) {
+        // A torn line longer than the tail read: find its start from the front.
+        in.seekg(0);
+        std::uintmax_t at = 0;
+        for (std::string line; std::getline(in, line) && !in.eof();)
+            at += line.size() + 1;
+        keep = at;
+    }
+    in.close();
+    fs::resize_file(OpenFile(), keep, error);
+    if (error)
+        engine::Log::Warning("Analytics journal: a torn last line cannot be cut off: " + error.message());
+    else
+        engine::Log::Warning(
+            fmt::format("Analytics journal: cut off a torn last line of {} bytes", size - keep));
 }
 
 AnalyticsJournal::AnalyticsJournal(Options opts) : options(std::move(opts)) {
@@ -63,6 +94,7 @@ AnalyticsJournal::AnalyticsJournal(Options opts) : options(std::move(opts)) {
             if (ReadSeq(line, seq)) lastWritten = std::max(lastWritten, seq);
         }
     lastWritten = std::max(lastWritten, lastSent);
+    CutTornLine();
     openBytes = fs::exists(OpenFile(), error) ? fs::file_size(OpenFile(), error) : 0;
     if (error) openBytes = 0;
     out.open(OpenFile(), std::ios::binary | std::ios::app);
@@ -89,8 +121,15 @@ void AnalyticsJournal::Rotate() {
     for (const fs::path& file : files)
         next = std::max(next, ClosedNumber(file) + 1);
     std::error_code error;
-    fs::rename(OpenFile(), options.folder / fmt::format("journal.{}.jsonl", next), error);
+    const fs::path closed = options.folder / fmt::format("journal.{}.jsonl", next);
+    fs::rename(OpenFile(), closed, error);
     if (error) engine::Log::Warning("Analytics journal cannot be rotated: " + error.message());
+    // Places in the open file are now places in the closed one.
+    if (!error) {
+        if (unsentFrom.file == OpenFile()) unsentFrom.file = closed;
+        for (auto& [seq, end] : handedOut)
+            if (end.file == OpenFile()) end.file = closed;
+    }
     files = FilesOldestFirst();
     int closedCount = static_cast<int>(files.size()) - (fs::exists(OpenFile(), error) ? 1 : 0);
     for (int i = 0; closedCount - i > options.maxClosedFiles; ++i) {
@@ -121,12 +160,29 @@ uint64_t AnalyticsJournal::Append(const nlohmann::ordered_json& record) {
 std::vector<AnalyticsJournal::Record> AnalyticsJournal::Unsent(size_t limit) {
     std::lock_guard lock(mutex);
     std::vector<Record> records;
-    for (const fs::path& file : FilesOldestFirst())
-        for (std::string& line : Lines(file)) {
-            if (records.size() >= limit) return records;
+    handedOut.clear();
+    const std::vector<fs::path> files = FilesOldestFirst();
+    // From the place the last accepted batch ended; from the start when that file is gone.
+    auto first = std::find(files.begin(), files.end(), unsentFrom.file);
+    if (first == files.end()) unsentFrom = {files.empty() ? fs::path() : files.front(), 0};
+    for (auto file = first == files.end() ? files.begin() : first; file != files.end(); ++file) {
+        std::ifstream in(*file, std::ios::binary);
+        std::uintmax_t offset = *file == unsentFrom.file ? unsentFrom.offset : 0;
+        in.seekg(static_cast<std::streamoff>(offset));
+        // A line without its line feed is not whole yet.
+        for (std::string line; records.size() < limit && std::getline(in, line) && !in.eof();) {
+            offset += line.size() + 1;
+            bytesRead += line.size() + 1;
             uint64_t seq = 0;
-            if (ReadSeq(line, seq) && seq > lastSent) records.push_back({seq, std::move(line)});
+            if (ReadSeq(line, seq) && seq > lastSent) {
+                records.push_back({seq, std::move(line)});
+                handedOut.push_back({seq, {*file, offset}});
+            } else if (records.empty()) {
+                unsentFrom = {*file, offset}; // nothing before it is waiting
+            }
         }
+        if (records.size() >= limit) break;
+    }
     return records;
 }
 
@@ -146,16 +202,11 @@ void AnalyticsJournal::MarkSent(uint64_t seq) {
     if (seq <= lastSent) return;
     lastSent = seq;
     engine::Files::WriteAtomic(options.folder / "sent", std::to_string(seq));
-    // Closed files whose newest record has been delivered are no longer needed.
+    for (const auto& [handed, end] : handedOut)
+        if (handed <= seq) unsentFrom = end;
+    // Closed files before the one delivery reads on from hold nothing that is still waiting.
     for (const fs::path& file : FilesOldestFirst()) {
-        if (ClosedNumber(file) == 0) continue;
-        std::vector<std::string> lines = Lines(file);
-        uint64_t newest = 0;
-        for (const std::string& line : lines) {
-            uint64_t n = 0;
-            if (ReadSeq(line, n)) newest = std::max(newest, n);
-        }
-        if (newest > lastSent) break;
+        if (file == unsentFrom.file || ClosedNumber(file) == 0) break;
         std::error_code error;
         fs::remove(file, error);
     }
@@ -164,6 +215,11 @@ void AnalyticsJournal::MarkSent(uint64_t seq) {
 uint64_t AnalyticsJournal::LastSent() {
     std::lock_guard lock(mutex);
     return lastSent;
+}
+
+uint64_t AnalyticsJournal::BytesRead() {
+    std::lock_guard lock(mutex);
+    return bytesRead;
 }
 
 uint64_t AnalyticsJournal::LastWritten() {

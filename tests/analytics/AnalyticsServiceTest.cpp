@@ -221,3 +221,52 @@ TEST(AnalyticsJournalTest, RotatesBySizeKeepsOrderAndDropsDeliveredFiles) {
     EXPECT_EQ(reopened.Unsent(10).size(), 1u);
     std::filesystem::remove_all(folder);
 }
+
+// A crash while a line is written leaves it torn; the next record used to be glued onto it under
+// the same number, and a collector that checks its JSON refused every batch from then on.
+TEST(AnalyticsJournalTest, ATornLineIsCutOffAndALineThatIsNoRecordIsNeverSent) {
+    auto folder = testsupport::MakeTempDir("orbalo-journal");
+    {
+        AnalyticsJournal journal({folder});
+        for (int i = 0; i < 3; ++i)
+            journal.Append(nlohmann::ordered_json{{"event", "e" + std::to_string(i)}});
+    }
+    std::ofstream(folder / "journal.jsonl", std::ios::app) << R"({"seq":4,"event":"cu)";
+    {
+        AnalyticsJournal journal({folder});
+        EXPECT_EQ(journal.Append(nlohmann::ordered_json{{"event", "after the crash"}}), 4u);
+    }
+    // What an older build left: a record glued onto a torn one.
+    std::ofstream(folder / "journal.jsonl", std::ios::app) << R"({"seq":5,"event":"cu{"seq":5,"event":"x"})"
+                                                           << "\n";
+    AnalyticsJournal journal({folder});
+    journal.Append(nlohmann::ordered_json{{"event", "last"}});
+    std::vector<uint64_t> seqs;
+    for (const AnalyticsJournal::Record& record : journal.Unsent(100)) {
+        EXPECT_TRUE(nlohmann::json::accept(record.line)) << record.line;
+        seqs.push_back(record.seq);
+    }
+    EXPECT_EQ(seqs, (std::vector<uint64_t>{1, 2, 3, 4, 5}));
+    std::filesystem::remove_all(folder);
+}
+
+// Delivery goes on from where the last accepted batch ended, across rotated files, instead of
+// reading the whole backlog again for every batch.
+TEST(AnalyticsJournalTest, DeliveryReadsTheBacklogOnce) {
+    auto folder = testsupport::MakeTempDir("orbalo-journal");
+    AnalyticsJournal journal({folder, 16 << 10, 1000});
+    for (int i = 0; i < 3000; ++i)
+        journal.Append(nlohmann::ordered_json{{"event", "e"}, {"n", i}});
+    std::uintmax_t backlog = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".jsonl") backlog += entry.file_size();
+    uint64_t delivered = 0;
+    for (auto batch = journal.Unsent(100); !batch.empty(); batch = journal.Unsent(100)) {
+        for (const AnalyticsJournal::Record& record : batch)
+            EXPECT_EQ(record.seq, ++delivered);
+        journal.MarkSent(batch.back().seq);
+    }
+    EXPECT_EQ(delivered, 3000u);
+    EXPECT_LE(journal.BytesRead(), backlog);
+    std::filesystem::remove_all(folder);
+}
