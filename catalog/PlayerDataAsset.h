@@ -1,8 +1,11 @@
 #pragma once
 // The shared holder of the player's data. Restored once at start-up from the configuration
-// store and written back whole (atomically) at every moment that changes it. A stored record
-// that cannot be read is never overwritten in place: it is moved aside, reported, and the
-// player goes on from the starting values.
+// store and written back whole (atomically) at every moment that changes it, in two
+// generations: the record (`config/<cache name>_1`) and the previous good one beside it
+// (`..._1.previous`). A stored record that cannot be read is never overwritten in place: it is
+// moved aside and reported, and the previous one is restored; only when both are damaged does
+// the player go on from the starting values.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +36,16 @@ public:
     // Writes the data's JSON to the configuration store; false (logged) when it failed.
     bool Save();
 
-    // Start-up: the saved record when there is a readable one, else the starting values; a
-    // damaged record is moved aside first. Ends with RuntimeInit either way.
+    // Start-up: the saved record when there is a readable one, else the previous one, else the
+    // starting values; a damaged record is moved aside first. Ends with RuntimeInit either way.
     void Restore();
+    // A stored record's text as player data, or nothing with `error` saying why.
+    static std::optional<PlayerData> ReadRecord(std::string_view text, std::string& error);
 
     void LoadAuthoring(const nlohmann::json& entry) override;
+
+private:
+    // One generation of the stored record; `damaged` when it is there but cannot be read.
+    std::optional<PlayerData> ReadGeneration(bool previous, bool& damaged);
+    bool storedRecordGood = false;
 };

@@ -16,6 +16,7 @@
 #include "engine/Paths.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
+#include "engine/Utf8.h"
 #include "engine/net/Http.h"
 #include "startup/SingleInstance.h"
 
@@ -40,8 +41,7 @@ fs::path StoreFolder() {
 }
 
 fs::path StorePath(std::string_view name) {
-    return StoreFolder() /
-           (std::string(name) + Ruvo_Web::VERSION_DELIMITER + std::to_string(Ruvo_Web::DATA_VERSION));
+    return Ruvo_Web::StoredPath(name);
 }
 
 fs::path OlderFormPath(std::string_view name) {
@@ -53,39 +53,13 @@ bool Exists(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
-// Well-formed UTF-8 only: a stored text that is not was damaged on disk.
-bool IsUtf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t extra = lead < 0x80           ? 0
-                       : (lead >> 5) == 0x6  ? 1
-                       : (lead >> 4) == 0xE  ? 2
-                       : (lead >> 3) == 0x1E ? 3
-                                             : 4;
-        if (extra == 4 || (extra == 1 && lead < 0xC2)) return false;
-        if (extra > 0 && i + extra >= bytes.size()) return false;
-        unsigned code = extra == 0 ? lead : lead & (0x3Fu >> extra);
-        for (size_t k = 1; k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past the last plane are not text.
-        if (extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return false;
-        if (extra == 3 && (code < 0x10000 || code > 0x10FFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Reads an older-form file, turns it into the present form and returns its text.
 std::optional<std::string> ConvertOlderForm(std::string_view name) {
     std::optional<std::string> stored = engine::Files::ReadAll(OlderFormPath(name));
     std::optional<std::string> passPhrase = engine::Settings::Get("config.passphrase");
     std::optional<std::string> plain;
     if (stored && passPhrase) plain = Ruvo_Encrypt::DecryptOld(*stored, *passPhrase);
-    if (!plain || !IsUtf8(*plain)) {
+    if (!plain || !engine::Utf8::IsValid(*plain)) {
         engine::Log::Warning("Cannot convert the older config file: " + std::string(name));
         return std::nullopt;
     }
@@ -96,7 +70,53 @@ std::optional<std::string> ConvertOlderForm(std::string_view name) {
     return plain;
 }
 
+// A stored copy in the present form, unscrambled; a copy that is not text was damaged on disk.
+bool ReadStored(const fs::path& path, std::string_view name, std::string_view label, std::string& text) {
+    std::optional<std::string> stored = engine::Files::ReadAll(path);
+    if (stored) Ruvo_Encrypt::Crypt(*stored, name);
+    if (!stored || !engine::Utf8::IsValid(*stored) /* damaged on disk */) {
+        engine::Log::Warning("Damaged config file: " + std::string(label));
+        return false;
+    }
+    text = std::move(*stored);
+    return true;
+}
+
 } // namespace
+
+fs::path Ruvo_Web::StoredPath(std::string_view fileName, bool previous) {
+    std::string name = std::string(fileName) + VERSION_DELIMITER + std::to_string(DATA_VERSION);
+    if (previous) name += PREVIOUS_SUFFIX;
+    return StoreFolder() / name;
+}
+
+bool Ruvo_Web::KeepPrevious(std::string_view fileName) {
+    if (!Ruvo_Path::IsSafeFileName(fileName) || !Exists(StoredPath(fileName))) return false;
+    // A second name for the stored copy, then moved over the previous generation in one step: the
+    // next save replaces the stored copy by a new file and leaves this one alone.
+    fs::path previous = StoredPath(fileName, true);
+    fs::path link = previous;
+    link += ".tmp";
+    std::error_code error;
+    fs::remove(link, error);
+    fs::create_hard_link(StoredPath(fileName), link, error);
+    if (error) fs::copy_file(StoredPath(fileName), link, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::rename(link, previous, error);
+    if (error) {
+        engine::Log::Warning("The previous copy of " + std::string(fileName) +
+                             " cannot be kept: " + error.message());
+        fs::remove(link, error);
+        return false;
+    }
+    return true;
+}
+
+bool Ruvo_Web::readPreviousFromCache(std::string_view fileName, std::string& text) {
+    text.clear();
+    if (fileName.empty() || !Ruvo_Path::IsSafeFileName(fileName)) return false;
+    fs::path path = StoredPath(fileName, true);
+    return Exists(path) && ReadStored(path, fileName, std::string(fileName) + " (previous copy)", text);
+}
 
 Ruvo_Web* Ruvo_Web::Instance() {
     return instance;
@@ -225,14 +245,7 @@ bool Ruvo_Web::readFromCache(std::string_view fileName, std::string& text) {
         text = std::move(*converted);
         return true;
     }
-    std::optional<std::string> stored = engine::Files::ReadAll(path);
-    if (stored) Ruvo_Encrypt::Crypt(*stored, fileName);
-    if (!stored || !IsUtf8(*stored)) {
-        engine::Log::Warning("Damaged config file: " + std::string(fileName));
-        return false;
-    }
-    text = std::move(*stored);
-    return true;
+    return ReadStored(path, fileName, fileName, text);
 }
 
 std::optional<std::string> Ruvo_Web::CheckNeedReplaceSuffix(const std::vector<std::string>* prefixes,

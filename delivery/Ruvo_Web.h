@@ -5,6 +5,7 @@
 // One instance for the whole run; requests made before it exists wait in LoadQueue. A text body
 // may be at most the setting "delivery.maxTextBytes" long (4 MB by default).
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,14 @@ public:
     // The configuration store: `config/<fileName>_1` in the data folder, scrambled with the name
     // and written atomically. False (with a warning) when the name or the write is refused.
     static bool SaveConfig(std::string_view json, std::string_view fileName);
+    // The generation before the stored copy, kept beside it as `config/<fileName>_1.previous`
+    // (same form): KeepPrevious makes the stored copy that generation, without a moment in which
+    // neither exists; readPreviousFromCache reads it as readFromCache reads the stored copy.
+    static constexpr const char* PREVIOUS_SUFFIX = ".previous";
+    static bool KeepPrevious(std::string_view fileName);
+    static bool readPreviousFromCache(std::string_view fileName, std::string& text);
+    // The path of the stored copy, or of its previous generation.
+    static std::filesystem::path StoredPath(std::string_view fileName, bool previous = false);
     // Whether the older-form file `config/<fileName>` exists.
     static bool CheckHaveConfig(std::string_view fileName);
     // The stored text, converting an older-form file on first read. A missing or damaged copy

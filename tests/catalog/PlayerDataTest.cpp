@@ -184,6 +184,44 @@ TEST_F(PlayerRecord, ADamagedRecordIsKeptAsideAndThePlayerStartsAfresh) {
     }
 }
 
+// The record is kept in two generations: a damaged record (one nested 70,000 levels deep once
+// ended every start) gives way to the save before it; only when both are damaged does the
+// player start from the starting values.
+TEST_F(PlayerRecord, ADamagedRecordGivesWayToThePreviousSave) {
+    asset->Restore();
+    diamond->Value(10);
+    diamond->Value(20);
+    const fs::path previous = dataDir / "config" / "player_data_1.previous";
+    ASSERT_TRUE(fs::exists(previous));
+    for (const std::string& damage :
+         std::initializer_list<std::string>{R"({"diamond":30,"lstSongData":)" + std::string(70000, '['),
+                                            std::string(R"({"diamond":30,"lst)")}) {
+        SCOPED_TRACE(damage.substr(0, 30));
+        ASSERT_TRUE(Ruvo_Web::SaveConfig(damage, "player_data"));
+        engine::Runtime::Reset();
+        engine::Application::SetPlaying(true);
+        engine::LogCapture log;
+        auto* restored = AssetRegistry::Get<PlayerDataAsset>("player.data");
+        restored->Restore();
+        EXPECT_EQ(restored->Data().Diamond(), 10);
+        EXPECT_EQ(AssetRegistry::Get<IntAsset>("player.diamond")->Value(), 10);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "; the previous save is restored"));
+        ASSERT_TRUE(ReadStored().has_value()); // the restored data is the record again
+        EXPECT_EQ(ReadStored()->Diamond(), 10);
+    }
+
+    ASSERT_TRUE(Ruvo_Web::SaveConfig("[", "player_data"));
+    ASSERT_TRUE(engine::Files::WriteAtomic(previous, std::string("\xff\xfe", 2)));
+    engine::Runtime::Reset();
+    engine::Application::SetPlaying(true);
+    engine::LogCapture log;
+    auto* fresh = AssetRegistry::Get<PlayerDataAsset>("player.data");
+    fresh->Restore();
+    EXPECT_EQ(fresh->Value(), PlayerData{});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "; the player starts from the starting values"));
+    EXPECT_TRUE(fs::exists(dataDir / "config" / "player_data_1.previous.damaged"));
+}
+
 TEST_F(PlayerRecord, AKillDuringSavingLeavesTheOldOrTheNewRecord) {
     asset->Restore();
     diamond->Value(1);
