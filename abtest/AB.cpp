@@ -8,6 +8,7 @@
 #include "abtest/ABRandom.h"
 #include "analytics/Ruvo_Analytics.h"
 #include "assets/ConfigAsset.h"
+#include "assets/JsonText.h"
 #include "assets/SuperJson.h"
 #include "assets/XReader.h"
 #include "engine/Log.h"
@@ -46,7 +47,7 @@ void AB::UserData::Load() {
     std::string stored = engine::Prefs::GetString(PPKEY_DATA);
     if (stored.empty()) return;
     try {
-        nlohmann::json json = nlohmann::json::parse(stored);
+        nlohmann::json json = JsonText::Parse(stored);
         m_caseId = json.value("m_caseId", std::string());
         m_optionId = json.value("m_optionId", std::string());
     } catch (const nlohmann::json::exception& error) {
@@ -100,11 +101,12 @@ void AB::UserData::ValidateStatus(UserDataStatus status, std::string_view messag
 AB::CaseManager::CaseManager(std::string_view text) {
     for (const auto& [name, section] : SuperJson::Partition(text)) {
         try {
-            Case read = nlohmann::json::parse(section).get<Case>();
+            Case read = JsonText::Parse(section).get<Case>();
             read.id = Lower(XReader::Trim(name));
             caseMap[read.id] = std::move(read);
         } catch (const std::exception& error) {
-            LogWarning("Parse failed: " + name + "\n" + section + " \n" + error.what());
+            LogWarning("Parse failed: " + engine::Log::Excerpt(name) + "\n" + engine::Log::Excerpt(section) +
+                       " \n" + error.what());
         }
     }
 }
@@ -212,7 +214,9 @@ void AB::Utils::ParseAndAppendData(const std::vector<std::string>& entries, Data
 // --- AB ---------------------------------------------------------------------------------------
 
 void AB::Init(std::string_view text, int session) {
-    engine::Log::Info(fmt::format("init ab:  {}  {}", text, isInited ? "True" : "False"));
+    engine::Log::Info(
+        fmt::format("init ab:  {}  {}", engine::Log::Excerpt(text), isInited ? "True" : "False"));
+    engine::Log::Debug(text);
     isInited = true;
     _user = UserData{};
     _user.Load();

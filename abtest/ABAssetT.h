@@ -9,6 +9,7 @@
 #include "assets/AssetRegistry.h"
 #include "assets/AssetT.h"
 #include "assets/IntAsset.h"
+#include "assets/JsonText.h"
 
 template <class M, class O> class ABAssetT : public AssetT<M>, public IABTestInfo {
 public:
@@ -35,10 +36,11 @@ public:
     void FromJson(std::string_view json) override {
         M read;
         try {
-            read = nlohmann::json::parse(json).template get<M>();
+            read = JsonText::Parse(json).template get<M>();
         } catch (const std::exception& error) {
             engine::Log::Warning("parse json error: " + std::string(error.what()) + "\n\n" +
-                                 std::string(json));
+                                 engine::Log::Excerpt(json));
+            engine::Log::Debug(json);
             return;
         }
         this->Value(std::move(read));

@@ -131,14 +131,16 @@ public:
 
 // JSON form of the tests: the model's fields by name, options read by their own kind.
 template <class O> void from_json(const nlohmann::json& j, ABModelT<O>& model) {
-    if (!j.is_object()) throw std::invalid_argument("an A/B test needs a JSON object, got: " + j.dump());
+    if (!j.is_object())
+        throw std::invalid_argument("an A/B test needs a JSON object, got: " + std::string(j.type_name()));
     model.id = j.value("id", std::string());
     model.focus = j.value("focus", std::string());
     model.percentUser = j.value("percentUser", 0.0f);
     if (auto it = j.find("options"); it != j.end()) model.options = it->template get<std::vector<O>>();
 }
 inline void ReadABOption(const nlohmann::json& j, ABOption& option) {
-    if (!j.is_object()) throw std::invalid_argument("an A/B option needs a JSON object, got: " + j.dump());
+    if (!j.is_object())
+        throw std::invalid_argument("an A/B option needs a JSON object, got: " + std::string(j.type_name()));
     option.name = j.value("name", std::string());
     option.weight = j.value("weight", 0);
 }

@@ -8,6 +8,7 @@
 #include "analytics/Ruvo_Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "assets/DerivedJsonArray.h"
+#include "assets/JsonText.h"
 #include "assets/Ruvo_Helper.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -47,11 +48,12 @@ void AbTestCollection::FromJson(std::string_view json) {
     try {
         auto elements = DerivedJsonArray::ReadJson(json);
         // A text that is not a JSON array of tests at all is refused whole.
-        if (!nlohmann::json::parse(json).is_array()) throw std::invalid_argument("not a JSON array");
+        if (!JsonText::Parse(json).is_array()) throw std::invalid_argument("not a JSON array");
         for (const DerivedJsonInfo& element : elements) {
             IABTestInfo* test = GetModelAsset(element.id);
             if (test == nullptr) {
-                engine::Log::Warning("Cannot find asset; " + element.id + "  json " + element.json);
+                engine::Log::Warning("Cannot find asset; " + engine::Log::Excerpt(element.id) + "  json " +
+                                     engine::Log::Excerpt(element.json));
                 continue;
             }
             test->FromJson(element.json);
@@ -59,7 +61,7 @@ void AbTestCollection::FromJson(std::string_view json) {
         loaded = true;
     } catch (const std::exception& error) {
         engine::Log::Warning("Invalid json data found: " + std::string(error.what()) + "\n" +
-                             std::string(json));
+                             engine::Log::Excerpt(json));
     }
 }
 

@@ -53,6 +53,8 @@ public:
     virtual void RuntimeInit() {}
     virtual void FromOtherAsset(Asset& other);
     virtual void FromString(std::string_view) {}
+    // Whether FromString would take the text as a value (without taking it or logging).
+    virtual bool ReadsText(std::string_view text) { return !text.empty(); }
     virtual void FromCSV(std::string_view) {}
     virtual void TriggerChange() {}
     virtual std::string ToJson();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "assets/AssetKinds.h"
+#include "assets/JsonText.h"
 #include "assets/Ruvo_Helper.h"
 // The kinds of this folder, so any program that links the registry can build all of them from
 // the catalogue (kinds of other folders register through their own headers).
@@ -128,7 +129,7 @@ void AssetRegistry::LoadCatalogue(std::string_view text, std::string_view source
     Loaded();
     nlohmann::json catalogue;
     try {
-        catalogue = nlohmann::json::parse(text);
+        catalogue = JsonText::Parse(text);
     } catch (const nlohmann::json::exception& error) {
         engine::Log::Error("Asset catalogue " + std::string(source) + " is not valid JSON: " + error.what());
         return;

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "assets/Asset.h"
+#include "assets/JsonText.h"
 #include "assets/Ruvo_Helper.h"
 #include "assets/XReader.h"
 #include "engine/Application.h"
@@ -181,15 +182,23 @@ public:
             read = XReader::GetValue<T>(text);
         } catch (const std::invalid_argument& error) {
             engine::Log::Warning("parse value error: " + std::string(error.what()) + "\n\n" +
-                                 std::string(text));
+                                 engine::Log::Excerpt(text));
             return;
         }
         if (!read) {
-            engine::Log::Warning(fmt::format("Parse fail, value [{0}] name [{1}] value length [{2}]: ", text,
-                                             name(), text.size()));
+            engine::Log::Warning(fmt::format("Parse fail, value [{0}] name [{1}] value length [{2}]: ",
+                                             engine::Log::Excerpt(text), name(), text.size()));
             return;
         }
         Value(std::move(*read));
+    }
+
+    bool ReadsText(std::string_view text) override {
+        if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_arithmetic_v<T> ||
+                      NamedEnum<T> || std::is_same_v<T, glm::vec3>)
+            return XReader::Reads<T>(text);
+        else
+            return Asset::ReadsText(text);
     }
 
     void SetValue(std::string_view text) override {
@@ -218,7 +227,7 @@ protected:
     // The kind's reader behind FromJson and FromOtherAsset; throws on text it cannot read.
     virtual T ReadJsonText(std::string_view text) {
         if constexpr (JsonReadable<T>) {
-            return nlohmann::json::parse(text).template get<T>();
+            return JsonText::Parse(text).template get<T>();
         } else {
             throw std::invalid_argument(name() + " has no JSON form");
         }
@@ -247,7 +256,9 @@ private:
             return false;
     }
     void WarnJson(std::string_view message, std::string_view json) {
-        engine::Log::Warning("parse json error: " + std::string(message) + "\n\n" + std::string(json));
+        engine::Log::Warning("parse json error: " + std::string(message) + "\n\n" +
+                             engine::Log::Excerpt(json));
+        engine::Log::Debug(json);
     }
 };
 

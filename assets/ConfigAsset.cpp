@@ -1,8 +1,10 @@
 #include "assets/ConfigAsset.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "assets/AssetRegistry.h"
+#include "assets/JsonText.h"
 #include "assets/XReader.h"
 #include "engine/Log.h"
 
@@ -21,7 +23,8 @@ std::function<std::string()>& CountrySource() {
 
 std::vector<Asset*> ReadAssetNames(const nlohmann::json& names) {
     if (!names.is_array())
-        throw std::invalid_argument("an asset list needs an array of names, got: " + names.dump());
+        throw std::invalid_argument("an asset list needs an array of names, got: " +
+                                    std::string(names.type_name()));
     std::vector<Asset*> assets;
     assets.reserve(names.size());
     // An unknown name stays as an empty entry (reported by the registry), as in the authoring
@@ -48,7 +51,7 @@ std::string ConfigAsset::ToJson() {
 }
 
 std::vector<Asset*> ConfigAsset::ReadJsonText(std::string_view text) {
-    return ReadAssetNames(nlohmann::json::parse(text));
+    return ReadAssetNames(JsonText::Parse(text));
 }
 
 void ConfigAsset::SetCountrySource(std::function<std::string()> source) {
@@ -118,7 +121,7 @@ std::vector<ConfigAsset::NameValue> ConfigAsset::ResolveLines(const std::vector<
     for (const auto& [name, choice] : byName) {
         if (choice.countryLine == 0 && choice.defaultLine == 0) {
             engine::Log::Warning("Cannot find value for country " + std::string(country) +
-                                 " in variable: " + std::string(name));
+                                 " in variable: " + engine::Log::Excerpt(name));
             continue;
         }
         resolved.emplace_back(name, choice.countryLine != 0 ? choice.forCountry : choice.forDefault);
@@ -153,7 +156,15 @@ void ConfigAsset::FromCSV(std::string_view text) {
     const auto& assets = ApplyMap();
     // Everything that can reject the text as a whole runs before the first asset is touched.
     std::deque<std::string> storage;
+    if (!XReader::IsText(text)) throw ConfigError("Not a configuration table: the bytes are not text");
     auto resolved = ResolveLines(XReader::GetHorizontalViews(text, '\t', storage), DeviceCountry());
+    // Keys it does not know never refuse a table (a newer one may add some), but a table in which
+    // no line gives a known key a value it can read is something else (a portal's page, say).
+    if (std::none_of(resolved.begin(), resolved.end(), [&](const NameValue& line) {
+            auto it = assets.find(line.first);
+            return it != assets.end() && it->second->ReadsText(line.second);
+        }))
+        throw ConfigError("Not a configuration table: no line gives a known key a value it can read");
     for (const auto& [name, value] : resolved)
         if (auto it = assets.find(name); it != assets.end()) it->second->FromString(value);
 }

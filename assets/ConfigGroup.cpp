@@ -2,12 +2,13 @@
 
 #include "assets/AssetRegistry.h"
 #include "assets/ConfigAsset.h"
+#include "assets/JsonText.h"
 
 namespace {
 
 AssetGroup ReadGroup(const nlohmann::json& entry) {
     if (!entry.is_object())
-        throw std::invalid_argument("an asset group needs an object, got: " + entry.dump());
+        throw std::invalid_argument("an asset group needs an object, got: " + std::string(entry.type_name()));
     AssetGroup group;
     if (auto it = entry.find("activeTarget"); it != entry.end() && !it->is_null())
         group.activeTarget = AssetRegistry::Get<BoolAsset>(it->get<std::string>());
@@ -33,7 +34,7 @@ std::string ConfigGroup::ToJson() {
 }
 
 std::vector<Asset*> ConfigGroup::ReadJsonText(std::string_view text) {
-    return ReadAssetNames(nlohmann::json::parse(text));
+    return ReadAssetNames(JsonText::Parse(text));
 }
 
 void ConfigGroup::ReinitAsset() {

@@ -41,6 +41,7 @@
 
 #include "assets/ForEach.h"
 #include "assets/XReader.h"
+#include "engine/Log.h"
 
 // One entry of a record's field table: the field's name and where it lives in the record.
 template <class T, class M> struct FieldRef {
@@ -98,7 +99,8 @@ public:
         ForEach(record, [&](std::string_view name, const auto& field) { j[std::string(name)] = field; });
     }
     template <HasFields T> static void FromJson(const nlohmann::json& j, T& record) {
-        if (!j.is_object()) throw std::invalid_argument("a record needs a JSON object, got: " + j.dump());
+        if (!j.is_object())
+            throw std::invalid_argument(std::string("a record needs a JSON object, got: ") + j.type_name());
         ForEach(record, [&](std::string_view name, auto& field) {
             auto it = j.find(std::string(name));
             if (it != j.end()) it->get_to(field);
@@ -113,10 +115,10 @@ public:
     template <NamedEnum E> static E EnumFromJson(const nlohmann::json& j) {
         if (j.is_string()) {
             if (auto member = XReader::ParseEnum<E>(j.get<std::string>())) return *member;
-            throw std::invalid_argument("no member named " + j.dump());
+            throw std::invalid_argument("no member named " + engine::Log::Excerpt(j.get<std::string>()));
         }
         if (j.is_number_integer()) return static_cast<E>(j.get<std::underlying_type_t<E>>());
-        throw std::invalid_argument("a member name or number is needed, got: " + j.dump());
+        throw std::invalid_argument(std::string("a member name or number is needed, got: ") + j.type_name());
     }
 };
 

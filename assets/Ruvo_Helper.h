@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "assets/Fields.h"
+#include "assets/JsonText.h"
 #include "assets/XReader.h"
 #include "engine/Log.h"
 
@@ -61,7 +62,7 @@ template <class T> std::optional<T> Ruvo_Helper::GetValue(std::string_view text)
         } else if constexpr (NamedEnum<T>) {
             return XReader::ParseEnum<T>(text);
         } else if constexpr (JsonRecord<T>) {
-            return nlohmann::json::parse(text).template get<T>();
+            return JsonText::Parse(text).template get<T>();
         } else {
             engine::Log::Warning("Unsupported value with type: " + TypeName<T>());
             return std::nullopt;

@@ -20,7 +20,7 @@ bool SuperJson::IsPartitioned(std::string_view text) {
     }
     if (!text.starts_with(partition)) {
         engine::Log::Warning("SuperJson:SplitJsonSections() error - input might not be a partition json:\n" +
-                             std::string(text));
+                             engine::Log::Excerpt(text));
         return false;
     }
     return true;

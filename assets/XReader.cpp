@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace {
 
@@ -65,12 +66,12 @@ int32_t XReader::IntOrWarn(std::string_view text) {
 }
 
 void XReader::WarnIntCell(std::string_view cell) {
-    engine::Log::Warning("Parse int fail: val " + std::string(cell));
+    engine::Log::Warning("Parse int fail: val " + engine::Log::Excerpt(cell));
 }
 
 float XReader::FloatOrWarn(std::string_view text) {
     if (auto value = ParseFloat(text)) return *value;
-    engine::Log::Warning("Parse float fail: val " + std::string(text));
+    engine::Log::Warning("Parse float fail: val " + engine::Log::Excerpt(text));
     return 0;
 }
 
@@ -130,4 +131,10 @@ std::vector<XReader::KeyValue> XReader::GetHorizontalData(std::string_view text,
     for (const KeyValueView& pair : GetHorizontalViews(text, delimiter, storage))
         pairs.emplace_back(std::string(pair.key), std::string(pair.value));
     return pairs;
+}
+
+bool XReader::IsText(std::string_view text) {
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
+    return engine::Utf8::IsValid(text);
 }

@@ -64,6 +64,16 @@ public:
     template <class T> static T LoadVerticleData(std::string_view text, char separator);
     template <class F> static void ParseField(F& field, std::string_view cell);
 
+    // Whether a cell or configuration value reads as an F (a text: when not empty) without
+    // logging anything. Kinds without a text form of their own here read any non-empty text.
+    template <class F> static bool Reads(std::string_view text);
+    // Text: well-formed UTF-8 without control bytes other than tab, line feed and carriage return.
+    static bool IsText(std::string_view text);
+    // Why a text is not a table of T, or nothing when it is one: bytes that are not text, a
+    // header that names none of T's fields, or no row with a cell one of them can read. Columns
+    // T does not know never refuse a table: a newer table may add some. (XReaderTable.h)
+    template <class T> static std::optional<std::string> TableRefusal(std::string_view text, char separator);
+
     template <NamedEnum E> static std::optional<E> ParseEnum(std::string_view text) {
         for (const auto& [name, member] : EnumNames<E>::members)
             if (name == text) return member;
@@ -76,6 +86,28 @@ private:
     static glm::vec3 Vector3OrZero(std::string_view text);
     static void WarnIntCell(std::string_view cell);
 };
+
+template <class F> bool XReader::Reads(std::string_view text) {
+    if (text.empty()) return false;
+    if constexpr (std::is_same_v<F, bool>) {
+        return text.size() == 1;
+    } else if constexpr (std::is_same_v<F, int32_t>) {
+        return ParseInt(text).has_value();
+    } else if constexpr (std::is_same_v<F, float>) {
+        return ParseFloat(text).has_value();
+    } else if constexpr (std::is_same_v<F, glm::vec3>) {
+        std::vector<std::string_view> parts = Split(text, ',');
+        return parts.size() == 3 && ParseFloat(parts[0]) && ParseFloat(parts[1]) && ParseFloat(parts[2]);
+    } else if constexpr (NamedEnum<F>) {
+        return ParseEnum<F>(text).has_value();
+    } else if constexpr (std::is_same_v<F, std::vector<int32_t>>) {
+        for (std::string_view part : Split(text, ','))
+            if (ParseInt(part)) return true;
+        return false;
+    } else {
+        return true;
+    }
+}
 
 template <class T> std::optional<T> XReader::GetValue(std::string_view text) {
     if constexpr (std::is_same_v<T, std::string>) {

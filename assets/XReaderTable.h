@@ -2,6 +2,7 @@
 // The table reader: tab-separated tables with a header row of field names (the song catalog, the
 // shop items) become lists of records. Include this header where XReader::Load or
 // XReader::LoadVerticleData is used.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +120,31 @@ template <class T> std::optional<std::vector<T>> XReader::Load(std::string_view 
         }
     }
     return records;
+}
+
+template <class T> std::optional<std::string> XReader::TableRefusal(std::string_view text, char separator) {
+    if (!IsText(text)) return "not text";
+    bool reads = false;
+    const auto probes = Fields::Setters<T>([&reads](auto& field, std::string_view cell) {
+        reads = Reads<std::remove_cvref_t<decltype(field)>>(cell);
+    });
+    std::vector<std::string_view> lines = Split(text, '\n');
+    std::vector<const typename Fields::Setter<T>*> columns;
+    for (std::string_view name : Split(lines.empty() ? std::string_view() : lines[0], separator))
+        if (!Trim(name).empty()) columns.push_back(xreader_detail::FindSetter<T>(probes, Trim(name)));
+    if (std::none_of(columns.begin(), columns.end(), [](const auto* column) { return column != nullptr; }))
+        return "no column it knows in the header";
+    T scratch{};
+    for (size_t l = 1; l < lines.size(); ++l) {
+        std::vector<std::string_view> cells = Split(lines[l], separator);
+        for (size_t c = 0; c < cells.size() && c < columns.size(); ++c) {
+            if (columns[c] == nullptr) continue;
+            reads = false;
+            columns[c]->set(scratch, Trim(cells[c]));
+            if (reads) return std::nullopt;
+        }
+    }
+    return "no row it can read";
 }
 
 template <class T> T XReader::LoadVerticleData(std::string_view text, char separator) {

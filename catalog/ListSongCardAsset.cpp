@@ -8,6 +8,7 @@
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
+#include "assets/JsonText.h"
 #include "assets/StringAsset.h"
 #include "assets/XReaderTable.h"
 #include "delivery/ContentAddress.h"
@@ -111,6 +112,15 @@ bool ListSongCardAsset::IsRemoteAddress(std::string_view url) {
 }
 
 void ListSongCardAsset::FromCSV(std::string_view text) {
+    TryFromCSV(text);
+}
+
+bool ListSongCardAsset::TryFromCSV(std::string_view text) {
+    if (!text.empty())
+        if (std::optional<std::string> refusal = XReader::TableRefusal<SongCardData>(text, '\t')) {
+            engine::Log::Warning("Song catalog refused: " + *refusal);
+            return false;
+        }
     std::vector<SongCardData> list =
         XReader::Load<SongCardData>(NameEnumCells(text), '\t').value_or(std::vector<SongCardData>{});
     // Addresses may name the content host by placeholder. Rows keep them filled in, so every
@@ -132,13 +142,14 @@ void ListSongCardAsset::FromCSV(std::string_view text) {
         return true;
     });
     Value(std::move(list));
+    return true;
 }
 
 void ListSongCardAsset::UpdateLocalSongList(std::string_view json) {
     if (localSongList == nullptr || enableLocalSong == nullptr || !enableLocalSong->Value() || json.empty())
         return;
     try {
-        localSongList->Value(nlohmann::json::parse(json).get<SongListData>().listSongCard);
+        localSongList->Value(JsonText::Parse(json).get<SongListData>().listSongCard);
     } catch (const std::exception&) {
         // A damaged file of the player's own songs leaves the catalog as it is.
     }

@@ -60,6 +60,9 @@ public:
     void SetSongListCount(int32_t count);
 
     void FromCSV(std::string_view text) override;
+    // FromCSV that reports whether it took the text: one that is not a catalog at all (see
+    // XReader::TableRefusal) is refused with a warning and changes nothing.
+    bool TryFromCSV(std::string_view text);
     void UpdateLocalSongList(std::string_view json);
     void InsertSong(const SongCardData& data);
     void RemoveSong(const SongCardData& data);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "assets/JsonText.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -15,7 +16,7 @@ void EmbedCollection::LoadAuthoring(const nlohmann::json& entry) {
         std::string name = source->get<std::string>();
         std::optional<std::string> text = engine::Resources::Text(name);
         if (!text) throw std::invalid_argument("built-in text " + name + " is missing");
-        listEmbed = nlohmann::json::parse(*text).at("listEmbed").get<std::vector<EmbedItem>>();
+        listEmbed = JsonText::Parse(*text).at("listEmbed").get<std::vector<EmbedItem>>();
     }
     map.reset();
 }

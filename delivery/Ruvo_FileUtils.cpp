@@ -6,6 +6,7 @@
 
 #include "analytics/Ruvo_Analytics.h"
 #include "assets/AssetRegistry.h"
+#include "assets/JsonText.h"
 #include "assets/ListStringAsset.h"
 #include "assets/StringAsset.h"
 #include "delivery/ContentAddress.h"
@@ -28,43 +29,83 @@ static engine::ResetHook reset([] { instance = nullptr; });
 
 constexpr std::uint8_t recordMagic[4] = {'O', 'R', 'B', 'R'};
 constexpr std::uint8_t recordFormVersion = 1;
-// Records hold a handful of nested lists at most; anything deeper is damage, and reading it as
-// it stands would take one stack frame per level.
-constexpr int recordMaxDepth = 64;
+enum class CborShape { Whole, TooDeep, Unreadable };
 
-// Walks a record's CBOR once, building nothing, and stops at the first list or member table
-// nested deeper than recordMaxDepth.
-class RecordDepthCheck : public nlohmann::json_sax<nlohmann::json> {
-public:
-    bool tooDeep = false;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return Enter(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return Leave(); }
-    bool start_array(std::size_t) override { return Enter(); }
-    bool end_array() override { return Leave(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-private:
-    int depth = 0;
-    bool Enter() {
-        tooDeep = ++depth > recordMaxDepth;
-        return !tooDeep;
-    }
-    bool Leave() {
-        --depth;
-        return true;
-    }
-};
+// Walks a record's CBOR once, item header by item header, without building anything and
+// without recursion, and stops at the first list, member table or chunked string nested deeper
+// than JsonText::MaxDepth, or at the first header that cannot be read. The library's reader
+// recurses into each chunk of a chunked string (a chunk may itself be chunked), so 12 KB of such
+// headers would end the game; a chunk must be a plain string of its parent's kind.
+CborShape WalkCbor(std::span<const std::uint8_t> bytes) {
+    struct Open {
+        std::uint64_t itemsLeft = 0; // of a list or table of known length
+        bool endsWithBreak = false;
+        int chunkKind = -1; // the major type of a chunked string's chunks; -1: a list or table
+    };
+    std::vector<Open> open;
+    size_t at = 0;
+    // One item has ended: it counts towards the list or table around it, which may end too.
+    auto itemEnded = [&open] {
+        while (!open.empty() && !open.back().endsWithBreak && --open.back().itemsLeft == 0)
+            open.pop_back();
+    };
+    do {
+        if (at >= bytes.size()) return CborShape::Unreadable;
+        const std::uint8_t head = bytes[at++];
+        const int major = head >> 5, info = head & 0x1F;
+        const bool chunk = !open.empty() && open.back().chunkKind >= 0;
+        if (head == 0xFF) { // the end of a list, table or string of unknown length
+            if (open.empty() || !open.back().endsWithBreak) return CborShape::Unreadable;
+            open.pop_back();
+            itemEnded();
+            continue;
+        }
+        if (chunk && (major != open.back().chunkKind || info == 31)) return CborShape::Unreadable;
+        std::uint64_t argument = static_cast<std::uint64_t>(info);
+        if (info >= 28 && info <= 30) return CborShape::Unreadable;
+        if (info >= 24 && info <= 27) {
+            const size_t size = size_t{1} << (info - 24);
+            if (bytes.size() - at < size) return CborShape::Unreadable;
+            argument = 0;
+            for (size_t k = 0; k < size; ++k)
+                argument = (argument << 8) | bytes[at++];
+        }
+        const std::uint64_t left = bytes.size() - at;
+        switch (major) {
+        case 2: // byte string
+        case 3: // text string
+            if (info == 31) {
+                open.push_back({0, true, major});
+                break;
+            }
+            if (argument > left) return CborShape::Unreadable;
+            at += static_cast<size_t>(argument);
+            itemEnded();
+            break;
+        case 4: // list
+        case 5: // table: two items per member
+            if (open.size() >= static_cast<size_t>(JsonText::MaxDepth)) return CborShape::TooDeep;
+            if (info == 31) {
+                open.push_back({0, true, -1});
+            } else if (argument > left) { // every item takes a byte at least
+                return CborShape::Unreadable;
+            } else if (argument == 0) {
+                itemEnded();
+            } else {
+                open.push_back({major == 5 ? argument * 2 : argument, false, -1});
+            }
+            break;
+        case 6: // a tag belongs to the item after it
+            if (info == 31) return CborShape::Unreadable;
+            break;
+        default: // numbers and simple values
+            if (info == 31) return CborShape::Unreadable;
+            itemEnded();
+            break;
+        }
+    } while (!open.empty());
+    return CborShape::Whole;
+}
 
 std::string ForwardSlashes(std::string_view path) {
     std::string result(path);
@@ -93,7 +134,7 @@ struct DisposeUnlessDone {
 
 std::optional<::CacheVersion> ParseTable(std::string_view text, std::string_view where) {
     try {
-        return nlohmann::json::parse(text).get<::CacheVersion>();
+        return JsonText::Parse(text).get<::CacheVersion>();
     } catch (const std::exception& error) {
         engine::Log::Warning("Damaged version table " + std::string(where) + ": " + error.what());
         return std::nullopt;
@@ -351,10 +392,9 @@ std::optional<nlohmann::json> Ruvo_FileUtils::UnwrapRecord(std::span<const std::
         return std::nullopt;
     }
     std::span<const std::uint8_t> body = bytes.subspan(header);
-    RecordDepthCheck depth;
-    if (!nlohmann::json::sax_parse(body.begin(), body.end(), &depth, nlohmann::json::input_format_t::cbor)) {
-        engine::Log::Warning(depth.tooDeep ? "Damaged record: nested too deeply"
-                                           : "Damaged record: unreadable data");
+    if (CborShape shape = WalkCbor(body); shape != CborShape::Whole) {
+        engine::Log::Warning(shape == CborShape::TooDeep ? "Damaged record: nested too deeply"
+                                                         : "Damaged record: unreadable data");
         return std::nullopt;
     }
     // The reader throws for a list or table that claims more members than memory could hold,

@@ -1,6 +1,9 @@
 #include "engine/Log.h"
 
+#include "engine/Utf8.h"
+
 #include <algorithm>
+#include <fmt/format.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -18,13 +21,75 @@ struct LogState {
     }
 };
 
+constexpr spdlog::level::level_enum levels[] = {spdlog::level::debug, spdlog::level::info,
+                                                spdlog::level::warn, spdlog::level::err};
+
 LogState& State() {
     static LogState state;
     return state;
 }
 
+// Appends the text escaped, keeping line feeds and tabs as they are when `keepLines`, and stops
+// before `maxBytes` of the input; returns how much of the input was taken.
+size_t AppendEscaped(std::string& out, std::string_view text, bool keepLines, size_t maxBytes) {
+    size_t at = 0;
+    while (at < text.size() && at < maxBytes) {
+        auto byte = static_cast<unsigned char>(text[at]);
+        size_t length = Utf8::SequenceLength(text, at);
+        if (length == 0) {
+            out += fmt::format("\\x{:02x}", byte);
+            ++at;
+            continue;
+        }
+        if (at + length > maxBytes) break;
+        unsigned second = length == 2 ? static_cast<unsigned char>(text[at + 1]) : 0;
+        if (byte == 0xC2 && second >= 0x80 && second <= 0x9F) {
+            out += fmt::format("\\u{{{:02x}}}", second); // C1 controls
+        } else if ((byte == '\n' || byte == '\t') && keepLines) {
+            out += static_cast<char>(byte);
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += fmt::format("\\x{:02x}", byte);
+        } else {
+            out.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    return at;
+}
+
+// What is printed: the line as written, its line breaks kept, every other unsafe byte escaped.
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text, true, text.size());
+    return out;
+}
+
 } // namespace
 
+std::string Log::Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text, false, text.size());
+    return out;
+}
+
+std::string Log::Excerpt(std::string_view text, size_t maxBytes) {
+    std::string out;
+    size_t taken = AppendEscaped(out, text, false, maxBytes);
+    if (taken < text.size()) out += fmt::format("... ({} bytes in all)", text.size());
+    return out;
+}
+
+void Log::Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
 void Log::Info(std::string_view text) {
     Write(LogLevel::Info, text);
 }
@@ -42,22 +107,25 @@ void Log::Write(LogLevel level, std::string_view text) {
         for (LogCapture* capture : state.captures)
             capture->Append(level, text);
     }
+    if (!state.logger->should_log(levels[static_cast<int>(level)])) return;
+    std::string printable = Printable(text);
     switch (level) {
+    case LogLevel::Debug:
+        state.logger->debug("{}", printable);
+        break;
     case LogLevel::Info:
-        state.logger->info("{}", text);
+        state.logger->info("{}", printable);
         break;
     case LogLevel::Warning:
-        state.logger->warn("{}", text);
+        state.logger->warn("{}", printable);
         break;
     case LogLevel::Error:
-        state.logger->error("{}", text);
+        state.logger->error("{}", printable);
         break;
     }
 }
 
 void Log::SetPrintLevel(LogLevel level) {
-    static constexpr spdlog::level::level_enum levels[] = {spdlog::level::info, spdlog::level::warn,
-                                                           spdlog::level::err};
     State().logger->set_level(levels[static_cast<int>(level)]);
 }
 

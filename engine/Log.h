@@ -1,6 +1,7 @@
 #pragma once
-// Info, warning and error lines for the whole game, plus a capture sink so tests can assert on
-// the exact texts that were logged.
+// Debug, info, warning and error lines for the whole game, plus a capture sink so tests can
+// assert on the exact texts that were logged. What is printed never carries raw control bytes or
+// bytes that are not UTF-8: a line comes out as it was written with those escaped.
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -8,7 +9,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -17,6 +18,7 @@ struct LogLine {
 
 class Log {
 public:
+    static void Debug(std::string_view text);
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -24,6 +26,14 @@ public:
 
     // Lines below this level are not printed (they still reach captures). Default: Info.
     static void SetPrintLevel(LogLevel level);
+
+    // A text from outside (a download, a stored file, a player's file) as a log line may carry
+    // it: at most `maxBytes` of it, escaped as Escaped does, and when cut, the whole length
+    // after it. Whole texts belong at debug level.
+    static std::string Excerpt(std::string_view text, size_t maxBytes = 300);
+    // Control bytes (line feed and tab included), C1 controls and bytes that are not UTF-8
+    // written as \n, \t, \r, \xNN or \u{NN}; everything else as it stands.
+    static std::string Escaped(std::string_view text);
 };
 
 // Records every line logged while it lives (from any thread). Several may be alive at once.

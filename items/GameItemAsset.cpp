@@ -10,6 +10,10 @@ void GameItemAsset::FromString(std::string_view text) {
 
 bool GameItemAsset::TryFromString(std::string_view text) {
     std::optional<std::vector<GameItemData>> rows;
+    if (std::optional<std::string> refusal = XReader::TableRefusal<GameItemData>(text, '\t')) {
+        engine::Log::Warning("Game items table refused: " + *refusal);
+        return false;
+    }
     try {
         rows = XReader::Load<GameItemData>(text, '\t');
     } catch (const std::exception& error) {

@@ -190,7 +190,7 @@ engine::Task Ruvo_Splash::ConfigsTask() {
             engine::Log::Warning("Load Error - " + cache + "\n" + url);
             std::string copy;
             if (CachedCopy(cache, copy) && AB::CaseManager(copy).caseMap.size() > 0) {
-                engine::Log::Warning("Using cached config - " + cache + "\n" + copy);
+                engine::Log::Warning("Using cached config - " + cache + "\n" + engine::Log::Excerpt(copy));
                 ApplyAB(copy);
             } else {
                 ApplyAB(abTestLocalConfig);
@@ -211,7 +211,7 @@ engine::Task Ruvo_Splash::ConfigsTask() {
             engine::Log::Warning("Load Error - \n" + url);
             std::string copy;
             if (CachedCopy(cache, copy)) {
-                engine::Log::Warning("Using cached config - " + cache + "\n" + copy);
+                engine::Log::Warning("Using cached config - " + cache + "\n" + engine::Log::Excerpt(copy));
                 gameItem->TryFromString(copy);
             }
             // Otherwise the table keeps its build-time value.
@@ -227,8 +227,7 @@ engine::Task Ruvo_Splash::ConfigsTask() {
             co_await engine::WaitEndOfFrame();
         bool applied = false;
         if (fetched->ok) {
-            OnUpdateSongList(fetched->text);
-            applied = songist == nullptr || songist->Count() > 0;
+            applied = OnUpdateSongList(fetched->text) && (songist == nullptr || songist->Count() > 0);
             if (applied)
                 Ruvo_Web::SaveConfig(fetched->text, cache);
             else
@@ -236,8 +235,8 @@ engine::Task Ruvo_Splash::ConfigsTask() {
         }
         if (!applied) {
             std::string copy;
-            if (!(CachedCopy(cache, copy) &&
-                  (OnUpdateSongList(copy), songist == nullptr || songist->Count() > 0)))
+            if (!(CachedCopy(cache, copy) && OnUpdateSongList(copy) &&
+                  (songist == nullptr || songist->Count() > 0)))
                 OnUpdateSongList(songListLocal);
         }
     }
@@ -259,7 +258,8 @@ engine::Task Ruvo_Splash::ConfigsTask() {
         std::string type = item.requestType, url = item.URL;
         info->onComplete = [asset, type, url, remaining](const std::string& text) {
             engine::Log::Info("Load Success - " + asset->CacheName() + "\n" + type + "\n" + url + "\n" +
-                              text);
+                              engine::Log::Excerpt(text));
+            engine::Log::Debug(text);
             asset->FromJson(text);
             --*remaining;
         };
@@ -276,12 +276,14 @@ engine::Task Ruvo_Splash::ConfigsTask() {
     if (onConfigsDone) onConfigsDone();
 }
 
-void Ruvo_Splash::OnUpdateSongList(const std::string& text) {
-    if (songist == nullptr) return;
-    songist->FromCSV(text);
-    if (enableLocalSong == nullptr || !enableLocalSong->Value() || songist->localSongList == nullptr) return;
+bool Ruvo_Splash::OnUpdateSongList(const std::string& text) {
+    if (songist == nullptr) return true;
+    if (!songist->TryFromCSV(text)) return false;
+    if (enableLocalSong == nullptr || !enableLocalSong->Value() || songist->localSongList == nullptr)
+        return true;
     songist->localSongList->Value({});
     auto bytes = engine::Files::ReadAll(engine::Paths::DataDir() / Ruvo_FileUtils::CONFIG_PATH /
                                         songist->localSongList->CacheName());
     if (bytes && !bytes->empty() && IsUtf8(*bytes)) songist->UpdateLocalSongList(*bytes);
+    return true;
 }

@@ -84,7 +84,8 @@ public:
 
     std::string GloBalConfigURL() const { return isIOS ? GlobalConfigUrl_iOS : GlobalConfigUrl_Android; }
     void UpdateProgress(float x);
-    void OnUpdateSongList(const std::string& text);
+    // Whether the catalog took the text (one that is not a catalog is refused).
+    bool OnUpdateSongList(const std::string& text);
     // The progress shown for a sum of the two tasks' progress: half of it, rounded to hundredths
     // with halves to the even neighbour.
     static float ShownProgress(float sum);

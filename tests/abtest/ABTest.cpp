@@ -197,3 +197,20 @@ TEST_F(ABTest, BadDefinitionsAreReportedAndSkipped) {
     user.Set("", "x");
     EXPECT_TRUE(capture.HasWarning("Set error - caseId & optionId should not be null or emtpy!"));
 }
+
+// A case nested 70,000 levels deep once ended every start while the host served it. It is
+// refused like any unreadable case, the other cases still count, and the warnings carry a
+// short, escaped excerpt of the text rather than the whole of it.
+TEST_F(ABTest, ADeeplyNestedCaseIsRefusedWithAShortWarning) {
+    LogCapture capture;
+    const std::string deep = "-----deep\n{\"options\": " + std::string(70000, '[') + "\n";
+    AB& engine = Start(1, deep + "-----raw\n\x1b[2J\xff\n" + cases);
+    EXPECT_EQ(engine._manager->TryGetCaseById("deep"), nullptr);
+    EXPECT_NE(engine._manager->TryGetCaseById("speed_test"), nullptr);
+    ASSERT_TRUE(capture.Contains(engine::LogLevel::Warning, "Parse failed: deep\n"));
+    for (const engine::LogLine& line : capture.Lines()) {
+        if (line.level == engine::LogLevel::Debug) continue;
+        EXPECT_LT(line.text.size(), 1000u) << line.text.substr(0, 80);
+        EXPECT_EQ(line.text.find_first_of("\x1b\xff"), std::string::npos) << line.text.substr(0, 80);
+    }
+}

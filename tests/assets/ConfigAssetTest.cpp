@@ -90,10 +90,15 @@ TEST_F(ConfigAssetTest, NameWithoutValueForTheCountryIsReportedAndSkipped) {
 }
 
 TEST_F(ConfigAssetTest, TextsThatFailAsAWholeChangeNothing) {
-    for (const std::string text : {"ballSpeed\t7\nballJumpCount\t5\nballSpeed\t8\n",
-                                   // Two empty lines are two equal (empty) keys.
-                                   "ballSpeed\t7\n\nballJumpCount\t5\n\n\n",
-                                   "ballSpeed\t7\ndefault-ballSpeed\t8\nballJumpCount\t5\n"}) {
+    for (const std::string& text : std::initializer_list<std::string>{
+             "ballSpeed\t7\nballJumpCount\t5\nballSpeed\t8\n",
+             // Two empty lines are two equal (empty) keys.
+             "ballSpeed\t7\n\nballJumpCount\t5\n\n\n",
+             "ballSpeed\t7\ndefault-ballSpeed\t8\nballJumpCount\t5\n",
+             // Not a configuration table at all: a portal's page, bytes that
+             // are not text, lines that give no known key a readable value.
+             "<html><body>Please sign in</body></html>\n", std::string("ballSpeed\t7\n\x00\xff", 14),
+             "ballSpeed\tfast\nnewKey\t1\n"}) {
         EXPECT_THROW(config.FromCSV(text), ConfigError) << text;
         ExpectUnchanged();
     }
@@ -102,6 +107,9 @@ TEST_F(ConfigAssetTest, TextsThatFailAsAWholeChangeNothing) {
     } catch (const ConfigError& error) {
         EXPECT_STREQ(error.what(), "Duplicate key \"homeTitle\" on lines 1 and 3");
     }
+    // Keys it does not know never refuse a table that gives a known one a value.
+    config.FromCSV("newKey\tx\nballSpeed\t6\n");
+    EXPECT_EQ(speed.Value(), 6.f);
     // One empty line (a text ending in two line feeds) is harmless.
     config.FromCSV("ballSpeed\t7\n\n");
     EXPECT_EQ(speed.Value(), 7.f);
@@ -110,8 +118,8 @@ TEST_F(ConfigAssetTest, TextsThatFailAsAWholeChangeNothing) {
 TEST_F(ConfigAssetTest, ValuesAnAssetCannotReadAreReportedByThatAsset) {
     LogCapture capture;
     // Keys are variable names: the asset's own name matches nothing.
-    config.FromCSV("ball.speed\t9\nendlessOn\ttrue\nballJumpCount\tmany\nhomeTitle\t\n");
-    EXPECT_EQ(speed.Value(), 1.5f);
+    config.FromCSV("ball.speed\t9\nendlessOn\ttrue\nballJumpCount\tmany\nhomeTitle\t\nballSpeed\t2.5\n");
+    EXPECT_EQ(speed.Value(), 2.5f);
     EXPECT_FALSE(endless.Value());
     EXPECT_EQ(jumps.Value(), 0);
     EXPECT_EQ(title.Value(), "Orbalo");

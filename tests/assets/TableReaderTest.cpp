@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "assets/XReaderTable.h"
 #include "engine/Log.h"
@@ -93,4 +94,22 @@ TEST_F(TableReaderTest, VectorCellsNeedThreeParts) {
         XReader::ParseField(field, c.cell);
         EXPECT_EQ(field, c.value) << c.cell;
     }
+}
+
+// A text that is not a table of the record's kind at all, against one that only adds columns.
+TEST_F(TableReaderTest, RefusalSaysWhenATextIsNoTableOfTheKind) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"<!DOCTYPE html>\n<html><body>Please sign in</body></html>\n", "no column it knows in the header"},
+        {std::string("name\tscore\n\x89PNG\x1a\n", 17), "not text"},
+        {"name\tscore\nBob\t\xff\n", "not text"},
+        {"score\tspeed\tkind\nmany\tfast\tNone\n\t\t\n", "no row it can read"},
+        {"score\n", "no row it can read"},
+        {"newColumn\tscore\tlater\nx\t12\ty\n", std::nullopt},
+        {"Song Name\nBob\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XReader::TableRefusal<Row>(c.text, '\t'), c.refusal) << c.text;
 }

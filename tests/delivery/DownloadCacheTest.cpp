@@ -417,6 +417,11 @@ TEST(DownloadCacheRecords, HostileRecordsAreRefusedAsDamaged) {
          "Damaged record: nested too deeply"},
         {"lists nested one level too deep", record({repeat(0x81, 65), {0x00}}),
          "Damaged record: nested too deeply"},
+        // The reader takes a chunk of a chunked string as a string of its own, chunked again.
+        {"chunked byte strings inside one another, 12 KB", record({repeat(0x5f, 12 << 10)}),
+         "Damaged record: unreadable data"},
+        {"chunked texts inside one another, 12 KB", record({repeat(0x7f, 12 << 10)}),
+         "Damaged record: unreadable data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,6 +437,7 @@ TEST(DownloadCacheRecords, HostileRecordsAreRefusedAsDamaged) {
     for (int level = 0; level < 64; ++level)
         inner = &inner->at(0);
     EXPECT_EQ(*inner, 7);
+    EXPECT_EQ(Ruvo_FileUtils::UnwrapRecord(record({{0x7f, 0x61, 'a', 0x62, 'b', 'c', 0xff}})), "abc");
 }
 
 TEST_F(DownloadCache, LocalFilesAreWrittenWholeAndReadBack) {

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 
 #include "abtest/ABAsset.h"
@@ -127,12 +128,65 @@ TEST_F(StartupTest, BadTablesFromTheNetworkAreReportedAndTheCachedCopiesUsed) {
     ASSERT_GT(Start(server.Host()), 0);
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Configuration table refused: "));
     EXPECT_TRUE(capture.HasWarning("A/B test data refused: no readable case"));
-    EXPECT_TRUE(capture.HasWarning("Game items table refused: no rows"));
+    EXPECT_TRUE(capture.HasWarning("Game items table refused: no column it knows in the header"));
     EXPECT_TRUE(capture.HasWarning("Song catalog refused: no readable song"));
     EXPECT_EQ(MinDistance(), 0.4f);
     EXPECT_EQ(Items(), 7u);
     EXPECT_EQ(Songs(), songs);
     EXPECT_EQ(User().m_status, AB::UserDataStatus::DataValidated);
+}
+
+// What a captive portal, a broken proxy or a bad upload serves in place of the tables: each is
+// refused with a warning, and the last good copies stay cached for the next offline start.
+TEST_F(StartupTest, JunkServedAsTablesNeverReplacesTheCachedCopies) {
+    {
+        ContentServer server;
+        ServeShipped(server);
+        server.Serve(configPath, "levelMinTimeDistance\t0.4\n");
+        server.Serve(tables + "game_items.tsv",
+                     "Name\tID\tCategory\nDawn\t1\tShop_Theme\nHarbor\t2\tShop_Theme\n");
+        ASSERT_GT(Start(server.Host()), 0);
+    }
+    const int songs = Songs();
+    std::string noise(64 << 10, '\0');
+    std::mt19937 random(7);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    const std::string portal =
+        "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
+        "<body><form action=\"/login\">Please sign in\tto continue</form></body></html>\n";
+    struct Junk {
+        std::string name, config, items, catalog;
+    } junk[] = {
+        {"a captive portal's page", portal, portal, portal},
+        {"64 KB of random bytes", noise, noise, noise},
+        {"rows whose every value is bad", "levelMinTimeDistance\tfar\nballSpeed\tquick\nnewKey\t1\n",
+         "Name\tID\tCategory\n\tx\tNoSuchCategory\n\t-\t?\n", "id\tBPM\ttype\nx\tfast\tNoSuchType\n"},
+    };
+    for (const Junk& j : junk) {
+        Restart();
+        {
+            ContentServer server;
+            ServeShipped(server);
+            server.Serve(configPath, j.config);
+            server.Serve(tables + "game_items.tsv", j.items);
+            server.Serve(tables + "songlist.tsv", j.catalog);
+            server.Serve(tables + "abtest_cases.txt", j.config);
+            engine::LogCapture capture;
+            ASSERT_GT(Start(server.Host()), 0) << j.name;
+            EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning,
+                                         "Configuration table refused: Not a configuration table"))
+                << j.name;
+            EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Game items table refused: ")) << j.name;
+            EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Song catalog refused: ")) << j.name;
+            EXPECT_TRUE(capture.HasWarning("A/B test data refused: no readable case")) << j.name;
+        }
+        Restart();
+        ASSERT_GT(Start(Offline()), 0) << j.name;
+        EXPECT_EQ(MinDistance(), 0.4f) << j.name;
+        EXPECT_EQ(Items(), 2u) << j.name;
+        EXPECT_EQ(Songs(), songs) << j.name;
+    }
 }
 
 TEST_F(StartupTest, AServerThatHangsStillLetsTheGameStartWithinTheTimeOuts) {
