@@ -43,7 +43,9 @@ struct Store {
     struct Failure {
         int code = SQLITE_OK; // primary result code
         std::string message;
-        bool damaged() const { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
+        // A database of another shape: its table "prefs" lacks columns this store needs.
+        bool foreign = false;
+        bool damaged() const { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || foreign; }
         bool busy() const { return code == SQLITE_BUSY || code == SQLITE_LOCKED; }
     };
 
@@ -87,6 +89,30 @@ struct Store {
         return {};
     }
 
+    // A table "prefs" made by something else (or an older build) may lack the columns read and
+    // written here; more columns than these are fine.
+    Failure CheckColumns() {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc);
+        std::set<std::string> columns;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            if (const unsigned char* name = sqlite3_column_text(stmt, 0))
+                columns.emplace(reinterpret_cast<const char*>(name));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) return Fail(rc);
+        std::string missing, present;
+        for (const char* needed : {"key", "kind", "ivalue", "fvalue", "svalue"})
+            if (!columns.contains(needed)) missing += (missing.empty() ? "" : ", ") + std::string(needed);
+        if (missing.empty()) return {};
+        for (const std::string& column : columns)
+            present += (present.empty() ? "" : ", ") + column;
+        Failure failure{SQLITE_FORMAT,
+                        "its table prefs has the columns " + present + " and lacks " + missing};
+        failure.foreign = true;
+        return failure;
+    }
+
     // A failed quick check reports what it found instead of "ok".
     Failure QuickCheck() {
         sqlite3_stmt* stmt = nullptr;
@@ -120,6 +146,7 @@ struct Store {
                                               nullptr, nullptr, nullptr);
                     create != SQLITE_OK)
                     failure = Fail(create);
+            if (failure.code == SQLITE_OK) failure = CheckColumns();
             if (failure.code == SQLITE_OK) failure = LoadAll();
         }
         if (failure.code != SQLITE_OK) Close();
@@ -217,13 +244,15 @@ struct Store {
         std::string error;
         std::optional<fs::path> aside = SetAside(error);
         if (!aside) {
-            Log::Error("The preferences database " + path.string() + " is damaged (" + failure.message +
-                       ") and could not be moved aside (" + error +
+            Log::Error("The preferences database " + path.string() +
+                       (failure.foreign ? " is not one this game can use (" : " is damaged (") +
+                       failure.message + ") and could not be moved aside (" + error +
                        "); the game starts with default preferences, kept for this run only");
             unavailable = true;
             return;
         }
-        Log::Error("The preferences database " + path.string() + " is damaged (" + failure.message +
+        Log::Error("The preferences database " + path.string() +
+                   (failure.foreign ? " is not one this game can use (" : " is damaged (") + failure.message +
                    "); it was moved to " + aside->string() + " and the game starts with default preferences");
         if (Failure f = OpenAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); f.code != SQLITE_OK)
             Log::Error("Cannot create a new preferences database " + path.string() + ": " + f.message +
@@ -247,8 +276,10 @@ struct Store {
         if (ok && clearAll) ok = Exec(db, "DELETE FROM prefs");
         sqlite3_stmt* put = nullptr;
         sqlite3_stmt* del = nullptr;
-        ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-                                      &put, nullptr) == SQLITE_OK;
+        ok = ok && sqlite3_prepare_v2(db,
+                                      "INSERT OR REPLACE INTO prefs (key, kind, ivalue, fvalue, svalue) "
+                                      "VALUES (?1, ?2, ?3, ?4, ?5)",
+                                      -1, &put, nullptr) == SQLITE_OK;
         ok = ok && sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &del, nullptr) == SQLITE_OK;
         for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
             const std::string& key = *it;

@@ -288,3 +288,35 @@ TEST_F(PrefsTest, EachDamagedStoreIsKeptUnderItsOwnNameAHandfulAtMost) {
     for (int round = 2; round < 7; ++round)
         EXPECT_NE(std::find(kept.begin(), kept.end(), damages[round]), kept.end()) << round;
 }
+
+// A table "prefs" of another shape: one that only adds columns is used as it is; one that lacks
+// the store's columns (another program's, say) is kept aside under its own name and a new store
+// begins, instead of a store never written again behind "no such column: key" at every start.
+TEST_F(PrefsTest, APrefsTableOfAnotherShapeIsUsedOrKeptAside) {
+    fs::path db = Prefs::DatabasePath();
+    Sql(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, "
+            "svalue TEXT, note TEXT); INSERT INTO prefs VALUES ('kept', 0, 5, NULL, NULL, 'x');");
+    EXPECT_EQ(Prefs::GetInt("kept"), 5);
+    Prefs::SetInt("kept", 6);
+    EXPECT_TRUE(Prefs::Save());
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("kept"), 6);
+
+    Restart();
+    fs::remove(db);
+    Sql(db, "CREATE TABLE prefs (name TEXT, value TEXT); INSERT INTO prefs VALUES ('volume', '3');");
+    const std::string foreign = Bytes(db);
+    LogCapture capture;
+    EXPECT_EQ(Prefs::GetInt("volume", -1), -1);
+    EXPECT_TRUE(capture.Has(
+        LogLevel::Error, "The preferences database " + db.string() +
+                             " is not one this game can use (its table prefs has the columns name, value and "
+                             "lacks key, kind, ivalue, fvalue, svalue); it was moved to " +
+                             db.string() + ".damaged and the game starts with default preferences"))
+        << (capture.Errors().empty() ? "" : capture.Errors().front());
+    EXPECT_EQ(Bytes(db.string() + ".damaged"), foreign);
+    Prefs::SetInt("volume", 4);
+    EXPECT_TRUE(Prefs::Save());
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("volume"), 4);
+}
