@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "audio/native/BeatDetector.h"
@@ -67,6 +68,18 @@ bool WriteFeatures(const std::string& file, const std::string& dir, std::string&
     return true;
 }
 
+// Why the name cannot be a music file to analyse, or nothing: the decoders would report a
+// folder as an empty file and wait on a pipe.
+std::optional<std::string> NotAMusicFile(const std::string& file) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "a folder, not a music file";
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file (a device or pipe), not a music file";
+    return std::nullopt;
+}
+
 int RunBeats(const BeatsOptions& options, std::FILE* out) {
     nlohmann::json all = nlohmann::json::array();
     int exitCode = 0;
@@ -76,12 +89,15 @@ int RunBeats(const BeatsOptions& options, std::FILE* out) {
         if (count > 1) std::cerr << "[" << i + 1 << "/" << count << "] " << file << "\n";
         BeatDetector::Result result;
         std::string error;
-        if (!options.featuresDir.empty() && !WriteFeatures(file, options.featuresDir, error)) {
+        if (std::optional<std::string> problem = NotAMusicFile(file)) error = *problem;
+        if (error.empty() && !options.featuresDir.empty() &&
+            !WriteFeatures(file, options.featuresDir, error)) {
             exitCode = 1;
             std::cerr << "error: " << file << ": " << error << "\n";
             continue;
         }
-        if (!BeatDetector::Analyse(file, result, error, options.handBuilt ? nullptr : BeatModel::Shipped())) {
+        if (!error.empty() ||
+            !BeatDetector::Analyse(file, result, error, options.handBuilt ? nullptr : BeatModel::Shipped())) {
             exitCode = 1;
             if (options.json)
                 all.push_back({{"file", file}, {"error", error}});

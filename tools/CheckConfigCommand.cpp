@@ -53,27 +53,11 @@ struct CheckConfigOptions {
 
 constexpr size_t MaxLineWidth = 200;
 
-// A line of the table as the designer can read it in a terminal: control characters escaped,
-// long lines cut.
+// A line of the table as the designer can read it in a terminal: control characters (C1 ones
+// included) and bytes that are not UTF-8 escaped, long lines cut.
 std::string Printable(std::string_view text) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        if (out.size() >= MaxLineWidth) {
-            out += "...";
-            break;
-        }
-        if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c < 0x20 || c == 0x7F)
-            out += std::string("\\x") + hex[c >> 4] + hex[c & 15];
-        else
-            out += char(c);
-    }
+    std::string out = engine::Log::Escaped(text.substr(0, MaxLineWidth));
+    if (text.size() > MaxLineWidth) out += "...";
     return out;
 }
 

@@ -12,7 +12,8 @@
 namespace {
 
 // Why the game could not play this file, or nothing: the reader's own refusal, a file without
-// tracks, and whatever the note generation refuses (a zero division, a zero tempo).
+// tracks or without notes, and whatever the note generation refuses (a zero division, a zero
+// tempo).
 std::optional<std::string> Unplayable(const std::vector<uint8_t>& bytes) {
     try {
         BinaryContentFile file(bytes);
@@ -25,8 +26,13 @@ std::optional<std::string> Unplayable(const std::vector<uint8_t>& bytes) {
         return std::string(e.what()) + " (" + e.InnerMessage() + ")";
     }
     std::optional<std::string> refusal;
-    ContentNoteGenerator().GenerateNotes(bytes, Difficulty::Advanced, {}, {},
-                                         [&](const std::string& message) { refusal = message; });
+    size_t notes = 0;
+    ContentNoteGenerator().GenerateNotes(
+        bytes, Difficulty::Advanced, {}, [&](std::vector<NoteData> all) { notes = all.size(); },
+        [&](const std::string& message) { refusal = message; });
+    if (!refusal && notes == 0)
+        refusal = "the file has " + std::to_string(BinaryContentFile(bytes).tracks.size()) +
+                  " track(s) but no notes: the game would build no platforms from it";
     return refusal;
 }
 

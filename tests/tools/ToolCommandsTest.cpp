@@ -174,6 +174,7 @@ TEST_F(ToolCommandsTest, EncryptRefusesFilesTheGameCannotPlay) {
     Write("none.mid", noTracks);
     Write("negative.mid", negative);
     Write("timeless.mid", testsupport::RawMidi({{0x00, 0x90, 0x60, 0x64, 0x10, 0x80, 0x60, 0x00}}, 0, 0));
+    Write("silent.mid", testsupport::RawMidi({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}}));
     auto broken = testsupport::RawMidi({{0x00, 0x90, 0x60, 0x64}});
     broken[14] = 'X'; // the track chunk's tag
     Write("broken.mid", broken);
@@ -185,6 +186,7 @@ TEST_F(ToolCommandsTest, EncryptRefusesFilesTheGameCannotPlay) {
         {"negative.mid",
          "the file has no tracks (its header says -2): the game would build no platforms from it"},
         {"timeless.mid", "MIDI file has no ticks per quarter note"},
+        {"silent.mid", "the file has 1 track(s) but no notes: the game would build no platforms from it"},
         {"broken.mid", "Midi Failed to Load! (Invalid track!)"},
     };
     for (const Case& c : cases) {
@@ -198,6 +200,18 @@ TEST_F(ToolCommandsTest, EncryptRefusesFilesTheGameCannotPlay) {
     EXPECT_EQ(empty.exitCode, 0);
     EXPECT_EQ(nlohmann::json::parse(empty.out), nlohmann::json::array());
     EXPECT_EQ(empty.FirstErrorLine(), "warning: chart.bin has no SuperHard notes (note numbers 120 to 124)");
+}
+
+// beats names what a name is when it cannot be a music file (a folder was "file is empty", a
+// pipe was waited on).
+TEST_F(ToolCommandsTest, BeatsSaysWhenANameIsNoMusicFile) {
+    std::filesystem::create_directory(dataDir / "songs");
+    ASSERT_EQ(mkfifo((dataDir / "pipe").c_str(), 0600), 0);
+    const auto run = RunTool(dataDir, "beats songs pipe gone.mp3");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "[1/3] songs\nerror: songs: a folder, not a music file\n"
+                       "[2/3] pipe\nerror: pipe: not a regular file (a device or pipe), not a music file\n"
+                       "[3/3] gone.mp3\nerror: gone.mp3: no such file\n");
 }
 
 TEST_F(ToolCommandsTest, ChartFilesAboveTheLimitAreRefusedBeforeReading) {
@@ -224,6 +238,7 @@ TEST_F(ToolCommandsTest, CheckConfigNamesKeysAndAssetsAndKeepsItsReportReadable)
                         "level.min.time.distance\t0.3\n" // the asset's name instead of its key
                         "levelMinTimeDistanse\t0.3\n"    // a typo
                         "bad\x01key\t1\n"                // a control character
+                        "c1\xc2\x9bkey\xff\t1\n"         // a C1 control and a byte that is not UTF-8
                         "levelMinTimeDistance\t0.5\n";   // a second line for the same key
     table += std::string(300, 'x') + "\t1\n";            // a line too long to print whole
     for (int i = 0; i < 60; ++i)
@@ -243,13 +258,14 @@ TEST_F(ToolCommandsTest, CheckConfigNamesKeysAndAssetsAndKeepsItsReportReadable)
     EXPECT_EQ(lines[2], "bad.csv:3: key \"levelMinTimeDistanse\" matches no asset (did you mean "
                         "\"levelMinTimeDistance\", the key of asset level.min.time.distance?)");
     EXPECT_EQ(lines[3], "bad.csv:4: key \"bad\\x01key\" matches no asset");
-    EXPECT_EQ(lines[4], "bad.csv:5: duplicate key \"levelMinTimeDistance\" (first on line 1) (asset "
+    EXPECT_EQ(lines[4], "bad.csv:5: key \"c1\\u{9b}key\\xff\" matches no asset");
+    EXPECT_EQ(lines[5], "bad.csv:6: duplicate key \"levelMinTimeDistance\" (first on line 1) (asset "
                         "level.min.time.distance)");
-    EXPECT_TRUE(lines[5].starts_with("bad.csv:6: key \"xxxx")) << lines[5];
-    EXPECT_TRUE(lines[5].ends_with("xxx...")) << lines[5];
-    EXPECT_LT(lines[5].size(), 220u);
-    EXPECT_EQ(lines[50], "bad.csv: ... and 16 more not shown");
-    EXPECT_EQ(lines[51], "bad.csv: 66 problems");
+    EXPECT_TRUE(lines[6].starts_with("bad.csv:7: key \"xxxx")) << lines[6];
+    EXPECT_TRUE(lines[6].ends_with("xxx...")) << lines[6];
+    EXPECT_LT(lines[6].size(), 220u);
+    EXPECT_EQ(lines[50], "bad.csv: ... and 17 more not shown");
+    EXPECT_EQ(lines[51], "bad.csv: 67 problems");
 }
 
 } // namespace
