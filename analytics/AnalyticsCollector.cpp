@@ -14,12 +14,22 @@ AnalyticsCollector::AnalyticsCollector(AnalyticsJournal& j, Options opts)
 }
 
 AnalyticsCollector::~AnalyticsCollector() {
+    Stop(std::chrono::steady_clock::now());
+}
+
+void AnalyticsCollector::Stop(std::chrono::steady_clock::time_point deadline) {
     {
         std::lock_guard lock(mutex);
+        if (!stopping) cutOffAt = deadline;
         stopping = true;
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();
+}
+
+bool AnalyticsCollector::CutOff() {
+    std::lock_guard lock(mutex);
+    return stopping && std::chrono::steady_clock::now() >= cutOffAt;
 }
 
 void AnalyticsCollector::Notify() {
@@ -58,7 +68,7 @@ size_t Discard(char*, size_t size, size_t count, void*) {
 }
 } // namespace
 
-bool AnalyticsCollector::Post(const std::string& body, std::string& error) const {
+bool AnalyticsCollector::Post(const std::string& body, std::string& error) {
     CURL* curl = curl_easy_init();
     if (curl == nullptr) {
         error = "no HTTP client";
@@ -79,11 +89,35 @@ bool AnalyticsCollector::Post(const std::string& body, std::string& error) const
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-    CURLcode code = curl_easy_perform(curl);
+    // Driven step by step rather than in one blocking call, so that Stop can cut it off.
+    CURLM* multi = curl_multi_init();
+    curl_multi_add_handle(multi, curl);
+    CURLcode code = CURLE_OK;
+    for (int running = 1; running > 0;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0 && CutOff()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (running > 0) curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+    }
+    int left = 0;
+    if (code == CURLE_OK)
+        for (CURLMsg* message = nullptr; (message = curl_multi_info_read(multi, &left)) != nullptr;)
+            if (message->msg == CURLMSG_DONE) code = message->data.result;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        error = "stopped while the collector had not answered";
+        return false;
+    }
     if (code != CURLE_OK) {
         error = message[0] != '\0' ? message : curl_easy_strerror(code);
         return false;

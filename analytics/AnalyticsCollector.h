@@ -28,8 +28,13 @@ public:
     };
 
     AnalyticsCollector(AnalyticsJournal& journal, Options options);
-    // Stops the thread; records not yet delivered stay in the journal for the next run.
+    // Stops the thread (Stop with no time to spare, unless Stop was called before); records not
+    // yet delivered stay in the journal for the next run.
     ~AnalyticsCollector();
+    // Ends sending: a post in flight may finish until `deadline` and is then cut off, so a
+    // collector that answers slowly never holds up the game's exit past the time it allows.
+    // Returns when the thread has ended.
+    void Stop(std::chrono::steady_clock::time_point deadline);
     AnalyticsCollector(const AnalyticsCollector&) = delete;
     AnalyticsCollector& operator=(const AnalyticsCollector&) = delete;
 
@@ -43,7 +48,8 @@ public:
 private:
     void Run();
     // True when the collector accepted the body; otherwise `error` says why.
-    bool Post(const std::string& body, std::string& error) const;
+    bool Post(const std::string& body, std::string& error);
+    bool CutOff();
 
     AnalyticsJournal& journal;
     Options options;
@@ -51,6 +57,7 @@ private:
     std::condition_variable wake;
     std::condition_variable delivered;
     bool stopping = false;
+    std::chrono::steady_clock::time_point cutOffAt = std::chrono::steady_clock::time_point::max();
     bool pending = true;
     std::thread thread;
 };

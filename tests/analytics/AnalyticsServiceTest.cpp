@@ -4,8 +4,11 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 #include "analytics/AnalyticsCollector.h"
 #include "analytics/AnalyticsJournal.h"
@@ -16,6 +19,7 @@
 #include "engine/Prefs.h"
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
+#include "support/LoopbackPort.h"
 #include "tests/analytics/CollectorServer.h"
 #include "tests/support/FreshRuntime.h"
 
@@ -268,5 +272,29 @@ TEST(AnalyticsJournalTest, DeliveryReadsTheBacklogOnce) {
     }
     EXPECT_EQ(delivered, 3000u);
     EXPECT_LE(journal.BytesRead(), backlog);
+    std::filesystem::remove_all(folder);
+}
+
+// A collector that takes the post and never answers once held up the game's exit until the
+// request timed out (10 s); the game's stop leaves it the time the exit allows, then cuts it off.
+TEST(AnalyticsCollectorTest, ACollectorThatNeverAnswersIsCutOffAtTheStopDeadline) {
+    auto folder = testsupport::MakeTempDir("orbalo-journal");
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int port = loopback::Bind(listener);
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(listen(listener, 4), 0); // the kernel takes the connection; nobody answers
+    AnalyticsJournal journal({folder});
+    journal.Append(nlohmann::ordered_json{{"event", "quit"}});
+    {
+        AnalyticsCollector collector(journal, {"http://127.0.0.1:" + std::to_string(port) + "/collect"});
+        collector.Notify();
+        std::this_thread::sleep_for(200ms); // the post is on its way
+        const auto stop = std::chrono::steady_clock::now();
+        collector.Stop(stop + 300ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - stop, 2s);
+    }
+    EXPECT_EQ(journal.LastSent(), 0u); // still in the journal for the next run
+    EXPECT_EQ(journal.Unsent(10).size(), 1u);
+    close(listener);
     std::filesystem::remove_all(folder);
 }
