@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/Fields.h"
+#include "assets/JsonText.h"
 #include "delivery/Ruvo_FileUtils.h"
 #include "engine/Log.h"
 
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     try {
-        nlohmann::json json = nlohmann::json::parse(rest.begin(), rest.end());
+        nlohmann::json json =
+            JsonText::Parse(std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
         SavedPlayer player = json.get<SavedPlayer>();
         (void)nlohmann::json(player).dump();
     } catch (const nlohmann::json::exception&) {
