@@ -53,19 +53,14 @@ bool WriteFeatures(const std::string& file, const std::string& dir, std::string&
     const std::vector<float> features = BeatModel::Features(*envelope);
     const std::filesystem::path path =
         std::filesystem::path(dir) / (std::filesystem::path(file).filename().string() + ".features");
-    std::FILE* out = std::fopen(path.string().c_str(), "wb");
-    if (!out) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    std::fprintf(out, "orbalo-beat-features %zu %d %.9g %.9g\n", envelope->onset.size(), BeatModel::kFeatures,
-                 envelope->frameRate, envelope->firstFrameTime);
-    const bool written = std::fwrite(features.data(), sizeof(float), features.size(), out) == features.size();
-    if (std::fclose(out) != 0 || !written) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
+    return ToolFiles::WriteOutputWith(
+        path.string(),
+        [&](std::FILE* out) {
+            std::fprintf(out, "orbalo-beat-features %zu %d %.9g %.9g\n", envelope->onset.size(),
+                         BeatModel::kFeatures, envelope->frameRate, envelope->firstFrameTime);
+            return std::fwrite(features.data(), sizeof(float), features.size(), out) == features.size();
+        },
+        error);
 }
 
 // Why the name cannot be a music file to analyse, or nothing: the decoders would report a

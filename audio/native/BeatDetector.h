@@ -1,7 +1,8 @@
 #pragma once
 // Finds the tempo, the beats and the length of a music file for the game's own-song import:
-// onset strength over the whole song, a tempo estimate from its repetitions, beats tracked
-// along the music, and an exact tempo and first beat fitted to those beats.
+// onset strength over the whole song (with a learned beat activation beside it, BeatModel), a
+// tempo estimate from its repetitions, beats tracked along the music, and an exact tempo and
+// first beat fitted to those beats.
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ public:
     static std::string Detect(const std::string& path);
     static const std::vector<double>& LastBeats();
     // False (with `error` set) when the file cannot be read or holds no beat to find.
-    // With a learned model (the shipped one unless told otherwise) its beat activation is
-    // tracked; without one (nullptr, or none shipped) the onsets are, with the hand-built cues.
+    // With a learned model (the shipped one unless told otherwise) its beat activation joins the
+    // onsets; without one (nullptr, or none shipped) the onsets alone are tracked.
     static bool Analyse(const std::string& path, Result& result, std::string& error,
                         const BeatModel* model = BeatModel::Shipped());
     // The onsets of a whole file, with the result's sample rate and length filled in.

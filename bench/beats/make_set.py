@@ -2,15 +2,17 @@
 """Builds the beat-detection evaluation set: music with known beats.
 
 Accompaniments rendered by `mma` from chord charts in many groove styles, and the real MIDI
-songs of the Debian packages openttd-openmsx and planetblupi-music-midi, each retimed to a tempo
-drawn from 50-210 bpm, rendered with FluidSynth and the General MIDI bank, given a random
-lead-in of silence and encoded to MP3 with lame. The true beats come from the MIDI file's own
+songs of the Debian packages openttd-openmsx, planetblupi-music-midi and freedoom (--sources),
+each retimed to a tempo drawn from 50-210 bpm, rendered with FluidSynth and a General MIDI bank,
+given a random lead-in of silence and encoded to MP3 with lame; --augment varies the bank, the
+level and the swing and adds a level change and a hiss, song by song. The true beats come from the MIDI file's own
 tempo map: every quarter note (every dotted quarter in 6/8, 9/8 and 12/8), shifted by the
 lead-in, from the first note to the last sound.
 
 Writes OUT/<name>.mp3 and OUT/truth.json ({name: {"bpm": ..., "beats": [...]}}); a song that an
 earlier run rendered (OUT/<name>.truth.json beside it) is kept, so a second run adds what is missing.
-Usage: make_set.py OUT [--seed N] [--jobs N] [--seconds S]
+Usage: make_set.py OUT [--seed N] [--jobs N] [--seconds S] [--sources mma,openmsx,blupi,freedoom]
+                   [--all-styles] [--copies N] [--augment]
 """
 import argparse
 import glob
