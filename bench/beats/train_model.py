@@ -7,10 +7,12 @@ The target is 1 on the frame of each true beat and 0.5 on its two neighbours. Th
 temporal convolutional network: a 3-frame convolution to C channels, then blocks of a dilated
 K-frame convolution and a 1-frame mix, each added to its input (ELU after each), and a 1-frame
 output with a sigmoid. It is trained on random 20-second stretches with a weighted binary cross
-entropy; the weights that do best on a tenth of the songs kept aside are written as the JSON file that BeatModel.h describes.
+entropy; the weights that do best on a tenth of the songs, kept aside, are written as the JSON
+file that BeatModel.h describes.
 
-Reproducible: fixed seed, 4 threads, Debian's python3-torch 1.13.1 and python3-numpy 1.24
-(bookworm). A second run on the same sets gives the same weights to within float rounding.
+Reproducible: fixed seed, 4 threads, Debian's python3-torch 1.13.1 and python3-numpy 1.24.2
+(bookworm). Two runs of 30 steps on the same set wrote the same file byte for byte; another
+thread count or another torch may change the last digits, and a long run then drifts.
 Usage: train_model.py SET... [--tool build/release/orbalo-content] [--out resources/models/beats.json]
                       [--steps N] [--seed N]
 """

@@ -230,26 +230,30 @@ TEST_F(BeatDetectionTest, ChordsChangingOnTheBeatOutweighLouderOffBeats) {
 }
 
 // Rendered accompaniments (bossa nova with a long lead-in, a jazz waltz, a fast swing, a slow
-// foxtrot) whose true beats come from the notes they were rendered from.
+// foxtrot) whose true beats come from the notes they were rendered from: with the learned model
+// and with the hand-built detector that stands in when the model cannot be read.
 TEST_F(BeatDetectionTest, FindsTheBeatsOfRenderedSongs) {
     std::ifstream in(fs::path(ORBALO_TEST_SONGS_DIR) / "truth.json");
     const auto truth = nlohmann::json::parse(in);
     ASSERT_FALSE(truth.empty());
-    for (const auto& [name, song] : truth.items()) {
-        SCOPED_TRACE(name);
-        BeatDetector::Result result;
-        std::string error;
-        ASSERT_TRUE(BeatDetector::Analyse((fs::path(ORBALO_TEST_SONGS_DIR) / name).string(), result, error))
-            << error;
-        const auto trueBeats = song["beats"].get<std::vector<double>>();
-        EXPECT_NEAR(result.exactBpm, song["bpm"].get<double>(), song["bpm"].get<double>() * 0.01);
-        EXPECT_NEAR(result.firstBeat, trueBeats.front(), 0.02);
-        size_t found = 0;
-        for (double beat : trueBeats)
-            found += std::any_of(result.beats.begin(), result.beats.end(),
-                                 [beat](double b) { return std::abs(b - beat) <= 0.07; });
-        EXPECT_GE(found, trueBeats.size() * 9 / 10) << "of " << trueBeats.size() << " beats";
-    }
+    ASSERT_NE(BeatModel::Shipped(), nullptr);
+    for (const BeatModel* model : {BeatModel::Shipped(), static_cast<const BeatModel*>(nullptr)})
+        for (const auto& [name, song] : truth.items()) {
+            SCOPED_TRACE(name + (model ? " (learned)" : " (hand-built)"));
+            BeatDetector::Result result;
+            std::string error;
+            ASSERT_TRUE(BeatDetector::Analyse((fs::path(ORBALO_TEST_SONGS_DIR) / name).string(), result,
+                                              error, model))
+                << error;
+            const auto trueBeats = song["beats"].get<std::vector<double>>();
+            EXPECT_NEAR(result.exactBpm, song["bpm"].get<double>(), song["bpm"].get<double>() * 0.01);
+            EXPECT_NEAR(result.firstBeat, trueBeats.front(), 0.02);
+            size_t found = 0;
+            for (double beat : trueBeats)
+                found += std::any_of(result.beats.begin(), result.beats.end(),
+                                     [beat](double b) { return std::abs(b - beat) <= 0.07; });
+            EXPECT_GE(found, trueBeats.size() * 9 / 10) << "of " << trueBeats.size() << " beats";
+        }
 }
 
 TEST_F(BeatDetectionTest, UnreadableFilesAnswerWithAnError) {
