@@ -11,8 +11,8 @@ entropy; the weights that do best on a tenth of the songs, kept aside, are writt
 file that BeatModel.h describes.
 
 Reproducible: fixed seed, 4 threads, Debian's python3-torch 1.13.1 and python3-numpy 1.24.2
-(bookworm). Two runs of 30 steps on the same set wrote the same file byte for byte; another
-thread count or another torch may change the last digits, and a long run then drifts.
+(bookworm). A second run of the README's command on the same set wrote the shipped file byte for
+byte; another thread count or another torch may change the last digits of the weights.
 Usage: train_model.py SET... [--tool build/release/orbalo-content] [--out resources/models/beats.json]
                       [--steps N] [--seed N]
 """
