@@ -32,23 +32,23 @@ namespace {
 constexpr glm::vec2 PanelSize{920.0f, 640.0f};
 constexpr float MessageSize = 56.0f;
 
-// Registers the popup with the manager and gives it the back key while it is open.
-template <class F> void Register(UI_Manager& manager, PopupState state, const PopupFrame& frame, F&& onBack) {
-    manager.popup.push_back({state, frame.root, frame.tween});
-    auto* back = frame.root->AddComponent<BackButtonHelper>();
-    back->type = UI_Type::Popup;
-    back->action.Add(engine::EventKey(back), std::forward<F>(onBack));
-}
-
-void Close(UI_Manager& manager) {
-    if (manager.popupState != nullptr) manager.popupState->Value(PopupState::None);
-}
-
 template <class C, class M> void OnClick(engine::Button* button, C* target, M method) {
     button->onClick.Add(engine::EventKey(button), [target, method] { (target->*method)(); });
 }
 
 } // namespace
+
+void RegisterPopup(UI_Manager& manager, PopupState state, const PopupFrame& frame,
+                   std::function<void()> onBack) {
+    manager.popup.push_back({state, frame.root, frame.tween});
+    auto* back = frame.root->AddComponent<BackButtonHelper>();
+    back->type = UI_Type::Popup;
+    back->action.Add(engine::EventKey(back), std::move(onBack));
+}
+
+void ClosePopup(UI_Manager& manager) {
+    if (manager.popupState != nullptr) manager.popupState->Value(PopupState::None);
+}
 
 MessageBoxPopup* BuildMessageBoxPopup(engine::GameObject* canvas, UI_Manager& manager) {
     PopupFrame frame = MakePopupFrame(canvas, "MessageBoxPopup", PanelSize);
@@ -65,7 +65,7 @@ MessageBoxPopup* BuildMessageBoxPopup(engine::GameObject* canvas, UI_Manager& ma
     box->btnNo = &no->gameObject();
     OnClick(MakeButton(frame.panel, "MessageClose", "X", {400.0f, 260.0f}, {100.0f, 100.0f}, NoColour), box,
             &MessageBoxPopup::ClosePopup);
-    Register(manager, PopupState::Message, frame, [box] { box->ClosePopup(); });
+    RegisterPopup(manager, PopupState::Message, frame, [box] { box->ClosePopup(); });
     return box;
 }
 
@@ -79,7 +79,7 @@ YesNoPopup* BuildYesNoPopup(engine::GameObject* canvas, UI_Manager& manager) {
             &YesNoPopup::Yes);
     OnClick(MakeButton(frame.panel, "YesNoNo", "No", {210.0f, -200.0f}, {380.0f, 130.0f}, NoColour), question,
             &YesNoPopup::No);
-    Register(manager, PopupState::YesNo, frame, [question] { question->No(); });
+    RegisterPopup(manager, PopupState::YesNo, frame, [question] { question->No(); });
     return question;
 }
 
@@ -92,7 +92,7 @@ ExitGamePopup* BuildExitGamePopup(engine::GameObject* canvas, UI_Manager& manage
             &ExitGamePopup::On_Yes);
     OnClick(MakeButton(frame.panel, "ExitGameNo", "Stay", {210.0f, -200.0f}, {380.0f, 130.0f}, NoColour),
             exit, &ExitGamePopup::Close);
-    Register(manager, PopupState::ExitGame, frame, [exit] { exit->Close(); });
+    RegisterPopup(manager, PopupState::ExitGame, frame, [exit] { exit->Close(); });
     return exit;
 }
 
@@ -110,7 +110,7 @@ WaitingPopup* BuildWaitingPopup(engine::GameObject* canvas, UI_Manager& manager)
     waiting->Rotate = {0.0f, 0.0f, 270.0f};
     Text(frame.panel, "Please wait", "Please wait...", 48.0f, {0.0f, -120.0f}, {480.0f, 90.0f});
     // Waiting is not something the back key can cancel: it takes the key and does nothing.
-    Register(manager, PopupState::Waiting, frame, [] {});
+    RegisterPopup(manager, PopupState::Waiting, frame, [] {});
     return waiting;
 }
 
@@ -125,7 +125,7 @@ PopupSetting* BuildSettingsPopup(engine::GameObject* canvas, UI_Manager& manager
     secret->gameObject().GetComponentInChildren<engine::Label>(true)->color = screens::TextColour;
     OnClick(MakeButton(frame.panel, "SettingsClose", "Close", {0.0f, -450.0f}, {420.0f, 130.0f}), settings,
             &PopupSetting::Close);
-    Register(manager, PopupState::Settings, frame, [settings] { settings->Close(); });
+    RegisterPopup(manager, PopupState::Settings, frame, [settings] { settings->Close(); });
     return settings;
 }
 
@@ -135,8 +135,8 @@ engine::GameObject* BuildNoAdsPopup(engine::GameObject* canvas, UI_Manager& mana
          {0.0f, 110.0f}, {840.0f, 320.0f});
     UI_Manager* owner = &manager;
     engine::Button* ok = MakeButton(frame.panel, "NoAdsOk", "OK", {0.0f, -200.0f}, {420.0f, 130.0f});
-    ok->onClick.Add(engine::EventKey(ok), [owner] { Close(*owner); });
-    Register(manager, PopupState::NoAds, frame, [owner] { Close(*owner); });
+    ok->onClick.Add(engine::EventKey(ok), [owner] { ClosePopup(*owner); });
+    RegisterPopup(manager, PopupState::NoAds, frame, [owner] { ClosePopup(*owner); });
     return frame.root;
 }
 
@@ -146,12 +146,12 @@ engine::GameObject* BuildDownLoadSongErrorPopup(engine::GameObject* canvas, UI_M
          MessageSize, {0.0f, 110.0f}, {840.0f, 320.0f});
     UI_Manager* owner = &manager;
     auto toMenu = [owner] {
-        Close(*owner);
+        ClosePopup(*owner);
         if (owner->state != nullptr) owner->state->Value(GameState::Menu);
     };
     engine::Button* menu = MakeButton(frame.panel, "DownLoadSongErrorMenu", "Main menu", {0.0f, -200.0f});
     menu->onClick.Add(engine::EventKey(menu), toMenu);
-    Register(manager, PopupState::DownLoadSongError, frame, toMenu);
+    RegisterPopup(manager, PopupState::DownLoadSongError, frame, toMenu);
     return frame.root;
 }
 

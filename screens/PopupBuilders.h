@@ -6,6 +6,11 @@
 //
 //   UI_Manager* manager = ...;
 //   BuildPopups(popupCanvas, *manager);       // every popup below, and the toast
+#include <functional>
+
+#include "assets/PopupState.h"
+#include "screens/UiParts.h"
+
 namespace engine {
 class GameObject;
 }
@@ -36,3 +41,9 @@ engine::GameObject* BuildDownLoadSongErrorPopup(engine::GameObject* canvas, UI_M
 ToastMessage* BuildToast(engine::GameObject* canvas);
 
 void BuildPopups(engine::GameObject* canvas, UI_Manager& manager);
+
+// For every popup built in code: registers it with the manager (its popup state shows it) and gives
+// it the back key while it is open; ClosePopup sets the popup state to None.
+void RegisterPopup(UI_Manager& manager, PopupState state, const screens::PopupFrame& frame,
+                   std::function<void()> onBack);
+void ClosePopup(UI_Manager& manager);

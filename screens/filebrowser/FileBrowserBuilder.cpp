@@ -19,8 +19,8 @@
 #include "localsongs/ListFileAsset.h"
 #include "localsongs/OpenFileBrowser.h"
 #include "localsongs/Ruvo_FileBrowser.h"
-#include "screens/BackButtonHelper.h"
 #include "screens/MessageAsset.h"
+#include "screens/PopupBuilders.h"
 #include "screens/UI_Manager.h"
 #include "screens/UiParts.h"
 #include "screens/filebrowser/FileCard.h"
@@ -39,17 +39,6 @@ constexpr glm::vec2 QuestionSize{920.0f, 640.0f};
 constexpr float CardHeight = 130.0f;
 constexpr float ListHeight = 1120.0f;
 constexpr int PoolSize = 10; // more cards than fit the list's height
-
-template <class F> void Register(UI_Manager& manager, PopupState state, const PopupFrame& frame, F&& onBack) {
-    manager.popup.push_back({state, frame.root, frame.tween});
-    auto* back = frame.root->AddComponent<BackButtonHelper>();
-    back->type = UI_Type::Popup;
-    back->action.Add(engine::EventKey(back), std::forward<F>(onBack));
-}
-
-void Close(UI_Manager& manager) {
-    if (manager.popupState != nullptr) manager.popupState->Value(PopupState::None);
-}
 
 template <class F> void OnClick(engine::Button* button, F&& action) {
     button->onClick.Add(engine::EventKey(button), std::forward<F>(action));
@@ -149,6 +138,7 @@ OpenFileBrowser* BuildImportCard(engine::GameObject* parent, glm::vec2 position)
 }
 
 UI_FileBrowser* BuildFileBrowserPopup(engine::GameObject* canvas, UI_Manager& manager) {
+    UI_Manager* owner = &manager;
     PopupFrame frame = screens::MakePopupFrame(canvas, "UI_FileBrowser", BrowserSize);
     engine::GameObject* panel = frame.panel;
     auto* browser = frame.root->AddComponent<UI_FileBrowser>();
@@ -172,7 +162,7 @@ UI_FileBrowser* BuildFileBrowserPopup(engine::GameObject* canvas, UI_Manager& ma
     OnClick(search, [browser] { browser->OnRefresh(); });
     OnClick(MakeButton(panel, "FileBrowserClose", "Close", {370.0f, -700.0f}, {220.0f, 120.0f},
                        screens::NoColour),
-            [&manager] { Close(manager); });
+            [owner] { ClosePopup(*owner); });
 
     browser->state = frame.root->AddComponent<engine::VisualState>();
     browser->state->AddState("List", {files}, {looking});
@@ -188,9 +178,9 @@ UI_FileBrowser* BuildFileBrowserPopup(engine::GameObject* canvas, UI_Manager& ma
     browser->searchBtnVS = search->gameObject().AddComponent<engine::VisualState>();
     TwoLooks(browser->searchBtnVS, searchCaption, stopCaption);
     // Back goes up a folder; from the drives it closes the browser.
-    Register(manager, PopupState::FileBrowser, frame, [browser, &manager] {
+    RegisterPopup(manager, PopupState::FileBrowser, frame, [browser, owner] {
         if (Ruvo_FileBrowser::CurrentPath().empty())
-            Close(manager);
+            ClosePopup(*owner);
         else
             browser->OnBack();
     });
@@ -199,6 +189,7 @@ UI_FileBrowser* BuildFileBrowserPopup(engine::GameObject* canvas, UI_Manager& ma
 
 engine::GameObject* BuildPermissionPopup(engine::GameObject* canvas, UI_Manager& manager,
                                          OpenFileBrowser& card) {
+    UI_Manager* owner = &manager;
     PopupFrame frame = screens::MakePopupFrame(canvas, "Permission", QuestionSize);
     Text(frame.panel, "Message", "To play your own songs, the game needs to read your music files.", 50.0f,
          {0.0f, 110.0f}, {840.0f, 320.0f});
@@ -206,13 +197,14 @@ engine::GameObject* BuildPermissionPopup(engine::GameObject* canvas, UI_Manager&
             [&card] { card.RequestPermission(); });
     OnClick(MakeButton(frame.panel, "PermissionLater", "Later", {210.0f, -200.0f}, {380.0f, 130.0f},
                        screens::NoColour),
-            [&manager] { Close(manager); });
-    Register(manager, PopupState::Permission, frame, [&manager] { Close(manager); });
+            [owner] { ClosePopup(*owner); });
+    RegisterPopup(manager, PopupState::Permission, frame, [owner] { ClosePopup(*owner); });
     return frame.root;
 }
 
 engine::GameObject* BuildPermissionRemindPopup(engine::GameObject* canvas, UI_Manager& manager,
                                                OpenFileBrowser& card) {
+    UI_Manager* owner = &manager;
     PopupFrame frame = screens::MakePopupFrame(canvas, "PermissionRemind", QuestionSize);
     Text(frame.panel, "Message", "Reading your music was not allowed. You can allow it in the settings.",
          50.0f, {0.0f, 110.0f}, {840.0f, 320.0f});
@@ -221,8 +213,8 @@ engine::GameObject* BuildPermissionRemindPopup(engine::GameObject* canvas, UI_Ma
         [&card] { card.OpenSystemSetting(); });
     OnClick(MakeButton(frame.panel, "PermissionRemindClose", "Close", {210.0f, -200.0f}, {380.0f, 130.0f},
                        screens::NoColour),
-            [&manager] { Close(manager); });
-    Register(manager, PopupState::PermissionRemind, frame, [&manager] { Close(manager); });
+            [owner] { ClosePopup(*owner); });
+    RegisterPopup(manager, PopupState::PermissionRemind, frame, [owner] { ClosePopup(*owner); });
     return frame.root;
 }
 
