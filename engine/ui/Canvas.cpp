@@ -24,6 +24,7 @@ float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor;
     float w = std::log2(static_cast<float>(Input::screenWidth()) / referenceResolution.x);
     float h = std::log2(static_cast<float>(Input::screenHeight()) / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(w, h));
     return std::exp2(w + (h - w) * matchWidthOrHeight);
 }
 

@@ -3,6 +3,9 @@
 // canvas covers the whole screen and scales its units with the screen from a reference
 // resolution, so a layout authored for 1080x1920 keeps its proportions on any window:
 //   scaleFactor = 2^lerp(log2(screenW / refW), log2(screenH / refH), matchWidthOrHeight)
+// With screenMatchMode Expand the smaller of the two scales is taken instead, so the whole
+// reference layout stays on screen in a window of any shape (a landscape window shows a portrait
+// layout whole, with room beside it).
 // Canvases draw in order of sortingOrder (then of enabling); a higher one is on top and is hit
 // first. A Canvas below another canvas in the hierarchy is not a root and is ignored.
 #include <cstdint>
@@ -17,11 +20,13 @@ namespace engine {
 class Canvas : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     // 0 follows the width, 1 the height, in between blends the two.
     float matchWidthOrHeight = 0.0f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // Used with ConstantPixelSize.
     float constantScaleFactor = 1.0f;
     int sortingOrder = 0;

@@ -71,4 +71,12 @@ TEST_F(UiLayoutCheckTest, ReportsClippedOffScreenAndOverlappingLabelsAtEverySize
     EXPECT_EQ(problems.size(), 7u) << ::testing::PrintToString(problems);
 }
 
+TEST_F(UiLayoutCheckTest, AnExpandingCanvasKeepsAPortraitLayoutWholeInALandscapeWindow) {
+    canvas->GetComponent<Canvas>()->screenMatchMode = Canvas::ScreenMatchMode::Expand;
+    Text("Footer", canvas, {0, -1800}, {600, 80}, "Version 1");
+    EXPECT_TRUE(testsupport::LabelProblemsAtScreens(input).empty());
+    // 500 pixels high show the 1920 units of the reference height.
+    EXPECT_FLOAT_EQ(canvas->GetComponent<Canvas>()->rect().height(), 1920.0f);
+}
+
 } // namespace
