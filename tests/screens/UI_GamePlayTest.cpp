@@ -1,0 +1,95 @@
+// The in-play screen: the progress bar and its stars, the score and its punch, the endless
+// banner over two rounds.
+#include "screens/run/UI_GamePlay.h"
+#include "assets/BoolAsset.h"
+#include "assets/IntAsset.h"
+#include "engine/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "screens/run/GamePlayScreen.h"
+#include "screens/run/UI_EndlessMode.h"
+#include "screens/run/UI_GamePlayCanvas.h"
+#include "tests/screens/ScreensFixture.h"
+
+namespace {
+
+class GamePlay : public ScreensFixture {
+protected:
+    void Build(int32_t endNote, bool endless) {
+        AssetRegistry::Get<IntAsset>("level.end.note.index")->Value(endNote);
+        AssetRegistry::Get<BoolAsset>("level.endless.enabled")->Value(endless);
+        engine::Prefs::SetInt("EnterTutorial", 1);
+        MainScreens screens = BuildMainScreens(engine::GameObject::Create("Main"), &journal);
+        play = BuildGamePlayScreen(screens.screenCanvas);
+        screens.ShowIn(play.root, {GameState::Start, GameState::Play, GameState::Revive, GameState::End});
+        screens.Finish();
+        note = AssetRegistry::Get<IntAsset>("ball.note");
+        score = AssetRegistry::Get<IntAsset>("run.score");
+        state->Value(GameState::Play);
+        Frames(2);
+    }
+    GamePlayScreen play;
+    IntAsset* note = nullptr;
+    IntAsset* score = nullptr;
+};
+
+TEST_F(GamePlay, TheStarsLightAtTheirPlatformsAndTheBarFollowsTheBall) {
+    struct Row {
+        int32_t end;
+        int32_t v30, v60;
+    };
+    for (const Row& row : {Row{10, 3, 6}, Row{5, 2, 3}}) {
+        SCOPED_TRACE(row.end);
+        TearDown();
+        SetUp();
+        Build(row.end, false);
+        EXPECT_EQ(play.progress->v30, row.v30);
+        EXPECT_EQ(play.progress->v60, row.v60);
+        EXPECT_EQ(play.progress->v90, row.end);
+        std::vector<int32_t> litAt;
+        for (int32_t i = 1; i <= row.end; ++i) {
+            const int32_t before = play.progress->StarsShown();
+            note->Value(i);
+            if (play.progress->StarsShown() > before) litAt.push_back(i);
+        }
+        EXPECT_EQ(litAt, (std::vector<int32_t>{row.v30, row.v60, row.end}));
+        EXPECT_FLOAT_EQ(play.progress->progress->fillAmount(), 1.0f);
+    }
+    note->Value(2);
+    EXPECT_FLOAT_EQ(play.progress->progress->fillAmount(), 0.4f);
+}
+
+TEST_F(GamePlay, TheScoreIsPunchedWhenItRisesAndHiddenOutsideTheRun) {
+    Build(10, false);
+    auto* text = engine::GameObject::Find("ScoreText")->GetComponent<engine::Label>();
+    score->Value(12);
+    Frames(3);
+    EXPECT_EQ(text->text(), "12");
+    EXPECT_NE(play.score->scoreParent->localScale(), glm::vec3(1.0f)); // mid-punch
+    Seconds(0.3f);
+    EXPECT_EQ(play.score->scoreParent->localScale(), glm::vec3(1.0f));
+    score->Value(-4); // a drop (never in play): the text follows, no punch
+    Frames(3);
+    EXPECT_EQ(text->text(), "0");
+    EXPECT_EQ(play.score->scoreParent->localScale(), glm::vec3(1.0f));
+    state->Value(GameState::End);
+    Frames(2);
+    EXPECT_FALSE(Shown("Score"));
+}
+
+TEST_F(GamePlay, TheEndlessBannerShowsAtTheEndOfTheFirstRoundAndGoesAtTheNext) {
+    Build(10, true);
+    std::vector<int32_t> shownAt;
+    for (int32_t i = 1; i <= 32; ++i) {
+        note->Value(i);
+        if (Shown("EndlessBanner")) shownAt.push_back(i);
+    }
+    EXPECT_EQ(shownAt, (std::vector<int32_t>{10}));
+    TearDown();
+    SetUp();
+    Build(10, false);
+    note->Value(10);
+    EXPECT_FALSE(Shown("EndlessBanner"));
+}
+
+} // namespace
