@@ -6,6 +6,7 @@
 #include "screens/BackButtonHelper.h"
 #include "screens/ToastMessageHelper.h"
 #include "screens/UiParts.h"
+#include "screens/run/FitToScreen.h"
 #include "screens/run/UI_EndlessMode.h"
 #include "screens/run/UI_GamePlay.h"
 #include "screens/run/UI_GamePlayCanvas.h"
@@ -73,12 +74,13 @@ GamePlayScreen BuildGamePlayScreen(engine::GameObject* canvas) {
     built.root->SetActive(false);
     screens::Rect(built.root, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     built.score = built.root->AddComponent<UI_GamePlay>();
-    engine::GameObject* score = engine::GameObject::Create("Score", built.root);
+    engine::GameObject* content = MakeFittedContent(built.root);
+    engine::GameObject* score = engine::GameObject::Create("Score", content);
     screens::Rect(score, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 700.0f}, {600.0f, 200.0f});
     built.score->scoreParent = &score->transform();
     built.score->texts.push_back(
         screens::Text(score, "ScoreText", "0", 150.0f, {0.0f, 0.0f}, {600.0f, 200.0f}));
-    built.progress = BuildProgress(built.root);
-    built.endless = BuildEndlessBanner(built.root);
+    built.progress = BuildProgress(content);
+    built.endless = BuildEndlessBanner(content);
     return built;
 }

@@ -92,7 +92,7 @@ void RatingPopup::ClosePopup() {
 }
 
 RatingPopup* BuildRatingPopup(engine::GameObject* canvas, UI_Manager& manager) {
-    screens::PopupFrame frame = screens::MakePopupFrame(canvas, "RatingPopup", {900.0f, 760.0f});
+    screens::PopupFrame frame = screens::MakePopupFrame(canvas, "RatingPopup", {900.0f, 560.0f});
     auto* rating = frame.root->AddComponent<RatingPopup>();
     rating->group = frame.panel->AddComponent<engine::CanvasGroup>();
     const char* names[] = {"RatingStars", "RatingFeedback", "RatingThanks"};
@@ -102,28 +102,29 @@ RatingPopup* BuildRatingPopup(engine::GameObject* canvas, UI_Manager& manager) {
         rating->popupState.push_back(look);
     }
     engine::GameObject* stars = rating->popupState[0];
-    screens::Text(stars, "RatingQuestion", "Do you enjoy Orbalo?", 64.0f, {0.0f, 240.0f}, {840.0f, 120.0f});
+    screens::Text(stars, "RatingQuestion", "Do you enjoy Orbalo?", 60.0f, {0.0f, 195.0f}, {840.0f, 110.0f});
     for (int i = 1; i <= 5; ++i) {
         engine::Button* button =
             screens::MakeButton(stars, "RatingStar" + std::to_string(i), "",
-                                {static_cast<float>(i - 3) * 160.0f, 40.0f}, {130.0f, 130.0f});
+                                {static_cast<float>(i - 3) * 160.0f, 60.0f}, {130.0f, 130.0f});
         auto* image = button->gameObject().GetComponent<engine::Image>();
         image->sprite = "circle";
         image->sliced = false;
         rating->vsStar.push_back(image);
         button->onClick.Add(engine::EventKey(button), [rating, i] { rating->SetStar(i); });
     }
-    engine::Button* submit = screens::MakeButton(stars, "RatingSubmit", "LATER", {0.0f, -220.0f});
+    engine::Button* submit =
+        screens::MakeButton(stars, "RatingSubmit", "LATER", {0.0f, -95.0f}, {600.0f, 110.0f});
     submit->onClick.Add(rating, &RatingPopup::SubmitStar);
     rating->txtSubmitStar = submit->gameObject().GetComponentInChildren<engine::Label>(true);
     screens::Text(rating->popupState[1], "RatingAsk", "Thank you! What could we do better?", 56.0f,
-                  {0.0f, 120.0f}, {840.0f, 200.0f});
-    screens::MakeButton(rating->popupState[1], "RatingSend", "Send", {0.0f, -200.0f})
+                  {0.0f, 110.0f}, {840.0f, 200.0f});
+    screens::MakeButton(rating->popupState[1], "RatingSend", "Send", {0.0f, -95.0f}, {600.0f, 110.0f})
         ->onClick.Add(rating, &RatingPopup::OnSubmit);
-    screens::Text(rating->popupState[2], "RatingThanked", "Thanks for your feedback!", 60.0f, {0.0f, 120.0f},
+    screens::Text(rating->popupState[2], "RatingThanked", "Thanks for your feedback!", 60.0f, {0.0f, 110.0f},
                   {840.0f, 200.0f});
-    engine::Button* close = screens::MakeButton(frame.panel, "RatingClose", "Close", {0.0f, -320.0f},
-                                                {360.0f, 100.0f}, screens::NoColour);
+    engine::Button* close = screens::MakeButton(frame.panel, "RatingClose", "Close", {0.0f, -210.0f},
+                                                {360.0f, 90.0f}, screens::NoColour);
     close->onClick.Add(rating, &RatingPopup::ClosePopup);
     manager.popup.push_back({PopupState::Rating, frame.root, frame.tween});
     auto* back = frame.root->AddComponent<BackButtonHelper>();

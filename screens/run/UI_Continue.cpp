@@ -25,6 +25,7 @@
 #include "screens/UiParts.h"
 #include "screens/WaitingPopup.h"
 #include "screens/run/CatalogueWiring.h"
+#include "screens/run/FitToScreen.h"
 #include "startup/Async.h"
 
 namespace {
@@ -289,13 +290,14 @@ UI_Continue* BuildContinueScreen(engine::GameObject* canvas) {
     shade->AddComponent<engine::Image>()->color = {0.02f, 0.02f, 0.06f, 0.72f};
     shade->AddComponent<engine::Button>()->onClick.Add(offer, &UI_Continue::OnFadeBg_Click);
 
-    screens::Text(screen, "ContinueTitle", "Continue?", 100.0f, {0.0f, 600.0f}, {1000.0f, 160.0f});
-    engine::GameObject* back = engine::GameObject::Create("ContinueRingBack", screen);
+    engine::GameObject* content = MakeFittedContent(screen);
+    screens::Text(content, "ContinueTitle", "Continue?", 100.0f, {0.0f, 600.0f}, {1000.0f, 160.0f});
+    engine::GameObject* back = engine::GameObject::Create("ContinueRingBack", content);
     screens::Rect(back, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 240.0f}, {420.0f, 420.0f});
     auto* backImage = back->AddComponent<engine::Image>();
     backImage->color = {1.0f, 1.0f, 1.0f, 0.18f};
     backImage->sprite = "ring";
-    engine::GameObject* ring = engine::GameObject::Create("ContinueRing", screen);
+    engine::GameObject* ring = engine::GameObject::Create("ContinueRing", content);
     screens::Rect(ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 240.0f}, {420.0f, 420.0f});
     offer->fillAmount = ring->AddComponent<engine::Image>();
     offer->fillAmount->sprite = "ring";
@@ -303,16 +305,16 @@ UI_Continue* BuildContinueScreen(engine::GameObject* canvas) {
     offer->fillAmount->fillMethod = engine::Image::FillMethod::Radial360;
     offer->fillAmount->fillOrigin = engine::Image::RadialTop;
     offer->fillAmount->fillAmount(1.0f);
-    offer->txtTime = screens::Text(screen, "ContinueTime", "5", 150.0f, {0.0f, 240.0f}, {400.0f, 200.0f});
+    offer->txtTime = screens::Text(content, "ContinueTime", "5", 150.0f, {0.0f, 240.0f}, {400.0f, 200.0f});
 
-    screens::MakeButton(screen, "ContinueDiamond", "Revive with diamonds", {0.0f, -100.0f})
+    screens::MakeButton(content, "ContinueDiamond", "Revive with diamonds", {0.0f, -100.0f})
         ->onClick.Add(offer, &UI_Continue::ReviveWithDiamond);
-    screens::MakeButton(screen, "ContinueVideo", "Revive: watch a video", {0.0f, -260.0f})
+    screens::MakeButton(content, "ContinueVideo", "Revive: watch a video", {0.0f, -260.0f})
         ->onClick.Add(offer, &UI_Continue::OnContinueClick);
-    screens::MakeButton(screen, "ContinueRestart", "Restart", {0.0f, -420.0f}, {600.0f, 130.0f},
+    screens::MakeButton(content, "ContinueRestart", "Restart", {0.0f, -420.0f}, {600.0f, 130.0f},
                         screens::NoColour)
         ->onClick.Add(offer, &UI_Continue::OnRestartClicked);
-    engine::Button* close = screens::MakeButton(screen, "ContinueClose", "No, thanks", {0.0f, -600.0f},
+    engine::Button* close = screens::MakeButton(content, "ContinueClose", "No, thanks", {0.0f, -600.0f},
                                                 {420.0f, 110.0f}, screens::NoColour);
     close->onClick.Add(offer, &UI_Continue::OnClickClose);
     offer->cancelButton = &close->gameObject();

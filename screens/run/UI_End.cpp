@@ -24,6 +24,7 @@
 #include "items/ListThemeAsset.h"
 #include "screens/UiParts.h"
 #include "screens/run/CatalogueWiring.h"
+#include "screens/run/FitToScreen.h"
 #include "services/Ruvo_Ads.h"
 
 namespace {
@@ -247,9 +248,10 @@ UI_End* BuildEndScreen(engine::GameObject* canvas) {
     screens::Rect(screen, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     screen->AddComponent<engine::Image>()->color = {0.06f, 0.05f, 0.14f, 0.92f};
     auto* end = screen->AddComponent<UI_End>();
-    end->lastSongNameTf = screens::Text(screen, "EndTitle", "", 90.0f, {0.0f, 700.0f}, {1000.0f, 150.0f});
+    engine::GameObject* content = MakeFittedContent(screen);
+    end->lastSongNameTf = screens::Text(content, "EndTitle", "", 90.0f, {0.0f, 700.0f}, {1000.0f, 150.0f});
     for (int i = 0; i < 3; ++i) {
-        engine::GameObject* star = engine::GameObject::Create("EndStar" + std::to_string(i + 1), screen);
+        engine::GameObject* star = engine::GameObject::Create("EndStar" + std::to_string(i + 1), content);
         screens::Rect(star, {0.5f, 0.5f}, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 200.0f, 480.0f},
                       {160.0f, 160.0f});
         auto* image = star->AddComponent<engine::Image>();
@@ -257,22 +259,23 @@ UI_End* BuildEndScreen(engine::GameObject* canvas) {
         image->color = StarOff;
         end->starState.push_back(image);
     }
-    end->lastSongScoreTf = screens::Text(screen, "EndScore", "0", 160.0f, {0.0f, 260.0f}, {1000.0f, 220.0f});
-    end->lastSongBestScoreTf = screens::Text(screen, "EndBest", "", 60.0f, {0.0f, 110.0f}, {1000.0f, 100.0f});
-    end->txtDiamond = screens::Text(screen, "EndDiamonds", "+0", 70.0f, {0.0f, 0.0f}, {1000.0f, 100.0f});
+    end->lastSongScoreTf = screens::Text(content, "EndScore", "0", 160.0f, {0.0f, 260.0f}, {1000.0f, 220.0f});
+    end->lastSongBestScoreTf =
+        screens::Text(content, "EndBest", "", 60.0f, {0.0f, 110.0f}, {1000.0f, 100.0f});
+    end->txtDiamond = screens::Text(content, "EndDiamonds", "+0", 70.0f, {0.0f, 0.0f}, {1000.0f, 100.0f});
     end->txtsFade = {end->lastSongBestScoreTf, end->txtDiamond};
     engine::Button* x2 =
-        screens::MakeButton(screen, "EndX2Diamond", "x2 diamonds: watch a video", {0.0f, -150.0f});
+        screens::MakeButton(content, "EndX2Diamond", "x2 diamonds: watch a video", {0.0f, -150.0f});
     x2->onClick.Add(end, &UI_End::OnX2DiamondClick);
     end->x2DiamondButton = &x2->gameObject();
-    screens::Text(screen, "EndSuggestionLabel", "Try next", 50.0f, {0.0f, -300.0f}, {1000.0f, 80.0f});
-    engine::Button* suggestion = screens::MakeButton(screen, "EndSuggestion", "", {0.0f, -410.0f},
+    screens::Text(content, "EndSuggestionLabel", "Try next", 50.0f, {0.0f, -300.0f}, {1000.0f, 80.0f});
+    engine::Button* suggestion = screens::MakeButton(content, "EndSuggestion", "", {0.0f, -410.0f},
                                                      {860.0f, 120.0f}, screens::NoColour);
     suggestion->onClick.Add(end, &UI_End::OnSuggestionClick);
     end->recommendSongCard = suggestion->gameObject().GetComponentInChildren<engine::Label>(true);
-    screens::MakeButton(screen, "EndReplay", "Replay", {-230.0f, -620.0f}, {420.0f, 130.0f})
+    screens::MakeButton(content, "EndReplay", "Replay", {-230.0f, -620.0f}, {420.0f, 130.0f})
         ->onClick.Add(end, &UI_End::OnClickReplay);
-    screens::MakeButton(screen, "EndMenu", "Menu", {230.0f, -620.0f}, {420.0f, 130.0f}, screens::NoColour)
+    screens::MakeButton(content, "EndMenu", "Menu", {230.0f, -620.0f}, {420.0f, 130.0f}, screens::NoColour)
         ->onClick.Add(end, &UI_End::OnClickClose);
     return end;
 }

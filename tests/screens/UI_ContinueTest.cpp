@@ -12,6 +12,7 @@
 #include "services/Ruvo_Ads.h"
 #include "startup/Async.h"
 #include "tests/screens/ScreensFixture.h"
+#include "tests/support/LayoutCheck.h"
 
 namespace {
 
@@ -206,6 +207,12 @@ TEST_F(Continue, EveryAnswerToTheOfferEndsWhereThePlayerExpects) {
         }
         EXPECT_EQ(Ruvo_Ads::rewardVideo_callback().Count(), 0);
     }
+}
+
+TEST_F(Continue, ItsTextFitsAtEveryWindowSize) {
+    Die();
+    for (const std::string& problem : testsupport::LabelProblemsAtScreens(input))
+        ADD_FAILURE() << problem;
 }
 
 TEST_F(Continue, BackgroundTapsHurryTheCountDownAndATapHalfASecondAfterZeroCloses) {

@@ -15,6 +15,7 @@
 #include "services/Ruvo_Ads.h"
 #include "startup/Async.h"
 #include "tests/screens/ScreensFixture.h"
+#include "tests/support/LayoutCheck.h"
 
 namespace {
 
@@ -103,6 +104,18 @@ TEST_F(End, TheRunsDiamondsReachTheBalanceOnceAndDoubleOnlyAfterAWatchedVideo) {
     EXPECT_EQ(balance->Value(), 37);
     EXPECT_EQ(result->shown.score, 30);
     EXPECT_FALSE(Shown("EndX2Diamond"));
+}
+
+TEST_F(End, ItsTextAndTheRatingQuestionsFitAtEveryWindowSize) {
+    Finish(2, 3, 12345, 40);
+    EXPECT_EQ(popup->Value(), PopupState::Rating);
+    Seconds(0.5f);
+    for (const std::string& problem : testsupport::LabelProblemsAtScreens(input))
+        ADD_FAILURE() << problem;
+    popup->Value(PopupState::None);
+    Seconds(0.5f);
+    for (const std::string& problem : testsupport::LabelProblemsAtScreens(input))
+        ADD_FAILURE() << problem;
 }
 
 TEST_F(End, TheRatingQuestionComesOnceAfterAThreeStarRunOnAnotherSongThanTheFirst) {

@@ -10,6 +10,7 @@
 #include "screens/run/UI_EndlessMode.h"
 #include "screens/run/UI_GamePlayCanvas.h"
 #include "tests/screens/ScreensFixture.h"
+#include "tests/support/LayoutCheck.h"
 
 namespace {
 
@@ -75,6 +76,16 @@ TEST_F(GamePlay, TheScoreIsPunchedWhenItRisesAndHiddenOutsideTheRun) {
     state->Value(GameState::End);
     Frames(2);
     EXPECT_FALSE(Shown("Score"));
+}
+
+TEST_F(GamePlay, ItsTextFitsAtEveryWindowSizeWithTheBannerUp) {
+    Build(10, true);
+    score->Value(98765);
+    AssetRegistry::Get<IntAsset>("run.diamonds")->Value(123);
+    note->Value(10);
+    Seconds(0.7f);
+    for (const std::string& problem : testsupport::LabelProblemsAtScreens(input))
+        ADD_FAILURE() << problem;
 }
 
 TEST_F(GamePlay, TheEndlessBannerShowsAtTheEndOfTheFirstRoundAndGoesAtTheNext) {
