@@ -139,7 +139,8 @@ SongLoadResult CatalogWorld::Load(int32_t index, int maxFrames, double minFrameM
     return result;
 }
 
-RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::function<bool()> takeRevive) {
+RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::function<bool()> takeRevive,
+                             std::function<double(int64_t)> frameTime) {
     RunReport report;
     const SongCardData song = ValueOf(Named<SongCardAsset>("song.selected"));
     auto* timeline = Named<ListNoteDataAsset>("level.notes");
@@ -166,6 +167,7 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::functi
     options.autoplay = autoplay;
     options.seed = seed;
     options.takeRevive = std::move(takeRevive);
+    options.frameTime = std::move(frameTime);
     // The run brings its own music player; the loading one steps aside.
     if (music != nullptr) {
         engine::GameObject::Destroy(music);

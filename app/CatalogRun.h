@@ -52,7 +52,8 @@ public:
     SongLoadResult Load(int32_t index, int maxFrames = 60 * 120, double minFrameMs = 1.0);
     // Plays the loaded song to its end (each revive offer answered by takeRevive; none: taken)
     // and stores the run in the player data.
-    RunReport Play(bool bot, bool autoplay, uint32_t seed = 1, std::function<bool()> takeRevive = {});
+    RunReport Play(bool bot, bool autoplay, uint32_t seed = 1, std::function<bool()> takeRevive = {},
+                   std::function<double(int64_t)> frameTime = {});
 
     ListSongCardAsset* catalog = nullptr;
     PlayerDataAsset* player = nullptr;

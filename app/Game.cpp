@@ -238,8 +238,9 @@ SongLoadResult Game::Load(int32_t index) {
 
 RunReport Game::PlayRun() {
     const size_t seenBefore = journal.screens.size();
-    const RunReport report = world().Play(options.bot && !options.autoplay, options.autoplay, options.seed,
-                                          [this] { return TakeRevive(); });
+    const RunReport report = world().Play(
+        options.bot && !options.autoplay, options.autoplay, options.seed, [this] { return TakeRevive(); },
+        options.frameTime);
     engine::Log::Info(fmt::format("Result: score {}, {} stars, {} diamonds{}", report.score, report.stars,
                                   report.diamonds, report.completed ? "" : " (not finished)"));
     // The run's scene is built as the run starts and passes through the pre-run states once
@@ -261,6 +262,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
     gameOptions.bot = o.bot;
     gameOptions.autoplay = o.autoplay;
     gameOptions.seed = o.seed;
+    gameOptions.frameTime = o.frameTime;
     Game game(gameOptions);
     if (!game.StartUp()) return 1;
     if (o.song > game.SongCount()) {

@@ -11,6 +11,7 @@
 //   std::string why;
 //   if (game.MakePlayable(index, why) && game.Load(index).ready) RunReport run = game.PlayRun();
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,6 +48,7 @@ struct GameOptions {
     bool bot = true;       // the bot taps, steers and decides
     bool autoplay = false; // every platform counts as landed
     uint32_t seed = 1;
+    std::function<double(int64_t)> frameTime; // a run's seconds per frame; none: 1/60 s
     DesktopAdsOptions ads = CatalogWorld::HeadlessAds();
 };
 
@@ -56,6 +58,7 @@ struct HeadlessGameOptions {
     bool bot = true;
     bool autoplay = false;
     uint32_t seed = 1;
+    std::function<double(int64_t)> frameTime;
     std::string reportPath;
     std::string importFile; // a music file of the player's own: imported and played instead of a song
 };

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "app/PlayScene.h"
@@ -203,9 +205,11 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     director.Tick();
 
     const double songSeconds = ValueOf(timeline->EndNoteTime) * (options.endless ? 12 : 1) + 30;
-    const int64_t limit = options.maxFrames > 0 ? options.maxFrames : int64_t(songSeconds * 130) + 3000;
+    // Without a frame limit the run may take a little over twice the song's time, at any frame rate.
+    const double timeLimit = engine::Time::timeAsDouble() + songSeconds * 2.2 + 50;
+    const int64_t limit = options.maxFrames > 0 ? options.maxFrames : INT64_MAX;
     int64_t frame = 0;
-    for (; frame < limit; ++frame) {
+    for (; frame < limit && engine::Time::timeAsDouble() < timeLimit; ++frame) {
         const double dt = options.frameTime ? options.frameTime(frame) : 1.0 / 60.0;
         engine::Time::UseSimulatedClock(dt);
         device.Advance(dt, native);
@@ -305,7 +309,8 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
 
 int HeadlessRun::Command(const std::string& chartPath, int32_t bpm,
                          const std::optional<std::string>& musicPath, bool bot, bool autoplay, bool endless,
-                         const std::string& reportPath) {
+                         const std::string& reportPath, std::function<double(int64_t)> frameTime,
+                         uint32_t seed) {
     const auto bytes = engine::Files::ReadAll(chartPath);
     if (!bytes) {
         engine::Log::Error("Cannot read the chart file " + chartPath);
@@ -322,6 +327,8 @@ int HeadlessRun::Command(const std::string& chartPath, int32_t bpm,
     options.bot = bot || autoplay;
     options.autoplay = autoplay;
     options.endless = endless;
+    options.frameTime = std::move(frameTime);
+    options.seed = seed;
     const RunReport report = HeadlessRun::Play(options);
     const std::string text = nlohmann::json(report).dump(2);
     std::cout << text << std::endl;
@@ -334,4 +341,12 @@ int HeadlessRun::Command(const std::string& chartPath, int32_t bpm,
         return 1;
     }
     return 0;
+}
+
+std::function<double(int64_t)>
+HeadlessRun::FrameTimes(double step, std::optional<std::pair<double, double>> jitterMs, uint32_t seed) {
+    if (!jitterMs) return [step](int64_t) { return step; };
+    auto draw = std::make_shared<std::mt19937>(seed);
+    const double low = jitterMs->first / 1000, high = jitterMs->second / 1000;
+    return [draw, low, high](int64_t) { return std::uniform_real_distribution<double>(low, high)(*draw); };
 }

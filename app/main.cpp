@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <iostream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/Desktop.h"
 #include "app/Game.h"
@@ -72,8 +74,16 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", frames, "Stop after this many frames")->check(Within(1, 0, "at least 1"));
     cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")
         ->check(Within(0, 0, "more than 0 (seconds)"));
-    cli.add_option("--step", options.step, "Seconds per frame (default 1/60)")
-        ->check(Within(0, 1, "more than 0 and at most 1 (seconds per frame)"));
+    auto* stepOption = cli.add_option("--step", options.step, "Seconds per frame (default 1/60)")
+                           ->check(Within(0, 1, "more than 0 and at most 1 (seconds per frame)"));
+    double fps = 0;
+    auto* fpsOption = cli.add_option("--fps", fps, "Headless: frames per second (the same as --step 1/N)")
+                          ->check(Within(1, 1000, "between 1 and 1000"));
+    std::vector<double> jitter;
+    cli.add_option("--jitter", jitter,
+                   "Headless: each frame lasts between MIN and MAX ms, drawn evenly (repeatable with --seed)")
+        ->delimiter(',')
+        ->expected(2);
     // A whole run of one song without a window (the play scene alone, on the simulated clock).
     std::string chartPath, musicPath, reportPath;
     int bpm = 0;
@@ -86,7 +96,8 @@ int main(int argc, char** argv) {
     uint32_t seed = 1;
     cli.add_flag("--bot", bot, "Headless: the bot plays and decides (the default)");
     cli.add_flag("--autoplay", autoplay, "Headless: every platform of the run counts as landed");
-    cli.add_option("--seed", seed, "Headless: the seed of the run's chance (lanes, the bot's hand)");
+    cli.add_option("--seed", seed,
+                   "Headless: the seed of the run's chance (lanes, the bot's hand, jittering frames)");
     cli.add_flag("--endless", endless, "Play the --chart run in endless rounds");
     cli.add_option("--report", reportPath, "Headless: write the run's report to this JSON file");
     std::string importFile;
@@ -111,6 +122,15 @@ int main(int argc, char** argv) {
         return usage("--import plays headless, on its own (--headless, without --song or --chart)");
     if (options.headless && (desktop.screenshot || desktop.recordDir))
         return usage("--screenshot and --record need the window (not --headless)");
+    if (stepOption->count() > 0 && fpsOption->count() > 0)
+        return usage("--fps and --step set the same thing: give one");
+    if (fps > 0) options.step = 1.0 / fps;
+    std::optional<std::pair<double, double>> jitterMs;
+    if (!jitter.empty()) {
+        if (jitter[0] <= 0 || jitter[1] < jitter[0] || jitter[1] > 1000)
+            return usage("--jitter needs MIN,MAX in milliseconds with 0 < MIN <= MAX <= 1000");
+        jitterMs = std::pair(jitter[0], jitter[1]);
+    }
     if (frames > 0) options.frames = frames;
     if (seconds > 0) options.seconds = seconds;
 
@@ -145,7 +165,8 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::optional<std::string> music;
         if (!musicPath.empty()) music = musicPath;
-        return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath);
+        return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath,
+                                    HeadlessRun::FrameTimes(options.step, jitterMs, seed), seed);
     }
     // The whole game headless: the start-up, the first launch's song, catalog song N (1 is the
     // first) from choice to result and back to the menu; with no song it stops where the game
@@ -160,6 +181,7 @@ int main(int argc, char** argv) {
         game.bot = bot || !autoplay;
         game.autoplay = autoplay;
         game.seed = seed;
+        game.frameTime = HeadlessRun::FrameTimes(options.step, jitterMs, seed);
         game.reportPath = reportPath;
         game.importFile = importFile;
         const int result = Game::Headless(game);

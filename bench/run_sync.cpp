@@ -5,14 +5,20 @@
 // against the goals (95th percentile under 5 ms, maximum under 22.5 ms), and each run's wall
 // time against the CPU time the process spent on it (all threads).
 //
-//   bench_run_sync [song asset id, default sunrise_hop] [--midi] [--dump CASE]
-//   (--midi: the chart's notes through the MIDI player instead; --dump: one line per frame)
+//   bench_run_sync [song asset id, default sunrise_hop] [--midi] [--dump CASE] [--only CASE]
+//                  [--device]
+//   (--midi: the chart's notes through the MIDI player instead; --dump: one line per frame;
+//   --only: that case alone; --device: on SDL's disk driver in real time, frames paced to the
+//   wall clock, so the position comes from a device's callbacks moved on between them)
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "app/GameRegistration.h"
 #include "app/HeadlessRun.h"
@@ -28,6 +34,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Runtime.h"
+#include "engine/audio/AudioDevice.h"
 #include "gameplay/BallControl.h"
 #include "gameplay/ListNoteDataAsset.h"
 
@@ -47,13 +54,17 @@ double Steady(double fps) {
 int main(int argc, char** argv) {
     engine::Log::SetPrintLevel(engine::LogLevel::Error);
     std::string song = "sunrise_hop";
-    std::string dump;
-    bool midi = false;
+    std::string dump, only;
+    bool midi = false, device = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
             dump = argv[++i];
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
         else if (std::strcmp(argv[i], "--midi") == 0)
             midi = true;
+        else if (std::strcmp(argv[i], "--device") == 0)
+            device = true;
         else
             song = argv[i];
     }
@@ -110,12 +121,19 @@ int main(int argc, char** argv) {
          }},
     };
 
-    std::printf("song %s (%d BPM), %s, simulated clock\n", song.c_str(), bpm,
-                midi ? "the chart through the MIDI player" : "native music back end");
+    std::printf("song %s (%d BPM), %s, %s\n", song.c_str(), bpm,
+                midi ? "the chart through the MIDI player" : "native music back end",
+                device ? "SDL's disk driver in real time" : "simulated clock");
+    const auto diskFile = std::filesystem::temp_directory_path() /
+                          ("orbalo-bench-run-sync-" + std::to_string(getpid()) + ".raw");
+    if (device) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+    }
     std::printf("%-28s %8s %9s %9s %9s | %-30s | %-15s | %s\n", "case", "samples", "mean ms", "p95 ms",
                 "max ms", "3 s after the event: p95/max", "wall / CPU s", "run");
     for (const Case& c : cases) {
-        if (!dump.empty() && dump != c.name) continue;
+        if ((!dump.empty() && dump != c.name) || (!only.empty() && only != c.name)) continue;
         engine::Runtime::Reset();
         engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "orbalo-bench-run-sync");
         HeadlessRunOptions options;
@@ -124,6 +142,19 @@ int main(int argc, char** argv) {
         if (!midi) options.music = music;
         options.speedUps = std::vector<IncreaseSpeedData>{};
         c.setUp(options);
+        if (device) {
+            engine::AudioDevice::Open(44100, 512);
+            // Each frame starts when its moment comes on the wall clock.
+            auto step = options.frameTime ? options.frameTime : [](int64_t) { return Steady(60); };
+            auto due = std::make_shared<double>(0);
+            const auto start = std::chrono::steady_clock::now();
+            options.frameTime = [step, due, start](int64_t frame) {
+                const double dt = step(frame);
+                *due += dt;
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(*due));
+                return dt;
+            };
+        }
         if (!dump.empty())
             options.onFrame = [](const PlayScene& scene, int64_t frame) {
                 BallControl* ball = scene.ball;
@@ -152,5 +183,6 @@ int main(int argc, char** argv) {
                     r.error.empty() ? "" : ", ", r.error.c_str());
     }
     std::printf("goals: p95 < 5 ms, max < 22.5 ms\n");
+    if (device) std::filesystem::remove(diskFile);
     return 0;
 }

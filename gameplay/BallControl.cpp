@@ -330,7 +330,6 @@ void BallControl::SyncAudioTime(float& rTime, float& pTime, float& lAudioTime, f
         // A few milliseconds back: a speed change switched the stretcher in, whose onsets come
         // that much later. The clock waits for the music instead of running on.
         if (moved < 0 && moved > -0.03f) step = 0;
-        if (syncCounter > 0) --syncCounter;
         rTime += step;
         b = heard;
     }

@@ -105,6 +105,8 @@ public:
     V::Float ball2_sensitive, ball2_ballWeight;
     glm::vec2 stDragMousePos{0.0f};
     float stDragBallX = 0, edDragBallX = 0;
+    // The clock reads the music every frame: syncEveryFrame is no longer read, and syncCounter is
+    // only reset where a play loop starts or a revive waits.
     int32_t syncEveryFrame = 10;
     int32_t syncCounter = 0;
     float cacheSetAudioVolume = 1.0f;

@@ -75,6 +75,9 @@ TEST_F(GameBinaryTest, UsageErrorsExitWithTwoAndOnePlainLine) {
         {"--seconds -1", "orbalo: --seconds must be more than 0 (seconds) (see --help)"},
         {"--step 1e308", "orbalo: --step must be more than 0 and at most 1 (seconds per frame) (see --help)"},
         {"--bpm 0", "orbalo: --bpm must be between 1 and 1000 (see --help)"},
+        {"--fps 60 --step 0.01", "orbalo: --fps and --step set the same thing: give one (see --help)"},
+        {"--jitter 25,10",
+         "orbalo: --jitter needs MIN,MAX in milliseconds with 0 < MIN <= MAX <= 1000 (see --help)"},
         {"--bogus", "orbalo: The following argument was not expected: --bogus (see --help)"},
         {"--report run.json",
          "orbalo: --report needs a run to report (--song N, --import FILE or --chart FILE) (see --help)"},
@@ -196,6 +199,28 @@ TEST_F(GameBinaryTest, OwnSongsAreImportedPaidForAndPlayedByTheBot) {
     const std::vector<std::string> popups = reports[1]["popups"];
     EXPECT_NE(std::find(popups.begin(), popups.end(), "FileBrowser"), popups.end());
     EXPECT_NE(std::find(popups.begin(), popups.end(), "Waiting"), popups.end());
+}
+
+// Frame rates reach a chart run: --fps and --step alike, and jittering frames drawn again the
+// same for the same seed; the music clock stays on the music at each.
+TEST_F(GameBinaryTest, ChartRunsTakeTheirFrameTimesFromTheCommandLine) {
+    const std::string chart = engine::Resources::PathOf("content/sunrise_hop.bin").string();
+    auto play = [&](const std::string& frames) {
+        const auto report = dataDir / "run.json";
+        GameRun run = RunGame("--headless --chart '" + chart + "' --bpm 120 --report '" + report.string() +
+                              "' " + frames + " --data-dir '" + dataDir.string() + "'");
+        EXPECT_EQ(run.status, 0) << frames;
+        const auto text = engine::Files::ReadAll(report);
+        return text ? nlohmann::json::parse(*text) : nlohmann::json();
+    };
+    const auto at60 = play(""), at120 = play("--fps 120"), stepped = play("--step 0.008333333");
+    EXPECT_NEAR(at120["frames"].get<double>(), 2 * at60["frames"].get<double>(), 4);
+    EXPECT_NEAR(stepped["frames"].get<double>(), at120["frames"].get<double>(), 2);
+    const auto jittered = play("--jitter 10,25 --seed 3");
+    EXPECT_EQ(jittered, play("--jitter 10,25 --seed 3"));
+    EXPECT_NE(jittered["frames"], at60["frames"]);
+    for (const auto& report : {at60, at120, jittered})
+        EXPECT_LT(report["musicClockError"]["maxMs"].get<double>(), 5.0);
 }
 
 // Asked to stop by a signal (a terminal that closes sends SIGHUP), the game saves and exits 0.
