@@ -34,6 +34,7 @@ void Input::BeginFrame() {
     raw.keysPressed.clear();
     raw.keysReleased.clear();
     raw.quit = false;
+    raw.filesDropped.clear();
     if (s.source) s.source->Poll(raw);
 
     // Touches: fingers that left end this frame and disappear the next.
@@ -114,6 +115,9 @@ float Input::dpi() {
 bool Input::quitRequested() {
     return state.raw.quit;
 }
+const std::vector<std::string>& Input::filesDropped() {
+    return state.raw.filesDropped;
+}
 void Input::SetSource(InputSource* source) {
     state.source = source;
 }
@@ -153,12 +157,18 @@ void HeadlessInput::RequestQuit() {
     quit = true;
 }
 
+void HeadlessInput::DropFile(std::string path) {
+    dropped.push_back(std::move(path));
+}
+
 void HeadlessInput::Poll(RawInput& raw) {
     raw.screenWidth = width;
     raw.screenHeight = height;
     raw.dpi = screenDpi;
     raw.quit = quit;
     quit = false;
+    raw.filesDropped = std::move(dropped);
+    dropped.clear();
     std::vector<Pending> work = std::move(nextFrame);
     nextFrame.clear();
     work.insert(work.end(), pending.begin(), pending.end());

@@ -4,6 +4,7 @@
 // which takes the frame's raw input from the current source: the window's event pump, or a
 // HeadlessInput that a test or a bot fills frame by frame.
 #include <glm/vec2.hpp>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -50,6 +51,7 @@ struct RawInput {
     int screenHeight = 1920;
     float dpi = 160.0f;
     bool quit = false;
+    std::vector<std::string> filesDropped; // paths of files dropped onto the window this frame
 };
 
 class InputSource {
@@ -79,6 +81,8 @@ public:
     static int screenHeight();
     static float dpi();
     static bool quitRequested();
+    // Files dropped onto the window this frame (full paths, in the order dropped).
+    static const std::vector<std::string>& filesDropped();
 
     // The source feeding the frames (not owned); nullptr means no input at all.
     static void SetSource(InputSource* source);
@@ -102,6 +106,7 @@ public:
     void TapKey(KeyCode key);
     void SetScreen(int width, int height, float dpi);
     void RequestQuit();
+    void DropFile(std::string path);
 
     void Poll(RawInput& raw) override;
 
@@ -115,6 +120,7 @@ private:
     std::vector<Pending> pending;
     std::vector<Pending> nextFrame;
     bool quit = false;
+    std::vector<std::string> dropped;
     int width = 1080, height = 1920;
     float screenDpi = 160.0f;
 };

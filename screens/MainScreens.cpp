@@ -13,6 +13,7 @@
 #include "screens/UI_LoadingSong.h"
 #include "screens/UI_Manager.h"
 #include "screens/UI_SongList.h"
+#include "screens/filebrowser/FileBrowserBuilder.h"
 
 void MainScreens::ShowIn(engine::GameObject* screen, std::initializer_list<GameState> states) {
     screens.emplace_back(screen, std::vector<GameState>(states));
@@ -45,6 +46,9 @@ MainScreens BuildMainScreens(engine::GameObject* root, ScreenJournal* journal) {
 
     built.songList = BuildSongListScreen(built.screenCanvas);
     built.ShowIn(&built.songList->gameObject(), {GameState::Menu});
+    // The player's own songs: the import card under the song list, the browser and its permission popups.
+    built.importCard = BuildImportCard(&built.songList->gameObject(), {0.0f, -800.0f});
+    BuildFileBrowserPopups(built.popupCanvas, *built.manager, *built.importCard);
     built.loading = BuildLoadingScreen(built.screenCanvas);
     built.ShowIn(&built.loading->gameObject(), {GameState::LoadSong});
     built.tutorial = BuildTouchLayer<UI_Tutorial>(built.screenCanvas, "UI_Tutorial", "Click to play");

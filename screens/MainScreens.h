@@ -1,9 +1,9 @@
 #pragma once
 // The main scene's screens and popups in one go: a screen canvas whose visual state has one look
 // per game state, the screen manager with every message popup on a canvas above it, the back
-// key, the song list (Menu), the loading screen (LoadSong) and the run's touch layers (the
-// pre-run screen in Tutorial and FirstTime_Tutorial, the hold screen in Hold_Tutorial, the
-// wait-for-revive screen in WaitForRevive). More screens join with ShowIn before Finish:
+// key, the song list (Menu) with the own-songs import card and its popups, the loading screen (LoadSong) and
+// the run's touch layers (the pre-run screen in Tutorial and FirstTime_Tutorial, the hold screen in
+// Hold_Tutorial, the wait-for-revive screen in WaitForRevive). More screens join with ShowIn before Finish:
 //
 //   MainScreens screens = BuildMainScreens(root, &journal);
 //   screens.ShowIn(hud, {GameState::Start, GameState::Play, GameState::Hold_Tutorial});
@@ -18,6 +18,7 @@ namespace engine {
 class GameObject;
 class VisualState;
 } // namespace engine
+class OpenFileBrowser;
 class UI_HoldTutorial;
 class UI_LoadingSong;
 class UI_Manager;
@@ -32,6 +33,7 @@ struct MainScreens {
     engine::GameObject* screenCanvas = nullptr;
     engine::GameObject* popupCanvas = nullptr;
     UI_SongList* songList = nullptr;
+    OpenFileBrowser* importCard = nullptr; // on the song list
     UI_LoadingSong* loading = nullptr;
     UI_Tutorial* tutorial = nullptr;
     UI_HoldTutorial* hold = nullptr;

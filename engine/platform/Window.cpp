@@ -162,6 +162,12 @@ void Window::Poll(RawInput& raw) {
         case SDL_QUIT:
             raw.quit = true;
             break;
+        case SDL_DROPFILE:
+            if (e.drop.file != nullptr) {
+                raw.filesDropped.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown = true;

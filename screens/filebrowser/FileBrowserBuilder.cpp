@@ -24,6 +24,7 @@
 #include "screens/UI_Manager.h"
 #include "screens/UiParts.h"
 #include "screens/filebrowser/FileCard.h"
+#include "screens/filebrowser/FileDropImport.h"
 #include "screens/filebrowser/ListFileView.h"
 #include "screens/filebrowser/UI_FileBrowser.h"
 
@@ -50,6 +51,15 @@ void TwoLooks(engine::VisualState* visual, engine::GameObject* first, engine::Ga
     visual->AddState("Second", {second}, {first});
 }
 
+// What an import works on: the catalog, the popups, and the message box for a failure.
+LocalSongImport::Context ImportContext() {
+    MessageAsset* message = AssetRegistry::Get<MessageAsset>(MessageAsset::AssetName);
+    return {AssetRegistry::Get<ListSongCardAsset>("song.catalog"),
+            AssetRegistry::Get<PopupStateAsset>("popup.state"), [message](const std::string& text) {
+                if (message != nullptr) message->ShowMessage(MessageData{text, true, false, true});
+            }};
+}
+
 // One row: the name, the folder it is in, and a mark that tells folders from songs.
 FileCard* MakeCard(engine::GameObject* content, int slot) {
     ListFileAsset* files = AssetRegistry::Get<ListFileAsset>("localsong.files");
@@ -61,12 +71,10 @@ FileCard* MakeCard(engine::GameObject* content, int slot) {
     rect->anchorMax({0.5f, 1.0f});
     auto* card = object->AddComponent<FileCard>();
     card->listFileAsset = files;
-    card->listSongCardAsset = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
-    card->popupState = AssetRegistry::Get<PopupStateAsset>("popup.state");
-    MessageAsset* message = AssetRegistry::Get<MessageAsset>(MessageAsset::AssetName);
-    card->showMessage = [message](const std::string& text) {
-        if (message != nullptr) message->ShowMessage(MessageData{text, true, false, true});
-    };
+    const LocalSongImport::Context context = ImportContext();
+    card->listSongCardAsset = context.catalog;
+    card->popupState = context.popupState;
+    card->showMessage = context.showMessage;
     card->cardHeight = CardHeight;
     card->rectTransform = rect;
     card->fileName = Text(object, "Name", "", 44.0f, {40.0f, 18.0f}, {780.0f, 60.0f});
@@ -219,6 +227,10 @@ engine::GameObject* BuildPermissionRemindPopup(engine::GameObject* canvas, UI_Ma
 }
 
 void BuildFileBrowserPopups(engine::GameObject* canvas, UI_Manager& manager, OpenFileBrowser& card) {
+    auto* drop = canvas->AddComponent<FileDropImport>();
+    drop->card = &card;
+    drop->gameState = card.gameState;
+    drop->context = ImportContext();
     BuildFileBrowserPopup(canvas, manager);
     BuildPermissionPopup(canvas, manager, card);
     BuildPermissionRemindPopup(canvas, manager, card);

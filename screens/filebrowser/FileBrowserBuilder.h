@@ -22,5 +22,5 @@ engine::GameObject* BuildPermissionPopup(engine::GameObject* canvas, UI_Manager&
 // "PermissionRemindSettings" (the system's settings), "PermissionRemindClose".
 engine::GameObject* BuildPermissionRemindPopup(engine::GameObject* canvas, UI_Manager& manager,
                                                OpenFileBrowser& card);
-// The popups above, for the card.
+// The popups above, for the card, and a music file dropped onto the window taken as a tap on it.
 void BuildFileBrowserPopups(engine::GameObject* canvas, UI_Manager& manager, OpenFileBrowser& card);

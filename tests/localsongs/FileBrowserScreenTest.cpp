@@ -7,9 +7,7 @@
 
 #include "engine/ui/Label.h"
 #include "localsongs/LocalSongImport.h"
-#include "localsongs/OpenFileBrowser.h"
 #include "screens/MessageAsset.h"
-#include "screens/filebrowser/FileBrowserBuilder.h"
 #include "support/GeneratedMusic.h"
 #include "tests/localsongs/LocalSongsFixture.h"
 #include "tests/screens/ScreensFixture.h"
@@ -28,9 +26,7 @@ protected:
         Ruvo_FileBrowser::UseHelper(device);
         Ruvo_FileBrowser::AllowInit();
         engine::GameObject::Create("FileBrowser")->AddComponent<Ruvo_FileBrowser>()->WireFromCatalogue();
-        Build();
-        card = BuildImportCard(&menu->gameObject(), {0.0f, -800.0f});
-        BuildFileBrowserPopups(engine::GameObject::Find("Popups"), *manager, *card);
+        Build(); // the main screens bring the import card and the browser's popups
         Frames(2);
     }
     void TearDown() override {
@@ -52,7 +48,6 @@ protected:
 
     fs::path root;
     std::shared_ptr<TestDevice> device;
-    OpenFileBrowser* card = nullptr;
 };
 
 TEST_F(FileBrowserScreen, APlayerBrowsesSearchesAndImportsASongByPressingRows) {
@@ -103,6 +98,19 @@ TEST_F(FileBrowserScreen, APlayerBrowsesSearchesAndImportsASongByPressingRows) {
     EXPECT_EQ(state->Value(), GameState::LoadSong);
     ASSERT_EQ(catalog->localSongList->Count(), 1);
     EXPECT_EQ(catalog->Item(0)->title, "Tôi đi");
+}
+
+// Dropped at the menu, a file goes the card's way (here the free first import) and is then taken
+// as a tap on it in the browser.
+TEST_F(FileBrowserScreen, AFileDroppedOnTheWindowIsImportedAsATapOnIt) {
+    music::WriteMp3(root / "dropped song.mp3", music::DrumPattern(120, 10));
+    ASSERT_EQ(state->Value(), GameState::Menu);
+    input.DropFile((root / "dropped song.mp3").string());
+    Frames(40);
+    EXPECT_EQ(state->Value(), GameState::LoadSong);
+    ASSERT_EQ(catalog->localSongList->Count(), 1);
+    EXPECT_EQ(catalog->Item(0)->title, "dropped song");
+    EXPECT_EQ(engine::Prefs::GetInt(LocalSongImport::ADD_COUNTER), 1);
 }
 
 } // namespace
