@@ -71,7 +71,7 @@ void AbTestCollection::RuntimeInit() {
 }
 
 void AbTestCollection::InitData() {
-    engine::Log::Info("init data");
+    engine::Log::Debug("init data");
     if (!loaded) RuntimeInit();
     if (engine::Prefs::GetInt(HAVE_AB_TEST, 0) == 0) RandomAbTest();
     std::string fallback = firstAbTest != nullptr ? firstAbTest->ID() : std::string();
@@ -94,7 +94,7 @@ int AbTestCollection::RandomByWeight(const std::vector<IABTestInfo*>& candidates
     }
     float a = std::fmod(static_cast<float>(ABRandom::Uniform(static_cast<double>(sum) * 1000.0)), sum);
     for (IABTestInfo* test : candidates)
-        engine::Log::Info(fmt::format("{}  {} rnd {}", test->ID(), Ruvo_Helper::NumberText(test->stWeight()),
+        engine::Log::Debug(fmt::format("{}  {} rnd {}", test->ID(), Ruvo_Helper::NumberText(test->stWeight()),
                                       Ruvo_Helper::NumberText(a)));
     for (size_t i = 0; i < candidates.size(); ++i)
         if (candidates[i]->stWeight() > a) return static_cast<int>(i) - 1;

@@ -184,7 +184,8 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::functi
     if (player != nullptr && catalog != nullptr) {
         RunResult result{song.id, report.stars, report.score, report.diamonds};
         if (const int32_t unlocked = result.Store(*player, catalog->Value()); unlocked >= 0)
-            engine::Log::Info("Unlocked song " + std::to_string(unlocked));
+            for (const SongCardData& other : catalog->Value())
+                if (other.id == unlocked) engine::Log::Info(other.title + " is unlocked");
     }
     return report;
 }

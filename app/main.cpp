@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless,
                  "Run without a window (on the simulated clock unless --real-clock)");
     cli.add_flag("--real-clock", realClock, "Headless: pace frames on the real clock");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose, "Also print the lines meant for the game's developers");
     cli.set_version_flag("--version", std::string("orbalo ") + OrbaloVersion);
     cli.add_option("--frames", frames, "Stop after this many frames")->check(Within(1, 0, "at least 1"));
     cli.add_option("--seconds", seconds, "Stop after this many seconds of game time")
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
     if (frames > 0) options.frames = frames;
     if (seconds > 0) options.seconds = seconds;
 
+    if (verbose) engine::Log::SetPrintLevel(engine::LogLevel::Debug);
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     // Without a display the window cannot open: the bot plays the first song headless instead.
     const bool noWindow = !options.headless && chartPath.empty() && !Desktop::CanOpenWindow(desktop);

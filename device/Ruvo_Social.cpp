@@ -3,6 +3,6 @@
 #include "engine/Log.h"
 
 void Ruvo_Social::Init() {
-    engine::Log::Info("Social: app activated");
+    engine::Log::Debug("Social: app activated");
     Internal_SetReady(true);
 }

@@ -12,7 +12,7 @@ void FlyingPilar::Reset() {
 
 void FlyingPilar::PlayEffect() {
     if (!ValueOf(enableFLyingView)) return;
-    engine::Log::Info("Play effect");
+    engine::Log::Debug("Play effect");
     if (pilar) pilar->gameObject().SetActive(false);
     if (eff) eff->SetActive(true);
 }

@@ -183,9 +183,9 @@ std::vector<NoteData2> ListNoteDataAsset::Preprocess(std::vector<NoteData> raw, 
     const float intro = std::max(out.beatDuration, t0);
     out.musicDelay = intro - t0;
     out.timing = true;
-    engine::Log::Info(Number(out.beatDuration));
+    engine::Log::Debug(Number(out.beatDuration));
     engine::Log::Info("Intro time: " + Number(intro));
-    engine::Log::Info("Music time offset: " + Number(out.musicDelay));
+    engine::Log::Debug("Music time offset: " + Number(out.musicDelay));
     if (out.musicDelay > 0)
         for (NoteData& note : raw)
             note.timeAppear += out.musicDelay;

@@ -228,7 +228,7 @@ void PilarControl::LongNote(int index) {
     if (index == 0) {
         curLongNotesGenerated = 0;
         GenMesh::ReturnAll.Invoke();
-        engine::Log::Info("reset cur long notes ");
+        engine::Log::Debug("reset cur long notes ");
     }
     const auto& list = notesData->Value().list;
     const int count = int(list.size());

@@ -110,6 +110,19 @@ TEST_F(GameBinaryTest, HeadlessAloneStopsWhereTheGameWaitsForThePlayer) {
     }
 }
 
+// Lines meant for the game's developers print only with --verbose, at debug level.
+TEST_F(GameBinaryTest, DeveloperLinesShowOnlyWithVerbose) {
+    for (const bool verbose : {false, true}) {
+        GameRun run = RunGame(std::string("--headless --frames 5") + (verbose ? " --verbose" : "") +
+                              " --data-dir '" + dataDir.string() + "'");
+        EXPECT_EQ(run.status, 0);
+        int shown = 0;
+        for (const auto& line : run.lines)
+            shown += line.find("[debug] Social: app activated") != std::string::npos;
+        EXPECT_EQ(shown, verbose ? 1 : 0) << verbose;
+    }
+}
+
 // Errors found once the catalog is known read like the parse errors: one last line, exit 2.
 TEST_F(GameBinaryTest, ASongOutsideTheCatalogIsAUsageError) {
     GameRun run = RunGame("--headless --song 9 --data-dir '" + dataDir.string() + "'");
