@@ -224,7 +224,9 @@ public:
                          engine::Input::GetKeyDown(engine::KeyCode::Return)))
                 director->Tap();
             director->Tick();
-            if (scene->state->Value() != GameState::Tutorial) prompt->SetActive(false);
+            if (const GameState s = scene->state->Value();
+                s != GameState::Tutorial && s != GameState::FirstTime_Tutorial)
+                prompt->SetActive(false);
             if (director->Finished()) EndRun();
             break;
         }
