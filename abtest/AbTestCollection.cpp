@@ -95,7 +95,7 @@ int AbTestCollection::RandomByWeight(const std::vector<IABTestInfo*>& candidates
     float a = std::fmod(static_cast<float>(ABRandom::Uniform(static_cast<double>(sum) * 1000.0)), sum);
     for (IABTestInfo* test : candidates)
         engine::Log::Debug(fmt::format("{}  {} rnd {}", test->ID(), Ruvo_Helper::NumberText(test->stWeight()),
-                                      Ruvo_Helper::NumberText(a)));
+                                       Ruvo_Helper::NumberText(a)));
     for (size_t i = 0; i < candidates.size(); ++i)
         if (candidates[i]->stWeight() > a) return static_cast<int>(i) - 1;
     return static_cast<int>(candidates.size()) - 1;
