@@ -12,7 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "screens/BackButtonHelper.h"
+#include "screens/PopupBuilders.h"
 #include "screens/UI_Manager.h"
 #include "screens/UiParts.h"
 
@@ -126,9 +126,6 @@ RatingPopup* BuildRatingPopup(engine::GameObject* canvas, UI_Manager& manager) {
     engine::Button* close = screens::MakeButton(frame.panel, "RatingClose", "Close", {0.0f, -210.0f},
                                                 {360.0f, 90.0f}, screens::NoColour);
     close->onClick.Add(rating, &RatingPopup::ClosePopup);
-    manager.popup.push_back({PopupState::Rating, frame.root, frame.tween});
-    auto* back = frame.root->AddComponent<BackButtonHelper>();
-    back->type = UI_Type::Popup;
-    back->action.Add(rating, &RatingPopup::ClosePopup);
+    RegisterPopup(manager, PopupState::Rating, frame, [rating] { rating->ClosePopup(); });
     return rating;
 }
