@@ -1,5 +1,7 @@
 #include "screens/run/GamePlayScreen.h"
 
+#include <string>
+
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -23,6 +25,7 @@ engine::Image* Picture(engine::GameObject* parent, const char* name, glm::vec2 p
     image->sprite = sprite;
     image->color = colour;
     image->raycastTarget = false;
+    image->sliced = std::string(sprite) == "rounded";
     return image;
 }
 

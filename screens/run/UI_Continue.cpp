@@ -72,6 +72,8 @@ std::string UI_Continue::SongFile() const {
 
 void UI_Continue::OnEnable() {
     Ruvo_Ads::CanRequestAds = true;
+    if (txtPrice != nullptr)
+        txtPrice->text("Revive: " + std::to_string(ValueOr(reviveDiamondPrice, 0)) + " diamonds");
     if (!AllowCountDown) return;
     currCountDown = ValueOr(continueCountDown, 5.0f);
     wasCheckTime = false;
@@ -307,8 +309,10 @@ UI_Continue* BuildContinueScreen(engine::GameObject* canvas) {
     offer->fillAmount->fillAmount(1.0f);
     offer->txtTime = screens::Text(content, "ContinueTime", "5", 150.0f, {0.0f, 240.0f}, {400.0f, 200.0f});
 
-    screens::MakeButton(content, "ContinueDiamond", "Revive with diamonds", {0.0f, -100.0f})
-        ->onClick.Add(offer, &UI_Continue::ReviveWithDiamond);
+    engine::Button* diamond =
+        screens::MakeButton(content, "ContinueDiamond", "Revive with diamonds", {0.0f, -100.0f});
+    diamond->onClick.Add(offer, &UI_Continue::ReviveWithDiamond);
+    offer->txtPrice = diamond->gameObject().GetComponentInChildren<engine::Label>(true);
     screens::MakeButton(content, "ContinueVideo", "Revive: watch a video", {0.0f, -260.0f})
         ->onClick.Add(offer, &UI_Continue::OnContinueClick);
     screens::MakeButton(content, "ContinueRestart", "Restart", {0.0f, -420.0f}, {600.0f, 130.0f},

@@ -51,6 +51,8 @@ public:
     engine::TaskHandle countDownRoutine;
     float LastTimeEndCountDown = 0;
     bool wasCheckTime = false;
+    // The diamond button's caption, which names the price.
+    engine::Label* txtPrice = nullptr;
 
     // Whether the device counts as connected for a free revive: the setting "ads.connected"
     // ("true" or "false") decides on the desktop; without it, the device's network.

@@ -264,8 +264,7 @@ UI_End* BuildEndScreen(engine::GameObject* canvas) {
         screens::Text(content, "EndBest", "", 60.0f, {0.0f, 110.0f}, {1000.0f, 100.0f});
     end->txtDiamond = screens::Text(content, "EndDiamonds", "+0", 70.0f, {0.0f, 0.0f}, {1000.0f, 100.0f});
     end->txtsFade = {end->lastSongBestScoreTf, end->txtDiamond};
-    engine::Button* x2 =
-        screens::MakeButton(content, "EndX2Diamond", "x2 diamonds: watch a video", {0.0f, -150.0f});
+    engine::Button* x2 = screens::MakeButton(content, "EndX2Diamond", "x2 diamonds (video)", {0.0f, -150.0f});
     x2->onClick.Add(end, &UI_End::OnX2DiamondClick);
     end->x2DiamondButton = &x2->gameObject();
     screens::Text(content, "EndSuggestionLabel", "Try next", 50.0f, {0.0f, -300.0f}, {1000.0f, 80.0f});

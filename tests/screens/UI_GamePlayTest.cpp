@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "screens/run/GamePlayScreen.h"
+#include "screens/run/TouchLayerLooks.h"
 #include "screens/run/UI_EndlessMode.h"
 #include "screens/run/UI_GamePlayCanvas.h"
 #include "tests/screens/ScreensFixture.h"
@@ -23,6 +24,7 @@ protected:
         MainScreens screens = BuildMainScreens(engine::GameObject::Create("Main"), &journal);
         play = BuildGamePlayScreen(screens.screenCanvas);
         screens.ShowIn(play.root, {GameState::Start, GameState::Play, GameState::Revive, GameState::End});
+        DressRunTouchLayers(screens);
         screens.Finish();
         note = AssetRegistry::Get<IntAsset>("ball.note");
         score = AssetRegistry::Get<IntAsset>("run.score");
@@ -86,6 +88,24 @@ TEST_F(GamePlay, ItsTextFitsAtEveryWindowSizeWithTheBannerUp) {
     Seconds(0.7f);
     for (const std::string& problem : testsupport::LabelProblemsAtScreens(input))
         ADD_FAILURE() << problem;
+}
+
+TEST_F(GamePlay, TheSteeringHintShowsOnTheFirstRunsPreRunScreenOnly) {
+    Build(10, false);
+    for (GameState pre : {GameState::FirstTime_Tutorial, GameState::Tutorial, GameState::Hold_Tutorial}) {
+        state->Value(pre);
+        Frames(2);
+        EXPECT_EQ(Shown("FirstTimeHint"), pre == GameState::FirstTime_Tutorial) << EnumName(pre);
+        // The layers' own hints are the screen manager's; the labels added here are checked.
+        for (const std::string& problem : testsupport::LabelProblemsAtScreens(input))
+            if (problem.find("/Content/") != std::string::npos) ADD_FAILURE() << problem;
+    }
+    // The hint takes no press: the pre-run screen under it starts the run.
+    state->Value(GameState::FirstTime_Tutorial);
+    Frames(2);
+    input.Tap({270, 480});
+    Frames(3);
+    EXPECT_EQ(state->Value(), GameState::Start);
 }
 
 TEST_F(GamePlay, TheEndlessBannerShowsAtTheEndOfTheFirstRoundAndGoesAtTheNext) {

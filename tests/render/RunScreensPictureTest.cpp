@@ -1,0 +1,160 @@
+// The run's screens drawn by the OpenGL renderer at the window's 540 x 960: play with its stars
+// and progress, the endless banner, the hold screen, the revive offer, the waiting spinner over
+// it and the result. ORBALO_SCREENS_DIR=docs/screens keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
+#include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
+#include "assets/PopupStateAsset.h"
+#include "catalog/ListSongCardAsset.h"
+#include "catalog/SongCardAsset.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Prefs.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Ui.h"
+#include "screens/MainScreens.h"
+#include "screens/UI_Manager.h"
+#include "screens/run/GamePlayScreen.h"
+#include "screens/run/RatingPopup.h"
+#include "screens/run/TouchLayerLooks.h"
+#include "screens/run/UI_Continue.h"
+#include "screens/run/UI_End.h"
+#include "tests/render/TestDisplay.h"
+#include "tests/support/FreshRuntime.h"
+
+namespace {
+
+using namespace engine;
+
+class RunScreensPictureTest : public testsupport::FreshRuntime {
+protected:
+    void SetUp() override {
+        FreshRuntime::SetUp();
+        if (!display.Ensure()) GTEST_SKIP() << "No display can be made: " << display.error();
+        WindowOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.vsync = false;
+        if (!window.Open(options)) GTEST_SKIP() << "No OpenGL 3.3 window: " << window.error();
+        auto renderer = GlRenderer::Create(window);
+        ASSERT_TRUE(renderer);
+        Renderer::Install(std::move(renderer));
+        AssetRegistry::Load();
+        Application::SetPlaying(true);
+        input.SetScreen(540, 960, 96.0f);
+        Input::SetSource(&input);
+        Ui::Install();
+    }
+    void TearDown() override {
+        Ui::Uninstall();
+        Input::SetSource(nullptr);
+        Application::SetPlaying(false);
+        Renderer::Uninstall();
+        window.Close();
+        FreshRuntime::TearDown();
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Engine::Step();
+    }
+    // Draws the present screens into `name`.png and reads the picture back.
+    std::shared_ptr<Texture> Picture(const std::string& name) {
+        const char* keep = std::getenv("ORBALO_SCREENS_DIR");
+        const std::filesystem::path file =
+            (keep != nullptr ? std::filesystem::path(keep) : dataDir) / (name + ".png");
+        Renderer::RequestScreenshot(file);
+        Frames(2);
+        return Texture::LoadPng(file);
+    }
+    // Pixels of the picture close to `colour` (0..255 each).
+    static int Near(const Texture& shot, int r, int g, int b) {
+        int count = 0;
+        for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4)
+            count += std::abs(shot.pixels[i] - r) < 30 && std::abs(shot.pixels[i + 1] - g) < 30 &&
+                     std::abs(shot.pixels[i + 2] - b) < 40;
+        return count;
+    }
+    VirtualDisplay& display = TestDisplay();
+    Window window;
+    HeadlessInput input;
+};
+
+TEST_F(RunScreensPictureTest, TheRunsScreensAreDrawn) {
+    Prefs::SetInt("EnterTutorial", 1);
+    auto* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
+    SongCardData first, second, third;
+    first.id = 1, first.title = "Sunrise Hop", first.assetId = "sunrise_hop";
+    second.id = 2, second.title = "Paper Lanterns", second.assetId = "paper_lanterns";
+    third.id = 3, third.title = "Comet Rush", third.assetId = "comet_rush", third.type = SongCardType::Reward;
+    catalog->Value({first, second, third});
+    AssetRegistry::Get<SongCardAsset>("song.selected")->Value(second);
+    AssetRegistry::Get<IntAsset>("level.end.note.index")->Value(40);
+    AssetRegistry::Get<BoolAsset>("level.endless.enabled")->Value(true);
+    AssetRegistry::Get<BoolAsset>("end.show.ads")->Value(false);
+    MainScreens screens = BuildMainScreens(GameObject::Create("Main"));
+    GamePlayScreen play = BuildGamePlayScreen(screens.screenCanvas);
+    screens.ShowIn(play.root, {GameState::Start, GameState::Play, GameState::Hold_Tutorial, GameState::Revive,
+                               GameState::WaitForRevive, GameState::Continue});
+    UI_Continue* offer = BuildContinueScreen(screens.screenCanvas);
+    screens.ShowIn(&offer->gameObject(), {GameState::Revive});
+    UI_End* result = BuildEndScreen(screens.screenCanvas);
+    screens.ShowIn(&result->gameObject(), {GameState::End});
+    BuildRatingPopup(screens.popupCanvas, *screens.manager);
+    DressRunTouchLayers(screens);
+    screens.Finish();
+    auto* state = AssetRegistry::Get<GameStateAsset>("game.state");
+    auto* note = AssetRegistry::Get<IntAsset>("ball.note");
+
+    state->Value(GameState::Play);
+    Frames(2);
+    AssetRegistry::Get<IntAsset>("run.score")->Value(86);
+    AssetRegistry::Get<IntAsset>("run.diamonds")->Value(7);
+    for (int i = 1; i <= 26; ++i)
+        note->Value(i);
+    Frames(40);
+    auto shot = Picture("play-stars-progress");
+    ASSERT_TRUE(shot);
+    EXPECT_GT(Near(*shot, 255, 217, 77), 200) << "no lit star in play-stars-progress.png";
+
+    note->Value(40);
+    Frames(40);
+    Picture("endless-banner");
+    state->Value(GameState::Hold_Tutorial);
+    Frames(20);
+    Picture("hold-tutorial");
+    state->Value(GameState::FirstTime_Tutorial);
+    Frames(20);
+    Picture("first-time-tutorial");
+
+    note->Value(41); // the next round has started: the banner is gone
+    state->Value(GameState::Revive);
+    Frames(70);
+    shot = Picture("revive-offer");
+    ASSERT_TRUE(shot);
+    EXPECT_GT(Near(*shot, 255, 217, 77), 2000) << "no count-down ring in revive-offer.png";
+    AssetRegistry::Get<PopupStateAsset>("popup.state")->Value(PopupState::Waiting);
+    Frames(30);
+    Picture("waiting-popup");
+    AssetRegistry::Get<PopupStateAsset>("popup.state")->Value(PopupState::None);
+    Frames(20);
+
+    AssetRegistry::Get<IntAsset>("run.star.count")->Value(2);
+    AssetRegistry::Get<IntAsset>("run.score")->Value(132);
+    AssetRegistry::Get<IntAsset>("run.diamonds")->Value(9);
+    state->Value(GameState::End);
+    Frames(150);
+    shot = Picture("result");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(result->shown.score, 132);
+}
+
+} // namespace
