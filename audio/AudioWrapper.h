@@ -63,7 +63,8 @@ public:
     float nativeTime();
     float volume();
     void volume(float value);
-    // Speed and pitch mode follow the native switch only, whatever the music-impact option says.
+    // Speed and pitch mode follow the native switch, whatever the music-impact option says; the
+    // MIDI player takes the speed too when it plays.
     float speed();
     void speed(float value);
     bool preservePitch();
