@@ -462,6 +462,13 @@ int Desktop::Run(const DesktopOptions& options) {
         "{:.1f} ms)",
         recording ? 0.0 : 1000.0 / refresh, refresh, 1000.0 * engine::AudioDevice::OutputLatency()));
 
+    // The start-up as on every start: the splash, its services (analytics, ads, social,
+    // notifications) and the configuration, to the main scene; the ads close on their button.
+    GameOptions gameOptions;
+    gameOptions.ads.autoClose = recording;
+    Game game(gameOptions);
+    if (!game.StartUp(60 * 60, false)) return 1;
+
     Session session(options, input, BuiltInSong::All());
     session.Build();
     engine::Engine::Step(); // the scene wakes

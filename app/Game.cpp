@@ -64,7 +64,7 @@ Game::Game(GameOptions o) : options(std::move(o)), state(Named<GameStateAsset>("
 
 Game::~Game() = default;
 
-bool Game::StartUp(int maxFrames) {
+bool Game::StartUp(int maxFrames, bool songLoading) {
     // The ads stand-in of this front end, before the splash makes a default one.
     if (Ruvo_Ads::Api() == nullptr) {
         engine::GameObject* host = engine::GameObject::Create("Ruvo_Ads");
@@ -85,7 +85,7 @@ bool Game::StartUp(int maxFrames) {
         engine::Log::Error(fmt::format("The start-up did not reach the main scene in {} frames", frames));
         return false;
     }
-    catalogWorld = std::make_unique<CatalogWorld>(options.ads);
+    if (songLoading) catalogWorld = std::make_unique<CatalogWorld>(options.ads);
     if (state != nullptr && state->Value() != GameState::Menu) state->Value(GameState::Menu);
     return true;
 }

@@ -70,9 +70,10 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // The splash with its services and the configuration task, to the main scene, then the song
-    // loading's services. False (logged) when the main scene did not come within maxFrames.
-    bool StartUp(int maxFrames = 60 * 60);
+    // The splash with its services and the configuration task, to the main scene, then (unless
+    // the front end loads its songs itself) the song loading's services. False (logged) when the
+    // main scene did not come within maxFrames.
+    bool StartUp(int maxFrames = 60 * 60, bool songLoading = true);
     // The songs of the catalog.
     int32_t SongCount() const;
     std::string SongTitle(int32_t index) const;
