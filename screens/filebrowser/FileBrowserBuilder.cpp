@@ -45,6 +45,12 @@ template <class F> void OnClick(engine::Button* button, F&& action) {
     button->onClick.Add(engine::EventKey(button), std::forward<F>(action));
 }
 
+// Text on a light button reads dark, as the buttons' own captions do.
+engine::Label* Dark(engine::Label* label) {
+    label->color = {0.12f, 0.12f, 0.22f, 1.0f};
+    return label;
+}
+
 // Two captions on one button, one shown per look of `visual`.
 void TwoLooks(engine::VisualState* visual, engine::GameObject* first, engine::GameObject* second) {
     visual->AddState("First", {first}, {second});
@@ -77,8 +83,9 @@ FileCard* MakeCard(engine::GameObject* content, int slot) {
     card->showMessage = context.showMessage;
     card->cardHeight = CardHeight;
     card->rectTransform = rect;
-    card->fileName = Text(object, "Name", "", 44.0f, {40.0f, 18.0f}, {780.0f, 60.0f});
-    card->filePath = Text(object, "Path", "", 28.0f, {40.0f, -30.0f}, {780.0f, 40.0f});
+    card->fileName = Dark(Text(object, "Name", "", 44.0f, {40.0f, 18.0f}, {780.0f, 60.0f}));
+    card->filePath = Dark(Text(object, "Path", "", 26.0f, {40.0f, -32.0f}, {780.0f, 40.0f}));
+    card->filePath->wrap = false;
     card->fileName->alignment = engine::Label::Alignment::Left;
     card->filePath->alignment = engine::Label::Alignment::Left;
     engine::GameObject* folderMark = engine::GameObject::Create("FolderMark", object);
@@ -132,11 +139,12 @@ OpenFileBrowser* BuildImportCard(engine::GameObject* parent, glm::vec2 position)
     card->WireFromCatalogue();
     card->card = object;
     engine::GameObject* free =
-        &Text(object, "Free", "Play your own song (free)", 44.0f, {0, 0}, {820, 120})->gameObject();
+        &Dark(Text(object, "Free", "Play your own song (free)", 44.0f, {0, 0}, {820, 120}))->gameObject();
     engine::GameObject* video =
-        &Text(object, "Video", "Play your own song (video)", 44.0f, {0, 0}, {820, 120})->gameObject();
+        &Dark(Text(object, "Video", "Play your own song (video)", 44.0f, {0, 0}, {820, 120}))->gameObject();
     engine::GameObject* diamonds =
-        &Text(object, "Diamonds", "Play your own song (diamonds)", 44.0f, {0, 0}, {820, 120})->gameObject();
+        &Dark(Text(object, "Diamonds", "Play your own song (diamonds)", 44.0f, {0, 0}, {820, 120}))
+             ->gameObject();
     card->cardState = object->AddComponent<engine::VisualState>();
     card->cardState->AddState("Free", {free}, {video, diamonds});
     card->cardState->AddState("Video", {video}, {free, diamonds});
@@ -164,9 +172,9 @@ UI_FileBrowser* BuildFileBrowserPopup(engine::GameObject* canvas, UI_Manager& ma
     OnClick(back, [browser] { browser->OnBack(); });
     engine::Button* search = MakeButton(panel, "FileBrowserSearch", "", {50.0f, -700.0f}, {340.0f, 120.0f});
     engine::GameObject* searchCaption =
-        &Text(&search->gameObject(), "Search", "Search all", 44.0f, {0, 0}, {320, 110})->gameObject();
+        &Dark(Text(&search->gameObject(), "Search", "Search all", 44.0f, {0, 0}, {320, 110}))->gameObject();
     engine::GameObject* stopCaption =
-        &Text(&search->gameObject(), "Stop", "Stop", 44.0f, {0, 0}, {320, 110})->gameObject();
+        &Dark(Text(&search->gameObject(), "Stop", "Stop", 44.0f, {0, 0}, {320, 110}))->gameObject();
     OnClick(search, [browser] { browser->OnRefresh(); });
     OnClick(MakeButton(panel, "FileBrowserClose", "Close", {370.0f, -700.0f}, {220.0f, 120.0f},
                        screens::NoColour),
