@@ -5,12 +5,14 @@
 // (input, the game's updates, tasks, tweens) against the render phase (drawing and presenting).
 // Whole-run figures, no assertions.
 //
-//   build/release/bench/bench_render_frame [frames] [width height]
+//   build/release/bench/bench_render_frame [frames] [width height] [--screens]
+// With --screens the main screens and the run's screens (score, progress, stars) are drawn over it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 #include "app/GameRegistration.h"
@@ -20,12 +22,16 @@
 #include "assets/AssetRegistry.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/platform/VirtualDisplay.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Ui.h"
+#include "screens/MainScreens.h"
+#include "screens/run/RunScreens.h"
 
 namespace {
 
@@ -54,6 +60,7 @@ Figures Summarise(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 1200;
     const int width = argc > 3 ? std::atoi(argv[2]) : 540, height = argc > 3 ? std::atoi(argv[3]) : 960;
+    const bool withScreens = std::string_view(argv[argc - 1]) == "--screens";
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::VirtualDisplay display;
     if (!display.Ensure(1280, 1024)) {
@@ -100,6 +107,12 @@ int main(int argc, char** argv) {
     run.onFrame = [&](const PlayScene& scene, int64_t) {
         if (!dressed) {
             PlaySceneLook::Apply(scene);
+            if (withScreens) {
+                engine::Ui::Install();
+                MainScreens screens = BuildMainScreens(engine::GameObject::Create("Main"));
+                AddRunScreens(screens);
+                screens.Finish();
+            }
             dressed = true;
         } else {
             frameMs.push_back(Ms(Clock::now() - frameStart));

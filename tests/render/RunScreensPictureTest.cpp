@@ -23,10 +23,7 @@
 #include "engine/ui/Ui.h"
 #include "screens/MainScreens.h"
 #include "screens/UI_Manager.h"
-#include "screens/run/GamePlayScreen.h"
-#include "screens/run/RatingPopup.h"
-#include "screens/run/TouchLayerLooks.h"
-#include "screens/run/UI_Continue.h"
+#include "screens/run/RunScreens.h"
 #include "screens/run/UI_End.h"
 #include "tests/render/TestDisplay.h"
 #include "tests/support/FreshRuntime.h"
@@ -101,15 +98,8 @@ TEST_F(RunScreensPictureTest, TheRunsScreensAreDrawn) {
     AssetRegistry::Get<BoolAsset>("level.endless.enabled")->Value(true);
     AssetRegistry::Get<BoolAsset>("end.show.ads")->Value(false);
     MainScreens screens = BuildMainScreens(GameObject::Create("Main"));
-    GamePlayScreen play = BuildGamePlayScreen(screens.screenCanvas);
-    screens.ShowIn(play.root, {GameState::Start, GameState::Play, GameState::Hold_Tutorial, GameState::Revive,
-                               GameState::WaitForRevive, GameState::Continue});
-    UI_Continue* offer = BuildContinueScreen(screens.screenCanvas);
-    screens.ShowIn(&offer->gameObject(), {GameState::Revive});
-    UI_End* result = BuildEndScreen(screens.screenCanvas);
-    screens.ShowIn(&result->gameObject(), {GameState::End});
-    BuildRatingPopup(screens.popupCanvas, *screens.manager);
-    DressRunTouchLayers(screens);
+    const RunScreens run = AddRunScreens(screens);
+    UI_End* result = run.result;
     screens.Finish();
     auto* state = AssetRegistry::Get<GameStateAsset>("game.state");
     auto* note = AssetRegistry::Get<IntAsset>("ball.note");
