@@ -110,3 +110,43 @@ TEST_F(RunWholeTest, TheBotFinishesChartsOfVariedTempoAndDensity) {
 }
 
 } // namespace
+
+namespace {
+
+// However a run is left (played to its end, the revive declined, revived, paused and resumed, or
+// replayed from its result), the next run in the same game starts clean: it is played through
+// with no death carried over, on the platforms of its own chart.
+TEST_F(RunWholeTest, EveryWayOfLeavingARunLeavesTheNextOneClean) {
+    struct Case {
+        const char* name;
+        int missAt, pauseAt;
+        bool revive, replay;
+    };
+    const std::vector<Case> cases = {
+        {"played to its end", -1, -1, true, false}, {"the revive declined", 20, -1, false, false},
+        {"revived", 20, -1, true, false},           {"paused and resumed", -1, 15, true, false},
+        {"replayed", -1, -1, true, true},
+    };
+    const auto songs = runtest::BuiltInSongs();
+    ASSERT_GE(songs.size(), 2u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        HeadlessRunOptions left = runtest::SongRun(songs[1], false);
+        left.missAtPlatform = c.missAt;
+        left.pauseAtPlatform = c.pauseAt;
+        left.replay = c.replay;
+        left.takeRevive = [&] { return c.revive; };
+        const RunReport first = HeadlessRun::Play(left);
+        EXPECT_EQ(first.deaths, c.missAt >= 0 ? 1 : 0);
+        const RunReport next = HeadlessRun::Play(runtest::SongRun(songs[0], false));
+        EXPECT_EQ(next.error, "");
+        EXPECT_TRUE(next.completed);
+        EXPECT_EQ(next.deaths, 0) << "fell past platform " << next.firstMissedPlatform;
+        EXPECT_EQ(next.revivesUsed, 0);
+        EXPECT_EQ(next.flyingNotes, 0) << "the first song has no flying notes of its own";
+        EXPECT_EQ(next.lastPlatform, next.endNoteIndex);
+    }
+}
+
+} // namespace
