@@ -29,7 +29,9 @@
 //
 //   XReader::ParseEnum<Speed>("Fast") == Speed::Fast;  EnumName(Speed::Fast) == "Fast";
 //   JSON writes the member name and reads a member name or a number.
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -42,6 +44,11 @@
 #include "assets/ForEach.h"
 #include "assets/XReader.h"
 #include "engine/Log.h"
+
+template <class F> struct IsWholeNumberList : std::false_type {};
+template <class I, class A>
+struct IsWholeNumberList<std::vector<I, A>>
+    : std::bool_constant<std::is_integral_v<I> && !std::is_same_v<I, bool>> {};
 
 // One entry of a record's field table: the field's name and where it lives in the record.
 template <class T, class M> struct FieldRef {
@@ -103,8 +110,42 @@ public:
             throw std::invalid_argument(std::string("a record needs a JSON object, got: ") + j.type_name());
         ForEach(record, [&](std::string_view name, auto& field) {
             auto it = j.find(std::string(name));
-            if (it != j.end()) it->get_to(field);
+            if (it != j.end()) ReadField(*it, field);
         });
+    }
+
+    // A whole-number field takes only a number it can hold: the library would wrap a large
+    // integer and leave a large or fractional float undefined.
+    template <class F> static void ReadField(const nlohmann::json& j, F& field) {
+        if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) {
+            field = WholeNumber<F>(j);
+        } else if constexpr (IsWholeNumberList<F>::value) {
+            if (!j.is_array()) {
+                j.get_to(field); // the library's own error
+                return;
+            }
+            F read;
+            for (const nlohmann::json& element : j)
+                read.push_back(WholeNumber<typename F::value_type>(element));
+            field = std::move(read);
+        } else {
+            j.get_to(field);
+        }
+    }
+    template <class I> static I WholeNumber(const nlohmann::json& j) {
+        using Limits = std::numeric_limits<I>;
+        bool fits = true;
+        if (j.is_number_unsigned())
+            fits = j.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+        else if (j.is_number_integer())
+            fits = j.get<int64_t>() >= static_cast<int64_t>(Limits::min()) &&
+                   (j.get<int64_t>() < 0 ||
+                    static_cast<uint64_t>(j.get<int64_t>()) <= static_cast<uint64_t>(Limits::max()));
+        else if (j.is_number_float()) // a NaN fits nowhere; max + 1 is exact as a double
+            fits = j.get<double>() >= static_cast<double>(Limits::min()) &&
+                   j.get<double>() < static_cast<double>(Limits::max()) + 1.0;
+        if (!fits) throw std::invalid_argument("number out of range: " + j.dump());
+        return j.get<I>();
     }
 
     template <NamedEnum E> static nlohmann::json EnumToJson(E value) {

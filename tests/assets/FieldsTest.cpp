@@ -28,8 +28,15 @@ TEST(FieldsTest, RecordsTravelByFieldName) {
     EXPECT_EQ(partial.score, 5);
     EXPECT_EQ(partial.state, GameState::Play);
 
-    for (const char* bad : {R"({"score": "many"})", R"({"state": "Nowhere"})", "[1]", "null"})
+    // Whole numbers a field cannot hold are refused, not wrapped or left undefined (the fuzz
+    // target of player records found 4e68 in an int field).
+    for (const char* bad : {R"({"score": "many"})", R"({"state": "Nowhere"})", "[1]", "null",
+                            R"({"score": 4e68})", R"({"score": 4294967301})", R"({"score": -2147483649})",
+                            R"({"stars": [1, 1e300]})", R"({"score": 2147483648.0})"})
         EXPECT_ANY_THROW(nlohmann::json::parse(bad).get<ScoreRow>()) << bad;
+    EXPECT_EQ(
+        nlohmann::json::parse(R"({"score": -2147483648, "stars": [2147483647, 3.0]})").get<ScoreRow>().stars,
+        (std::vector<int32_t>{2147483647, 3}));
 }
 
 TEST(FieldsTest, SettersVisitEveryFieldByName) {
