@@ -21,6 +21,7 @@
 #include "app/PlayScene.h"
 #include "app/PlaySceneLook.h"
 #include "app/RunDirector.h"
+#include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -59,11 +60,6 @@
 #include "gameplay/RunBot.h"
 
 namespace {
-
-std::atomic<bool> stopRequested{false};
-void OnSignal(int) {
-    stopRequested = true;
-}
 
 // ---- input ---------------------------------------------------------------------------------
 
@@ -474,14 +470,12 @@ int Desktop::Run(const DesktopOptions& options) {
     engine::Engine::Step(); // the scene wakes
     session.Begin();
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGHUP, OnSignal); // the terminal closed: stop and save as for SIGTERM
+    StopSignals::Install();
     using Clock = std::chrono::steady_clock;
     const auto frameBudget = std::chrono::duration<double>(1.0 / refresh);
     auto nextFrame = Clock::now();
     long frames = 0, pictures = 0;
-    while (!stopRequested && !session.finished() && !engine::Engine::quitRequested() &&
+    while (!StopSignals::Requested() && !session.finished() && !engine::Engine::quitRequested() &&
            !engine::Input::quitRequested()) {
         if (options.frames && frames >= *options.frames) break;
         const bool picture = recording && frames % options.recordEvery == 0;

@@ -1,27 +1,17 @@
 #include "app/GameLoop.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <thread>
 
+#include "app/StopSignals.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 
-namespace {
-std::atomic<bool> stopRequested{false};
-void OnSignal(int) {
-    stopRequested = true;
-}
-} // namespace
-
 // The stop signals are caught from the moment the loop exists, so a stop asked for while the
 // game still starts up is not lost.
 GameLoop::GameLoop(GameLoopOptions opts) : options(opts) {
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGHUP, OnSignal); // the terminal closed: stop and save as for SIGTERM
+    StopSignals::Install();
 }
 
 long GameLoop::Run() {
@@ -34,7 +24,7 @@ long GameLoop::Run() {
     const auto frameBudget = std::chrono::duration<double>(options.step);
     auto nextFrame = Clock::now();
     long frames = 0;
-    while (!stopRequested && !engine::Engine::quitRequested() && !engine::Input::quitRequested()) {
+    while (!StopSignals::Requested() && !engine::Engine::quitRequested() && !engine::Input::quitRequested()) {
         if (options.frames && frames >= *options.frames) break;
         if (options.seconds && engine::Time::realtimeSinceStartupAsDouble() >= *options.seconds) break;
         engine::Engine::Step();

@@ -2,6 +2,7 @@
 // shared assets, and runs frames.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "app/GameRegistration.h"
 #include "app/HeadlessRun.h"
 #include "app/SplashScene.h"
+#include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
 #include "content/CryptoHelper.h"
 #include "engine/Engine.h"
@@ -133,6 +135,16 @@ int main(int argc, char** argv) {
             return usage("--jitter needs MIN,MAX in milliseconds with 0 < MIN <= MAX <= 1000");
         jitterMs = std::pair(jitter[0], jitter[1]);
     }
+    // The music loader would wait its whole time-out on these and give no reason.
+    if (!musicPath.empty()) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(musicPath, error);
+        if (!std::filesystem::exists(status)) return usage("--music: " + musicPath + " does not exist");
+        if (std::filesystem::is_directory(status))
+            return usage("--music: " + musicPath + " is a folder, not a music file");
+        if (!std::filesystem::is_regular_file(status))
+            return usage("--music: " + musicPath + " is not a regular file (a device or pipe)");
+    }
     if (frames > 0) options.frames = frames;
     if (seconds > 0) options.seconds = seconds;
 
@@ -168,6 +180,7 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::optional<std::string> music;
         if (!musicPath.empty()) music = musicPath;
+        StopSignals::StopAtNextFrame();
         return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath,
                                     HeadlessRun::FrameTimes(options.step, jitterMs, seed), seed);
     }
@@ -177,6 +190,7 @@ int main(int argc, char** argv) {
     if (options.headless &&
         (desktop.song > 0 || !importFile.empty() || (!options.frames && !options.seconds))) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        StopSignals::StopAtNextFrame();
         engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
         engine::Time::UseSimulatedClock(options.step);
         HeadlessGameOptions game;

@@ -1,6 +1,7 @@
 // Starts the real game binary headless and reads its log: a clean start says nothing worse than
 // info (an asset kind the binary does not hold shows as a warning here).
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -85,6 +86,12 @@ TEST_F(GameBinaryTest, UsageErrorsExitWithTwoAndOnePlainLine) {
          "orbalo: --import plays headless, on its own (--headless, without --song or --chart) (see --help)"},
         {"--headless --screenshot shot.png",
          "orbalo: --screenshot and --record need the window (not --headless) (see --help)"},
+        // These made the music loader wait its whole time-out, with no reason given.
+        {"--chart c.bin --bpm 120 --music gone.mp3", "orbalo: --music: gone.mp3 does not exist (see --help)"},
+        {"--chart c.bin --bpm 120 --music /tmp",
+         "orbalo: --music: /tmp is a folder, not a music file (see --help)"},
+        {"--chart c.bin --bpm 120 --music /dev/null",
+         "orbalo: --music: /dev/null is not a regular file (a device or pipe) (see --help)"},
     };
     for (const Case& c : cases) {
         GameRun run = RunGame(c.arguments);
@@ -253,6 +260,23 @@ TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
         EXPECT_NE(run.lines.back().find("Orbalo stopped after"), std::string::npos) << run.lines.back();
         EXPECT_TRUE(std::filesystem::exists(dataDir / "prefs.db"));
     }
+}
+
+// The headless runs that step their frames inside the game's flow (--song, --chart) stop at
+// the next frame too, saving first, where a stop signal used to kill them.
+TEST_F(GameBinaryTest, HeadlessSongRunsStopAndSaveOnAStopSignal) {
+    std::filesystem::remove_all(dataDir / "prefs.db");
+    const std::string log = "'" + (dataDir / "game.log").string() + "'";
+    GameRun run =
+        RunGame("--headless --song 1 --data-dir '" + dataDir.string() + "' > " + log +
+                " 2>&1 & pid=$!; for i in $(seq 600); do grep -q 'country: ' " + log +
+                " && break; sleep 0.05; done; kill -TERM $pid; wait $pid; s=$?; cat " + log + "; exit $s");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 128 + SIGTERM) << run.status;
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_NE(run.lines.back().find("Orbalo stopped by signal 15 before the run ended; saved"),
+              std::string::npos)
+        << run.lines.back();
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "prefs.db"));
 }
 
 } // namespace
