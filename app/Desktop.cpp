@@ -46,6 +46,7 @@
 #include "engine/platform/VirtualDisplay.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -58,6 +59,7 @@
 #include "gameplay/ListNoteDataAsset.h"
 #include "gameplay/PilarControl.h"
 #include "gameplay/RunBot.h"
+#include "visuals/Ruvo_Quality.h"
 
 namespace {
 
@@ -464,6 +466,14 @@ int Desktop::Run(const DesktopOptions& options) {
     gameOptions.ads.autoClose = recording;
     Game game(gameOptions);
     if (!game.StartUp(60 * 60, false)) return 1;
+    // The quality calibration picks the shadows, the 3D resolution and the frame-rate target,
+    // which the renderer and this loop apply.
+    if (Ruvo_Quality::Api() == nullptr) {
+        engine::GameObject* host = engine::GameObject::Create("Ruvo_Quality");
+        engine::GameObject::DontDestroyOnLoad(host);
+        host->AddComponent<Ruvo_Quality>();
+        Ruvo_Quality::AllowInit();
+    }
 
     Session session(options, input, BuiltInSong::All());
     session.Build();
@@ -472,7 +482,6 @@ int Desktop::Run(const DesktopOptions& options) {
 
     StopSignals::Install();
     using Clock = std::chrono::steady_clock;
-    const auto frameBudget = std::chrono::duration<double>(1.0 / refresh);
     auto nextFrame = Clock::now();
     long frames = 0, pictures = 0;
     while (!StopSignals::Requested() && !session.finished() && !engine::Engine::quitRequested() &&
@@ -491,8 +500,12 @@ int Desktop::Run(const DesktopOptions& options) {
         if (options.screenshot && frames >= options.screenshotAfter) break;
         if (!recording) {
             // Vsync paces the frames where the display has it; elsewhere (a virtual display)
-            // frames are paced to the refresh rate, and a late frame does not make the next rush.
-            nextFrame += std::chrono::duration_cast<Clock::duration>(frameBudget);
+            // frames are paced to the refresh rate, or to the quality's lower frame-rate target;
+            // a late frame does not make the next rush.
+            const int target = engine::RenderSettings::Current().targetFrameRate;
+            const double perSecond = target > 0 ? std::min(target, refresh) : refresh;
+            nextFrame +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
             auto now = Clock::now();
             if (nextFrame > now)
                 std::this_thread::sleep_until(nextFrame);
