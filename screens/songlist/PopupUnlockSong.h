@@ -1,0 +1,24 @@
+#pragma once
+// The explanation of a Star song (popup state UnlockSong): names the song to finish first.
+#include "engine/Component.h"
+
+class PopupStateAsset;
+class StringAsset;
+namespace engine {
+class GameObject;
+class Label;
+} // namespace engine
+
+class PopupUnlockSong : public engine::Component {
+public:
+    engine::Label* songName = nullptr;
+    StringAsset* songSelected = nullptr;
+    PopupStateAsset* popupState = nullptr;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Close();
+};
+
+// The popup under the popup canvas, inactive, named "PopupUnlockSong".
+PopupUnlockSong* BuildUnlockSongPopup(engine::GameObject* popupCanvas);
