@@ -12,8 +12,9 @@
 #include "screens/TouchLayers.h"
 #include "screens/UI_LoadingSong.h"
 #include "screens/UI_Manager.h"
-#include "screens/UI_SongList.h"
 #include "screens/filebrowser/FileBrowserBuilder.h"
+#include "screens/home/UI_Home.h"
+#include "screens/songlist/PopupUnlockSong.h"
 
 void MainScreens::ShowIn(engine::GameObject* screen, std::initializer_list<GameState> states) {
     screens.emplace_back(screen, std::vector<GameState>(states));
@@ -44,10 +45,12 @@ MainScreens BuildMainScreens(engine::GameObject* root, ScreenJournal* journal) {
     built.manager->journal = journal;
     BuildPopups(built.popupCanvas, *built.manager);
 
-    built.songList = BuildSongListScreen(built.screenCanvas);
-    built.ShowIn(&built.songList->gameObject(), {GameState::Menu});
-    // The player's own songs: the import card under the song list, the browser and its permission popups.
-    built.importCard = BuildImportCard(&built.songList->gameObject(), {0.0f, -800.0f});
+    BuildUnlockSongPopup(built.popupCanvas, *built.manager);
+    built.home = BuildHomeScreen(built.screenCanvas);
+    built.ShowIn(&built.home->gameObject(), {GameState::Menu});
+    // The player's own songs: the import card at the foot of the home screen, the browser and its
+    // permission popups.
+    built.importCard = BuildImportCard(built.home->footer, {0.0f, 0.0f});
     BuildFileBrowserPopups(built.popupCanvas, *built.manager, *built.importCard);
     built.loading = BuildLoadingScreen(built.screenCanvas);
     built.ShowIn(&built.loading->gameObject(), {GameState::LoadSong});

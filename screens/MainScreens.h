@@ -1,9 +1,10 @@
 #pragma once
 // The main scene's screens and popups in one go: a screen canvas whose visual state has one look
 // per game state, the screen manager with every message popup on a canvas above it, the back
-// key, the song list (Menu) with the own-songs import card and its popups, the loading screen (LoadSong) and
-// the run's touch layers (the pre-run screen in Tutorial and FirstTime_Tutorial, the hold screen in
-// Hold_Tutorial, the wait-for-revive screen in WaitForRevive). More screens join with ShowIn before Finish:
+// key, the home screen with its song list (Menu), the own-songs import card and its popups, the
+// locked song's explanation, the loading screen (LoadSong) and the run's touch layers (the pre-run
+// screen in Tutorial and FirstTime_Tutorial, the hold screen in Hold_Tutorial, the wait-for-revive
+// screen in WaitForRevive). More screens join with ShowIn before Finish:
 //
 //   MainScreens screens = BuildMainScreens(root, &journal);
 //   screens.ShowIn(hud, {GameState::Start, GameState::Play, GameState::Hold_Tutorial});
@@ -19,10 +20,10 @@ class GameObject;
 class VisualState;
 } // namespace engine
 class OpenFileBrowser;
+class UI_Home;
 class UI_HoldTutorial;
 class UI_LoadingSong;
 class UI_Manager;
-class UI_SongList;
 class UI_Tutorial;
 class UI_WaitForRevive;
 struct ScreenJournal;
@@ -32,8 +33,8 @@ struct MainScreens {
     engine::VisualState* looks = nullptr;
     engine::GameObject* screenCanvas = nullptr;
     engine::GameObject* popupCanvas = nullptr;
-    UI_SongList* songList = nullptr;
-    OpenFileBrowser* importCard = nullptr; // on the song list
+    UI_Home* home = nullptr;
+    OpenFileBrowser* importCard = nullptr; // at the foot of the home screen
     UI_LoadingSong* loading = nullptr;
     UI_Tutorial* tutorial = nullptr;
     UI_HoldTutorial* hold = nullptr;

@@ -7,6 +7,7 @@
 #include "catalog/RecycleView.h"
 #include "catalog/RecycleView_ScrollRect.h"
 #include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollArea.h"
@@ -76,6 +77,19 @@ void ListSongCardView::RefreshList() {
         recycleView->RefreshContentSizeFitter();
     }
     if (scrollArea != nullptr) scrollArea->verticalNormalizedPosition(1.0f);
+}
+
+void ListSongCardView::LateUpdate() {
+    engine::RectTransform* view = scrollArea != nullptr ? scrollArea->viewport() : nullptr;
+    if (view == nullptr) return;
+    const engine::UiRect shown = view->screenRect();
+    for (SongCard* card : cards) {
+        if (card->group == nullptr || card->rectTransform == nullptr) continue;
+        const engine::UiRect at = card->rectTransform->screenRect();
+        const bool inView = at.min.y < shown.max.y && shown.min.y < at.max.y;
+        card->group->alpha = inView ? 1.0f : 0.0f;
+        card->group->blocksRaycasts = inView;
+    }
 }
 
 void ListSongCardView::Scroll(float cardsDown) {

@@ -45,6 +45,8 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Cards wholly outside the viewport are not drawn and take no presses.
+    void LateUpdate() override;
 
 private:
     void OnCatalogChanged(const std::vector<SongCardData>&) { RefreshList(); }

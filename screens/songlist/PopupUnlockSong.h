@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 
 class PopupStateAsset;
+class UI_Manager;
 class StringAsset;
 namespace engine {
 class GameObject;
@@ -20,5 +21,6 @@ public:
     void Close();
 };
 
-// The popup under the popup canvas, inactive, named "PopupUnlockSong".
-PopupUnlockSong* BuildUnlockSongPopup(engine::GameObject* popupCanvas);
+// The popup under the popup canvas, inactive, named "PopupUnlockSong", registered with the screen
+// manager for popup state UnlockSong; "UnlockSongOk" and the back key close it.
+PopupUnlockSong* BuildUnlockSongPopup(engine::GameObject* popupCanvas, UI_Manager& manager);

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Task.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -89,6 +90,7 @@ void SongCard::Reset(int index) {
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     songIndex = index;
     songId = song->id;
+    if (btnPlay != nullptr) btnPlay->name(ButtonName(index));
     const bool reviewing = enableReviewSong != nullptr && enableReviewSong->Value();
     previewState = reviewing && previewSongId != nullptr && previewSongId->Value() == songId ? 1 : 0;
     Refresh(playerData);
@@ -326,6 +328,7 @@ SongCard* BuildSongCard(engine::GameObject* parent) {
     auto* card = object->AddComponent<SongCard>();
     card->rectTransform = screens::Rect(object, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -card->cardHeight * 0.5f},
                                         {-20.0f, card->cardHeight - 20.0f});
+    card->group = object->AddComponent<engine::CanvasGroup>();
     engine::Image* back = object->AddComponent<engine::Image>();
     back->sprite = "rounded";
     back->sliced = true;
@@ -345,6 +348,7 @@ SongCard* BuildSongCard(engine::GameObject* parent) {
     card->bestScore = left(screens::Text(object, "BestScore", "", 38.0f, {30.0f, -60.0f}, {300.0f, 46.0f}));
     engine::Button* play = screens::MakeButton(object, "Play", "", {330.0f, 0.0f}, {270.0f, 130.0f});
     play->onClick.Add(card, &SongCard::OnClickPlayOrRemove);
+    card->btnPlay = &play->gameObject();
     card->txtLock = play->gameObject().transform().GetChild(0).gameObject().GetComponent<engine::Label>();
     card->txtLock->fontSize = 40.0f;
     object->AddComponent<VisibleDetect>()->songcard = card;

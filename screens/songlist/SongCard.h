@@ -25,6 +25,7 @@ class PlayerDataAsset;
 class PopupStateAsset;
 class StringAsset;
 namespace engine {
+class CanvasGroup;
 class Label;
 class RectTransform;
 } // namespace engine
@@ -49,6 +50,13 @@ public:
     engine::Label* txtLock = nullptr;
     engine::Label* txtStars = nullptr;
     engine::RectTransform* rectTransform = nullptr;
+    // The card's one opacity: the list hides cards out of its view with it.
+    engine::CanvasGroup* group = nullptr;
+    // The play (or buy, or remove) button, named after the song it shows: ButtonName(index).
+    engine::GameObject* btnPlay = nullptr;
+
+    // "Song1" for the first catalog entry: what a test or a bot presses.
+    static std::string ButtonName(int32_t index) { return "Song" + std::to_string(index + 1); }
 
     // 0 unlocked, else the SongCardType of the locked song.
     int32_t lockState = 0;

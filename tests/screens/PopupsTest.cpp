@@ -9,6 +9,7 @@
 #include "screens/ToastMessage.h"
 #include "screens/WaitingPopup.h"
 #include "screens/YesNoPopup.h"
+#include "screens/songlist/SongCard.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(Popups, TheNoVideoPopupClosesAndTheSongListPlaysThroughTheCatalog) {
     EXPECT_TRUE(engine::Ui::Press("NoAdsOk"));
     EXPECT_EQ(popup->Value(), PopupState::None);
     Seconds(0.2f);
-    EXPECT_TRUE(engine::Ui::Press(UI_SongList::ButtonName(1)));
+    EXPECT_TRUE(engine::Ui::Press(SongCard::ButtonName(1)));
     EXPECT_EQ(state->Value(), GameState::LoadSong);
     EXPECT_EQ(AssetRegistry::Get<SongCardAsset>("song.selected")->Value().title, "Paper Lanterns");
 }

@@ -19,7 +19,7 @@
 #include "screens/TouchLayers.h"
 #include "screens/UI_LoadingSong.h"
 #include "screens/UI_Manager.h"
-#include "screens/UI_SongList.h"
+#include "screens/home/UI_Home.h"
 #include "services/DesktopAdsProvider.h"
 #include "services/Ruvo_Ads.h"
 #include "tests/support/FreshRuntime.h"
@@ -55,7 +55,7 @@ protected:
         if (!firstLaunch) engine::Prefs::SetInt("EnterTutorial", 1);
         MainScreens screens = BuildMainScreens(engine::GameObject::Create("Main"), &journal);
         manager = screens.manager;
-        menu = screens.songList;
+        menu = screens.home;
         loading = screens.loading;
         hold = screens.hold;
         run = engine::GameObject::Create("UI_GamePlay", screens.screenCanvas);
@@ -95,7 +95,7 @@ protected:
     PopupStateAsset* popup = nullptr;
     ListSongCardAsset* catalog = nullptr;
     UI_Manager* manager = nullptr;
-    UI_SongList* menu = nullptr;
+    UI_Home* menu = nullptr;
     UI_LoadingSong* loading = nullptr;
     engine::GameObject* run = nullptr;
     UI_HoldTutorial* hold = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "screens/home/UI_Home.h"
 #include "screens/songlist/ListSongCardView.h"
 #include "screens/songlist/SongCard.h"
 #include "services/DesktopAdsProvider.h"
@@ -36,7 +37,7 @@ protected:
         player->Data().Diamond(diamonds);
         Build();
         state->Value(GameState::Menu);
-        list = BuildSongList(&menu->gameObject(), {0.0f, -100.0f}, {1000.0f, 1500.0f});
+        list = menu->songList;
         Frames(2);
     }
     SongCard* Card(int32_t index) {
@@ -131,7 +132,7 @@ TEST_F(SongCards, ALongListScrollsThroughAFewCards) {
     catalog->Value(songs);
     Build();
     state->Value(GameState::Menu);
-    list = BuildSongList(&menu->gameObject(), {0.0f, -100.0f}, {1000.0f, 1500.0f});
+    list = menu->songList;
     Frames(2);
     const size_t ring = list->cards.size();
     EXPECT_LT(ring, static_cast<size_t>(12));
