@@ -166,6 +166,7 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::functi
     options.bot = bot || autoplay;
     options.autoplay = autoplay;
     options.seed = seed;
+    options.missAtPlatform = missAtPlatform;
     options.takeRevive = std::move(takeRevive);
     options.frameTime = std::move(frameTime);
     // The run brings its own music player; the loading one steps aside.

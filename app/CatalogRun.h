@@ -57,6 +57,8 @@ public:
 
     ListSongCardAsset* catalog = nullptr;
     PlayerDataAsset* player = nullptr;
+    // The bot lets the ball fall once at this chart platform (from 1); -1: never.
+    int missAtPlatform = -1;
     UI_LoadingSong* loading = nullptr;
     DesktopAdsProvider* ads = nullptr;
 

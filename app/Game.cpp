@@ -238,6 +238,7 @@ SongLoadResult Game::Load(int32_t index) {
 
 RunReport Game::PlayRun() {
     const size_t seenBefore = journal.screens.size();
+    world().missAtPlatform = options.botMiss;
     const RunReport report = world().Play(
         options.bot && !options.autoplay, options.autoplay, options.seed, [this] { return TakeRevive(); },
         options.frameTime);
@@ -262,6 +263,8 @@ int Game::Headless(const HeadlessGameOptions& o) {
     gameOptions.bot = o.bot;
     gameOptions.autoplay = o.autoplay;
     gameOptions.seed = o.seed;
+    gameOptions.ads.seed = o.seed; // the ads stand-in's draws follow the run's seed
+    gameOptions.botMiss = o.botMiss;
     gameOptions.frameTime = o.frameTime;
     Game game(gameOptions);
     if (!game.StartUp()) return 1;

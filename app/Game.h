@@ -48,6 +48,7 @@ struct GameOptions {
     bool bot = true;       // the bot taps, steers and decides
     bool autoplay = false; // every platform counts as landed
     uint32_t seed = 1;
+    int botMiss = -1; // the bot lets the ball fall once at this chart platform (from 1); -1: never
     std::function<double(int64_t)> frameTime; // a run's seconds per frame; none: 1/60 s
     DesktopAdsOptions ads = CatalogWorld::HeadlessAds();
 };
@@ -58,6 +59,7 @@ struct HeadlessGameOptions {
     bool bot = true;
     bool autoplay = false;
     uint32_t seed = 1;
+    int botMiss = -1;
     std::function<double(int64_t)> frameTime;
     std::string reportPath;
     std::string importFile; // a music file of the player's own: imported and played instead of a song

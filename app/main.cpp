@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", autoplay, "Headless: every platform of the run counts as landed");
     cli.add_option("--seed", seed,
                    "Headless: the seed of the run's chance (lanes, the bot's hand, jittering frames)");
+    int botMiss = -1;
+    cli.add_option("--bot-miss", botMiss,
+                   "Headless: the bot lets the ball fall at this chart platform (1 is the first)")
+        ->check(Within(1, 0, "at least 1"));
     cli.add_flag("--endless", endless, "Play the --chart run in endless rounds");
     cli.add_option("--report", reportPath, "Headless: write the run's report to this JSON file");
     std::string importFile;
@@ -126,6 +130,8 @@ int main(int argc, char** argv) {
         return usage("--import plays headless, on its own (--headless, without --song or --chart)");
     if (options.headless && (desktop.screenshot || desktop.recordDir))
         return usage("--screenshot and --record need the window (not --headless)");
+    if (botMiss > 0 && (!options.headless || desktop.song == 0))
+        return usage("--bot-miss needs a headless run of a song (--headless --song N)");
     if (stepOption->count() > 0 && fpsOption->count() > 0)
         return usage("--fps and --step set the same thing: give one");
     if (fps > 0) options.step = 1.0 / fps;
@@ -198,6 +204,7 @@ int main(int argc, char** argv) {
         game.bot = bot || !autoplay;
         game.autoplay = autoplay;
         game.seed = seed;
+        game.botMiss = botMiss;
         game.frameTime = HeadlessRun::FrameTimes(options.step, jitterMs, seed);
         game.reportPath = reportPath;
         game.importFile = importFile;

@@ -20,8 +20,10 @@ void RunBot::Update() {
     }
     const int current = ValueOf(ball->currentNote);
     if (giveUpAtPlatform >= 0 && current + 1 >= giveUpAtPlatform) {
-        if (fingerDown && touches) touches->Release();
-        fingerDown = false;
+        // A scripted miss: steer well to the side of the platform ahead, so the ball falls there
+        // and not one platform later, as it might when the finger only let go.
+        const float ahead = platformX(current + 1, engine::Time::time());
+        SteerTo(ahead > 0 ? ahead - MissOffset : ahead + MissOffset);
         return;
     }
     // The next ground platform, and the game time at which the ball comes down on it.

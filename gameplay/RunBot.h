@@ -27,8 +27,9 @@ public:
     float dragSensitivity = 1;
     float reactionDelay = 0.12f; // seconds between seeing a platform move and following it
     float aimNoise = 0.05f;      // spread of the aim, world units
-    // From this platform on the bot lets go of the steering (a test of a miss); -1: never.
+    // From this platform on the bot steers beside the platform ahead (a test of a miss); -1: never.
     int giveUpAtPlatform = -1;
+    static constexpr float MissOffset = 2.5f; // world units to the side of the platform
 
     void Seed(unsigned seed) { rng.seed(seed); }
     void Update() override;

@@ -92,6 +92,8 @@ TEST_F(GameBinaryTest, UsageErrorsExitWithTwoAndOnePlainLine) {
          "orbalo: --music: /tmp is a folder, not a music file (see --help)"},
         {"--chart c.bin --bpm 120 --music /dev/null",
          "orbalo: --music: /dev/null is not a regular file (a device or pipe) (see --help)"},
+        {"--headless --bot-miss 20",
+         "orbalo: --bot-miss needs a headless run of a song (--headless --song N) (see --help)"},
     };
     for (const Case& c : cases) {
         GameRun run = RunGame(c.arguments);
@@ -155,6 +157,25 @@ TEST_F(GameBinaryTest, AutoplayGivesThreeStarsAndTheSameReportTwice) {
     EXPECT_EQ(reports[0]["stars"], 3);
     EXPECT_EQ(reports[0]["deaths"], 0);
     EXPECT_EQ(reports[0], reports[1]);
+}
+
+// The bot lets the ball fall at chart platform 20: the revive offer comes, the revive is taken and
+// the run goes on to its end.
+TEST_F(GameBinaryTest, ABotMissLeadsThroughTheReviveOffer) {
+    const auto report = dataDir / "run.json";
+    GameRun run = RunGame("--headless --song 1 --bot --bot-miss 20 --seed 5 --data-dir '" + dataDir.string() +
+                          "' --report '" + report.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    const auto text = engine::Files::ReadAll(report);
+    ASSERT_TRUE(text.has_value());
+    const nlohmann::json r = nlohmann::json::parse(*text);
+    EXPECT_EQ(r["deaths"], 1);
+    EXPECT_EQ(r["revivesUsed"], 1);
+    EXPECT_EQ(r["firstMissedPlatform"], 20);
+    const auto screens = r["screens"].get<std::vector<std::string>>();
+    const std::vector<std::string> offer{"Revive", "WaitForRevive", "Continue"};
+    EXPECT_NE(std::search(screens.begin(), screens.end(), offer.begin(), offer.end()), screens.end())
+        << r["screens"].dump();
 }
 
 // The window (on a virtual display, the bot playing) and headless go through the same states and
