@@ -24,27 +24,49 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export TSAN_OPTIONS="log_path=$ROOT/$reports/report exitcode=0 history_size=4 second_deadlock_stack=1"
 ctest --test-dir "$build" -j "$JOBS" --output-on-failure "$@" || echo "== some tests failed (see above)"
 
-# A report is the game's own when one of its stack frames lies in this source tree.
-own=0 libraries=0
-: >"$reports/own.txt"
-: >"$reports/libraries.txt"
-for file in "$reports"/report.*; do
-  [ -e "$file" ] || continue
-  while IFS= read -r -d '' report; do
-    [ -n "${report//[[:space:]]/}" ] || continue
-    title=$(printf '%s\n' "$report" | grep -m1 'WARNING: ThreadSanitizer' || true)
-    [ -n "$title" ] || continue
-    if printf '%s\n' "$report" | grep -E "^ +#[0-9]+ .* $ROOT/" | grep -vq "$ROOT/build/"; then
-      own=$((own + 1))
-      printf '%s\n%s\n\n' "== $file" "$report" >>"$reports/own.txt"
-    else
-      libraries=$((libraries + 1))
-      lib=$(printf '%s\n' "$report" | grep -oE '\(lib[^ )/]+\.so[^ )]*' | sort | uniq -c | sort -rn | head -3 |
-        awk '{printf "%s%s", sep, substr($2, 2); sep=", "}')
-      printf '%s  [%s]  %s\n' "$title" "$lib" "$file" >>"$reports/libraries.txt"
-    fi
-  done < <(awk 'BEGIN { RS = "==================\n" } { printf "%s%c", $0, 0 }' "$file")
-done
-echo "== ThreadSanitizer: $own report(s) in the game's code, $libraries inside libraries only"
-echo "   game's code: $reports/own.txt   libraries: $reports/libraries.txt"
-[ "$own" -eq 0 ]
+# A report is the game's own when, in one of its stacks (an access, the access it races with, a
+# use after free), the first frame past ThreadSanitizer's own wrappers lies in this source tree;
+# otherwise the racing code is a library's (the GL driver, the synthesizer's OpenMP threads, the
+# test servers' HTTP library), whatever game code called into it further down.
+python3 - "$reports" "$ROOT" <<'PY'
+import glob, os, re, sys
+folder, root = sys.argv[1], sys.argv[2]
+frame = re.compile(r"^\s+#\d+ (.*) \((\S+?)\+0x[0-9a-f]+\)$")
+access = re.compile(r"^\s+(Previous )?(atomic )?(read|write|Read|Write|Atomic read|Atomic write)\b")
+own, libraries = [], []
+for path in sorted(glob.glob(os.path.join(folder, "report.*"))):
+    for report in open(path, errors="replace").read().split("==================\n"):
+        if "WARNING: ThreadSanitizer" not in report:
+            continue
+        mine, libs, expect = False, set(), False
+        for line in report.splitlines():
+            match = frame.match(line)
+            if not match:
+                # Only the stacks of the accesses themselves count (not where memory, a mutex
+                # or a thread was made).
+                expect = bool(access.match(line))
+                continue
+            where, module = match.groups()
+            source = where.rsplit(" ", 1)[-1]
+            # ThreadSanitizer's wrappers, and library templates inlined into their caller.
+            if not expect or "tsan_interceptors" in where or module.startswith("libtsan"):
+                continue
+            if source.startswith("/usr/include/") and ".so" not in module:
+                continue
+            expect = False
+            if (source.startswith("../../") and not source.startswith("../../../")) or source.startswith(root + "/"):
+                mine = True
+            else:
+                libs.add(module)
+        title = next(l for l in report.splitlines() if "WARNING: ThreadSanitizer" in l).strip()
+        (own if mine else libraries).append((title, sorted(libs), path))
+with open(os.path.join(folder, "own.txt"), "w") as out:
+    for title, libs, path in own:
+        out.write(f"{title}  {path}\n")
+with open(os.path.join(folder, "libraries.txt"), "w") as out:
+    for title, libs, path in libraries:
+        out.write(f"{title}  [{', '.join(libs)}]  {path}\n")
+print(f"== ThreadSanitizer: {len(own)} report(s) in the game's code, {len(libraries)} inside libraries only")
+print(f"   game's code: {folder}/own.txt   libraries: {folder}/libraries.txt")
+sys.exit(1 if own else 0)
+PY
