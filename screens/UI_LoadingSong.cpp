@@ -12,6 +12,7 @@
 #include "assets/PopupStateAsset.h"
 #include "audio/AudioWrapper.h"
 #include "catalog/SongCardAsset.h"
+#include "delivery/RealTimeDeadline.h"
 #include "delivery/Ruvo_FileUtils.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -175,9 +176,11 @@ engine::Task UI_LoadingSong::Loading() {
             song.AudioFilePath(), song.songUrl, [flags] { flags->failed = true; },
             [flags] { flags->done = true; }, song.songVersion,
             [this](float p) { UpdateProgress(p * LOAD_SONG_PERCENT); }, timeout);
-        const float deadline = Now() + 2 * timeout;
+        // On the wall clock: the host is not on the game's clock, and headless a simulated
+        // clock passes the whole wait in a moment.
+        const RealTimeDeadline deadline(2 * timeout);
         while (!flags->failed && !flags->done) {
-            if (Now() > deadline) flags->failed = true;
+            if (deadline.Passed()) flags->failed = true;
             if (flags->failed || flags->done) break;
             co_await engine::WaitFrame();
         }

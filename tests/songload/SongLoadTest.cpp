@@ -11,6 +11,7 @@
 #include "analytics/Ruvo_Analytics.h"
 #include "app/CatalogRun.h"
 #include "assets/AssetRegistry.h"
+#include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/PopupStateAsset.h"
 #include "catalog/ListSongCardAsset.h"
@@ -134,6 +135,21 @@ TEST_F(SongLoad, AcatalogSongLoadsFromTheServerThenFromTheCacheAndIsPlayedToItsE
     // Two stars or more on the first song open the star song linked to it.
     const PlayerSongData* linked = data.GetSong(3, false);
     EXPECT_EQ(linked != nullptr && linked->isUnlock, report.stars > 1);
+}
+
+// The loading screen waits for the music on the wall clock: headless, the simulated clock once
+// passed its whole wait in a fraction of a second and gave up on a host that was answering.
+TEST_F(SongLoad, AHostThatAnswersWithinTheTimeOutIsWaitedForOnTheWallClock) {
+    AssetRegistry::Get<FloatAsset>("loading.timeout")->Value(1.0f);
+    CatalogWorld world;
+    world.ReadCatalog(FirstSongFrom(server->Url("/hold/song.mp3"), server->Url("/ok/song.bin"), 2));
+    std::thread answer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        server->Release();
+    });
+    SongLoadResult result = world.Load(0);
+    answer.join();
+    EXPECT_TRUE(result.ready) << int(result.popup);
 }
 
 TEST_F(SongLoad, FailedDownloadsShowTheErrorPopupAndReportTheirEvents) {
