@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
+#include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/Version.h"
 #include "engine/audio/AudioDevice.h"
@@ -62,6 +63,12 @@ int UsageExit(CLI::App& cli, const CLI::ParseError& error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // At the end of every run the scene and its components go first, then the services and the
+    // devices they call (the reset's order), while the process still stands: left to the end of
+    // the process, the sound mixer (a static) went before the scene whose sound sources call it.
+    struct TearDownInOrder {
+        ~TearDownInOrder() { engine::Runtime::Reset(); }
+    } tearDown;
     CLI::App cli{"Orbalo"};
     std::string dataDir;
     GameLoopOptions options;
