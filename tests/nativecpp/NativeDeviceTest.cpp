@@ -41,6 +41,15 @@ TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds)
     // An engine effect plays at the same time on the same device.
     engine::AudioSource effects;
     effects.PlayOneShot(engine::AudioClip::Create("hum", music::Tone(200, 1.5, 0.2f), 1, music::kRate));
+    // SDL writes silence of its own while a device is still paused at its opening, so the file
+    // may lead the frames the device was given by a block: between two blocks (the driver waits
+    // out most of each block's time) the file holds the frames given plus that lead.
+    auto fileLead = [this] { return int64_t(WrittenFrames()) - int64_t(AudioDevice::DeliveredFrames()); };
+    int64_t lead = fileLead();
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+         std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::microseconds(500)))
+        lead = std::max(lead, fileLead());
     const uint64_t start = AudioDevice::DeliveredFrames();
     Play();
 
@@ -58,7 +67,7 @@ TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds)
         const double heardBefore = AudioDevice::HeardFrame();
         const double position = GetPlayingPosition();
         const double heardAfter = AudioDevice::HeardFrame();
-        if (before == AudioDevice::DeliveredFrames() && WrittenFrames() == before &&
+        if (before == AudioDevice::DeliveredFrames() && int64_t(WrittenFrames()) == int64_t(before) + lead &&
             heardAfter - heardBefore < 20)
             readings.push_back({(heardBefore + heardAfter) / 2, position});
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -68,7 +77,7 @@ TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds)
     ASSERT_GT(readings.size(), 20u);
 
     std::vector<float> written = ReadOutput();
-    std::vector<float> played = music::Slice(written, start, written.size() / 2);
+    std::vector<float> played = music::Slice(written, size_t(int64_t(start) + lead), written.size() / 2);
     EXPECT_NEAR(music::Magnitude(music::Slice(played, 0, music::kRate), 200), 0.2, 0.03);
 
     // Each click the device got, against the position reported when it was delivered.
