@@ -25,6 +25,7 @@
 #include "screens/UiParts.h"
 #include "screens/run/CatalogueWiring.h"
 #include "screens/run/FitToScreen.h"
+#include "screens/songlist/SongCard.h"
 #include "services/Ruvo_Ads.h"
 
 namespace {
@@ -126,7 +127,7 @@ void UI_End::Suggest() {
         break;
     }
     shown.suggested = index;
-    if (const SongCardData* song = songlist->Item(index)) recommendSongCard->text(song->title);
+    recommendSongCard->Reset(index);
 }
 
 void UI_End::CheckRating() {
@@ -233,15 +234,6 @@ void UI_End::OnClickClose() {
     if (state != nullptr) state->Value(GameState::Menu);
 }
 
-// The suggested song goes the way of a song card: PlaySong, whose lock rules open it.
-void UI_End::OnSuggestionClick() {
-    if (TooSoon() || songlist == nullptr || shown.suggested < 0) return;
-    if (const SongCardData* song = songlist->Item(shown.suggested);
-        song != nullptr && Analytics::Api() != nullptr)
-        Analytics::Api()->LogSongSuggetClick(*song, shown.suggested);
-    songlist->PlaySong(shown.suggested);
-}
-
 UI_End* BuildEndScreen(engine::GameObject* canvas) {
     engine::GameObject* screen = engine::GameObject::Create("UI_End", canvas);
     screen->SetActive(false);
@@ -267,14 +259,15 @@ UI_End* BuildEndScreen(engine::GameObject* canvas) {
     engine::Button* x2 = screens::MakeButton(content, "EndX2Diamond", "x2 diamonds (video)", {0.0f, -150.0f});
     x2->onClick.Add(end, &UI_End::OnX2DiamondClick);
     end->x2DiamondButton = &x2->gameObject();
-    screens::Text(content, "EndSuggestionLabel", "Try next", 50.0f, {0.0f, -300.0f}, {1000.0f, 80.0f});
-    engine::Button* suggestion = screens::MakeButton(content, "EndSuggestion", "", {0.0f, -410.0f},
-                                                     {860.0f, 120.0f}, screens::NoColour);
-    suggestion->onClick.Add(end, &UI_End::OnSuggestionClick);
-    end->recommendSongCard = suggestion->gameObject().GetComponentInChildren<engine::Label>(true);
-    screens::MakeButton(content, "EndReplay", "Replay", {-230.0f, -620.0f}, {420.0f, 130.0f})
+    screens::Text(content, "EndSuggestionLabel", "Try next", 50.0f, {0.0f, -280.0f}, {1000.0f, 80.0f});
+    engine::GameObject* suggestion = engine::GameObject::Create("EndSuggestion", content);
+    screens::Rect(suggestion, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -440.0f}, {960.0f, 240.0f});
+    end->recommendSongCard = BuildSongCard(suggestion);
+    end->recommendSongCard->WireFromCatalogue();     // shown before its first frame
+    end->recommendSongCard->rectTransform = nullptr; // alone, not in a list: it keeps its place
+    screens::MakeButton(content, "EndReplay", "Replay", {-230.0f, -690.0f}, {420.0f, 130.0f})
         ->onClick.Add(end, &UI_End::OnClickReplay);
-    screens::MakeButton(content, "EndMenu", "Menu", {230.0f, -620.0f}, {420.0f, 130.0f}, screens::NoColour)
+    screens::MakeButton(content, "EndMenu", "Menu", {230.0f, -690.0f}, {420.0f, 130.0f}, screens::NoColour)
         ->onClick.Add(end, &UI_End::OnClickClose);
     return end;
 }

@@ -5,7 +5,7 @@
 // (RunResult::Store, the one place a run is credited), and may show an interstitial and the
 // rating popup.
 //   UI_End* result = BuildEndScreen(screenCanvas);   // inactive, named "UI_End"
-// Buttons: "EndX2Diamond", "EndReplay", "EndMenu", "EndSuggestion".
+// Buttons: "EndX2Diamond", "EndReplay", "EndMenu"; the suggested song's card under "EndSuggestion".
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,6 +23,7 @@ class ListThemeAsset;
 class PlayerDataAsset;
 class PopupStateAsset;
 class Ruvo_RewardAdsHelper;
+class SongCard;
 class SongCardAsset;
 namespace engine {
 class GameObject;
@@ -56,7 +57,8 @@ public:
     engine::Label* lastSongScoreTf = nullptr;
     engine::Label* lastSongBestScoreTf = nullptr;
     std::vector<engine::Image*> starState; // one per star, lit up to the run's stars
-    engine::Label* recommendSongCard = nullptr;
+    // The suggested song's card: its tap opens the song by its lock rule (a video for a Reward song).
+    SongCard* recommendSongCard = nullptr;
     BoolAsset* enableStarAnim = nullptr;
     std::vector<engine::Label*> txtsFade;
     float TimeShowEnd = 0;
@@ -78,7 +80,6 @@ public:
     void OnX2DiamondClick();
     void OnClickReplay();
     void OnClickClose();
-    void OnSuggestionClick();
     void Rewarded();
     void OnError();
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "screens/run/RatingPopup.h"
 #include "screens/run/UI_End.h"
+#include "screens/songlist/SongCard.h"
 #include "services/DesktopAdsProvider.h"
 #include "services/Ruvo_Ads.h"
 #include "startup/Async.h"
@@ -164,6 +165,23 @@ TEST_F(End, ATapTooSoonIsIgnoredAndReplayReportsInOrder) {
               journal.screens.rend());
     const std::vector<std::string> reports = Reported();
     EXPECT_NE(std::find(reports.begin(), reports.end(), "replay"), reports.end());
+}
+
+TEST_F(End, TheSuggestedVideoSongOpensAfterItsVideoAndPlays) {
+    catalog->Value({Song(1, "Sunrise Hop"), Song(2, "Paper Lanterns"), Song(3, "Comet Rush")});
+    SongCardData reward = *catalog->Item(2);
+    reward.type = SongCardType::Reward;
+    catalog->Item(2, reward);
+    Finish(2, 1, 50, 0);
+    Seconds(1.0f);
+    auto* player = AssetRegistry::Get<PlayerDataAsset>("player.data");
+    EXPECT_FALSE(player->Data().isSongUnlock(3, catalog->Value()));
+    EXPECT_TRUE(engine::Ui::Press(SongCard::ButtonName(2)));
+    Seconds(2.0f);
+    EXPECT_TRUE(player->Data().isSongUnlock(3, catalog->Value()));
+    EXPECT_EQ(AssetRegistry::Get<SongCardAsset>("song.selected")->Value().id, 3);
+    EXPECT_NE(std::find(journal.screens.rbegin(), journal.screens.rend(), "LoadSong"),
+              journal.screens.rend());
 }
 
 } // namespace
