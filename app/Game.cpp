@@ -13,6 +13,7 @@
 
 #include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
+#include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "assets/PopupStateAsset.h"
@@ -72,6 +73,10 @@ bool Game::StartUp(int maxFrames, bool songLoading) {
         Ruvo_Ads* ads = host->AddComponent<Ruvo_Ads>();
         ads->SetProvider(std::make_unique<DesktopAdsProvider>(options.ads));
         ads->gameState = state;
+        // The interstitial's spacing: after a start, between two, and after a rewarded video.
+        ads->adsInterval = Named<FloatAsset>("ads.interval");
+        ads->adsDelayFirstImpression = Named<FloatAsset>("ads.delay.first.impression");
+        ads->adsDelayBetweenRewardAndInterAds = Named<IntAsset>("ads.delay.reward.inter");
     }
     SplashScene::Load();
     int frames = 0;
