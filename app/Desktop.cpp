@@ -49,7 +49,6 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -59,6 +58,7 @@
 #include "gameplay/ListNoteDataAsset.h"
 #include "gameplay/PilarControl.h"
 #include "gameplay/RunBot.h"
+#include "screens/UiParts.h"
 #include "visuals/Ruvo_Quality.h"
 
 namespace {
@@ -300,8 +300,7 @@ private:
 
     void BuildMenu() {
         menu = engine::GameObject::Create("SongMenu");
-        engine::Canvas* canvas = menu->AddComponent<engine::Canvas>();
-        canvas->sortingOrder = 10;
+        screens::AddScreenCanvas(menu, 10);
         engine::GameObject* shade = engine::GameObject::Create("Shade", menu);
         Rect(shade, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
         shade->AddComponent<engine::Image>()->color = {0.05f, 0.05f, 0.12f, 0.72f};
@@ -320,7 +319,7 @@ private:
 
     void BuildPrompt() {
         prompt = engine::GameObject::Create("TapToPlay");
-        prompt->AddComponent<engine::Canvas>()->sortingOrder = 5;
+        screens::AddScreenCanvas(prompt, 5);
         Text(prompt, "Hint", "Click to play - drag to steer", 56.0f, {0.0f, -500.0f}, {1000.0f, 100.0f});
         prompt->SetActive(false);
     }

@@ -25,6 +25,8 @@ engine::VisualState* BuildQualitySelector(engine::GameObject* screen, UI_Loading
         const float x = -360.0f + 240.0f * static_cast<float>(i);
         engine::Button* button = screens::MakeButton(row, std::string("Quality") + names[i], names[i],
                                                      {x, 0.0f}, {220.0f, 100.0f}, screens::NoColour);
+        // One type for the row, small enough for "Medium" in a quarter of it.
+        button->gameObject().GetComponentInChildren<engine::Label>(true)->fontSize = 44.0f;
         const int index = static_cast<int>(i);
         button->onClick.Add(engine::EventKey(button), [loading, index] { loading->OnSettingClick(index); });
         marks[i] = engine::GameObject::Create("Selected", &button->gameObject());

@@ -5,13 +5,13 @@
 #include "assets/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/VisualState.h"
-#include "engine/ui/Canvas.h"
 #include "screens/BackButtonMono.h"
 #include "screens/LoadingScreenBuilder.h"
 #include "screens/PopupBuilders.h"
 #include "screens/TouchLayers.h"
 #include "screens/UI_LoadingSong.h"
 #include "screens/UI_Manager.h"
+#include "screens/UiParts.h"
 #include "screens/filebrowser/FileBrowserBuilder.h"
 #include "screens/home/UI_Home.h"
 #include "screens/songlist/PopupUnlockSong.h"
@@ -35,10 +35,10 @@ MainScreens BuildMainScreens(engine::GameObject* root, ScreenJournal* journal) {
     MainScreens built;
     root->AddComponent<BackButtonMono>();
     built.screenCanvas = engine::GameObject::Create("Screens", root);
-    built.screenCanvas->AddComponent<engine::Canvas>()->sortingOrder = 20;
+    screens::AddScreenCanvas(built.screenCanvas, 20);
     built.looks = built.screenCanvas->AddComponent<engine::VisualState>();
     built.popupCanvas = engine::GameObject::Create("Popups", root);
-    built.popupCanvas->AddComponent<engine::Canvas>()->sortingOrder = 40;
+    screens::AddScreenCanvas(built.popupCanvas, 40);
 
     built.manager = root->AddComponent<UI_Manager>();
     built.manager->vs = built.looks;

@@ -131,7 +131,7 @@ PopupSetting* BuildSettingsPopup(engine::GameObject* canvas, UI_Manager& manager
 
 engine::GameObject* BuildNoAdsPopup(engine::GameObject* canvas, UI_Manager& manager) {
     PopupFrame frame = MakePopupFrame(canvas, "NoAds", PanelSize);
-    Text(frame.panel, "Message", "No video is available right now.\nPlease try again later.", MessageSize,
+    Text(frame.panel, "Message", "No video is available\nright now.\nPlease try again later.", MessageSize,
          {0.0f, 110.0f}, {840.0f, 320.0f});
     UI_Manager* owner = &manager;
     engine::Button* ok = MakeButton(frame.panel, "NoAdsOk", "OK", {0.0f, -200.0f}, {420.0f, 130.0f});
@@ -142,7 +142,7 @@ engine::GameObject* BuildNoAdsPopup(engine::GameObject* canvas, UI_Manager& mana
 
 engine::GameObject* BuildDownLoadSongErrorPopup(engine::GameObject* canvas, UI_Manager& manager) {
     PopupFrame frame = MakePopupFrame(canvas, "DownLoadSongError", PanelSize);
-    Text(frame.panel, "Message", "The song could not be downloaded.\nCheck the connection and try again.",
+    Text(frame.panel, "Message", "The song could not\nbe downloaded.\nCheck the connection\nand try again.",
          MessageSize, {0.0f, 110.0f}, {840.0f, 320.0f});
     UI_Manager* owner = &manager;
     auto toMenu = [owner] {

@@ -1,7 +1,6 @@
 #include "screens/SplashScreenBuilder.h"
 
 #include "engine/GameObject.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -9,7 +8,7 @@
 
 engine::RectTransform* BuildSplashScreen(engine::GameObject* root) {
     engine::GameObject* screen = engine::GameObject::Create("Ruvo_Splash", root);
-    screen->AddComponent<engine::Canvas>()->sortingOrder = 50;
+    screens::AddScreenCanvas(screen, 50);
     engine::GameObject* back = engine::GameObject::Create("Background", screen);
     screens::Rect(back, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     back->AddComponent<engine::Image>()->color = {0.06f, 0.05f, 0.14f, 1.0f};

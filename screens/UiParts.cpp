@@ -2,11 +2,19 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 
 namespace screens {
+
+engine::Canvas* AddScreenCanvas(engine::GameObject* object, int sortingOrder) {
+    auto* canvas = object->AddComponent<engine::Canvas>();
+    canvas->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
+    canvas->sortingOrder = sortingOrder;
+    return canvas;
+}
 
 engine::RectTransform* Rect(engine::GameObject* object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                             glm::vec2 position, glm::vec2 size) {

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Button;
+class Canvas;
 class GameObject;
 class Label;
 class RectTransform;
@@ -21,6 +22,10 @@ inline constexpr glm::vec4 PanelColour{0.13f, 0.12f, 0.24f, 1.0f};
 inline constexpr glm::vec4 TextColour{0.96f, 0.96f, 1.0f, 1.0f};
 inline constexpr glm::vec4 YesColour{1.0f, 0.85f, 0.3f, 1.0f};
 inline constexpr glm::vec4 NoColour{0.86f, 0.88f, 0.98f, 1.0f};
+
+// A root canvas on `object` that shows the whole reference layout in a window of any shape (a
+// portrait layout whole in a landscape window, with room beside it), drawn at `sortingOrder`.
+engine::Canvas* AddScreenCanvas(engine::GameObject* object, int sortingOrder);
 
 engine::RectTransform* Rect(engine::GameObject* object, glm::vec2 anchorMin, glm::vec2 anchorMax,
                             glm::vec2 position, glm::vec2 size);
