@@ -13,6 +13,8 @@
 #include "screens/UI_Manager.h"
 #include "screens/UiParts.h"
 #include "screens/filebrowser/FileBrowserBuilder.h"
+#include "screens/home/BackgroundMusic.h"
+#include "screens/home/SettingsControls.h"
 #include "screens/home/UI_Home.h"
 #include "screens/songlist/PopupUnlockSong.h"
 
@@ -47,6 +49,9 @@ MainScreens BuildMainScreens(engine::GameObject* root, ScreenJournal* journal) {
 
     BuildUnlockSongPopup(built.popupCanvas, *built.manager);
     built.home = BuildHomeScreen(built.screenCanvas);
+    built.music = root->AddComponent<BackgroundMusic>();
+    built.home->UseMusic(built.music);
+    BuildSettingsControls(*built.manager);
     built.ShowIn(&built.home->gameObject(), {GameState::Menu});
     // The player's own songs: the import card at the foot of the home screen, the browser and its
     // permission popups.

@@ -19,6 +19,7 @@ namespace engine {
 class GameObject;
 class VisualState;
 } // namespace engine
+class BackgroundMusic;
 class OpenFileBrowser;
 class UI_Home;
 class UI_HoldTutorial;
@@ -34,6 +35,7 @@ struct MainScreens {
     engine::GameObject* screenCanvas = nullptr;
     engine::GameObject* popupCanvas = nullptr;
     UI_Home* home = nullptr;
+    BackgroundMusic* music = nullptr;      // the menu music and song previews
     OpenFileBrowser* importCard = nullptr; // at the foot of the home screen
     UI_LoadingSong* loading = nullptr;
     UI_Tutorial* tutorial = nullptr;

@@ -1,5 +1,6 @@
 #include "screens/UiParts.h"
 
+#include "audio/Ruvo_Audio.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -43,6 +44,9 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, 
     back->sliced = true;
     back->color = colour;
     engine::Button* button = object->AddComponent<engine::Button>();
+    button->onClick.Add(engine::EventKey(button, 1), [] {
+        if (Ruvo_Audio::Api() != nullptr) Ruvo_Audio::Play("tap");
+    });
     engine::Label* label =
         Text(object, "Caption", caption, 52.0f, {0.0f, 0.0f}, size - glm::vec2(20.0f, 10.0f));
     label->color = {0.12f, 0.12f, 0.22f, 1.0f};

@@ -17,12 +17,13 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "screens/BackButtonHelper.h"
 #include "screens/UiParts.h"
+#include "screens/home/BackgroundMusic.h"
+#include "screens/home/FitToShortScreen.h"
 #include "screens/songlist/ListSongCardView.h"
 #include "services/Ruvo_Ads.h"
 #include "startup/Async.h"
@@ -56,7 +57,7 @@ void UI_Home::OnEnable() {
     if (UserEconomy != nullptr)
         UserEconomy->AddListener(engine::EventKey(this), [this](int32_t d) { ShowBalance(d); });
     if (imgNotify != nullptr) imgNotify->SetActive(!engine::Prefs::HasKey(ShopSeenKey));
-    fittedFor = -1.0f;
+    laidOut = false;
     FitList();
 }
 
@@ -141,22 +142,24 @@ void UI_Home::OpenSettings() {
     if (popupState != nullptr) popupState->Value(PopupState::Settings);
 }
 
+void UI_Home::UseMusic(BackgroundMusic* music) {
+    if (songList == nullptr || music == nullptr) return;
+    songList->startPreview = [music](int32_t index) {
+        bool playing = false;
+        music->PreviewAudio(index, [&playing] { playing = true; }, {});
+        return playing;
+    };
+    songList->stopPreview = [music] { music->StopPreview(); };
+}
+
 void UI_Home::FitList() {
-    engine::RectTransform* own = gameObject().GetComponent<engine::RectTransform>();
-    engine::Transform* parent = transform().parent();
-    engine::Canvas* canvas =
-        parent != nullptr ? parent->gameObject().GetComponent<engine::Canvas>() : nullptr;
-    if (songList == nullptr || own == nullptr || canvas == nullptr) return;
-    const float height = canvas->rect().height();
-    if (height == fittedFor || height <= 0) return;
-    fittedFor = height;
+    if (songList == nullptr || fit == nullptr) return;
     const float card = songList->cardHeight;
-    // A window too short for the header, one card and the footer (a landscape one) shows the whole
-    // screen smaller rather than cut.
-    const float scale = std::min(1.0f, height / (headerHeight + card + footerHeight));
-    own->transform().localScale({scale, scale, 1.0f});
-    own->sizeDelta(canvas->rect().size() * (1.0f / scale - 1.0f));
-    const float room = height / scale - headerHeight - footerHeight;
+    fit->designHeight = headerHeight + card + footerHeight;
+    if (!fit->Fit() && laidOut) return;
+    laidOut = true;
+    engine::RectTransform* own = gameObject().GetComponent<engine::RectTransform>();
+    const float room = own->rect().height() - headerHeight - footerHeight;
     const float whole = std::max(card, std::floor(room / card) * card);
     auto* list = songList->gameObject().GetComponent<engine::RectTransform>();
     list->anchoredPosition({0.0f, -headerHeight});
@@ -194,6 +197,7 @@ UI_Home* BuildHomeScreen(engine::GameObject* canvas) {
     screens::Rect(screen, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     screen->AddComponent<engine::Image>()->color = {0.06f, 0.05f, 0.14f, 1.0f};
     auto* home = screen->AddComponent<UI_Home>();
+    home->fit = screen->AddComponent<FitToShortScreen>();
 
     // The header: a fixed-height band across the top, its parts placed from its middle.
     engine::GameObject* top = Area(screen, "Top", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f},

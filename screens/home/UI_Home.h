@@ -10,6 +10,8 @@
 
 #include "engine/Component.h"
 
+class BackgroundMusic;
+class FitToShortScreen;
 class GameStateAsset;
 class IntAsset;
 class ListSongCardAsset;
@@ -44,6 +46,8 @@ public:
     // The header's and the footer's heights in canvas units; the list fills the rest.
     float headerHeight = 340.0f;
     float footerHeight = 170.0f;
+    // Shows the screen smaller on a window too short for the header, a card and the footer.
+    FitToShortScreen* fit = nullptr;
 
     static constexpr const char* ShopSeenKey = "view_shop_theme";
 
@@ -53,6 +57,8 @@ public:
     void Close();
     void OpenShop();
     void OpenSettings();
+    // The song cards' taps preview through the menu music (when previews are on).
+    void UseMusic(BackgroundMusic* music);
 
     void Awake() override;
     void OnEnable() override;
@@ -66,7 +72,7 @@ private:
     void OnVideoError();
     void LeaveVideo();
     void FitList();
-    float fittedFor = -1.0f;
+    bool laidOut = false;
 };
 
 UI_Home* BuildHomeScreen(engine::GameObject* canvas);

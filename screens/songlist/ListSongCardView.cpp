@@ -38,6 +38,8 @@ void ListSongCardView::Init(int32_t size) {
         if (card == nullptr && cardTemplate) card = cardTemplate(&content->gameObject());
         if (card == nullptr) continue;
         card->cardHeight = cardHeight;
+        card->startPreview = startPreview;
+        card->stopPreview = stopPreview;
         if (auto* seen = card->gameObject().GetComponent<VisibleDetect>();
             seen != nullptr && scrollArea != nullptr)
             seen->viewport = scrollArea->viewport();

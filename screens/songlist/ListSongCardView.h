@@ -32,6 +32,9 @@ public:
     engine::ScrollArea* scrollArea = nullptr;
     int32_t poolSize = 8;
     float cardHeight = 240.0f;
+    // The menu music's previews, handed to every card.
+    std::function<bool(int32_t)> startPreview;
+    std::function<void()> stopPreview;
 
     std::vector<SongCard*> cards;
 

@@ -12,7 +12,9 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Paths.h"
 #include "engine/Prefs.h"
+#include "engine/Runtime.h"
 #include "engine/ui/Ui.h"
 #include "screens/MainScreens.h"
 #include "screens/ScreenJournal.h"
@@ -28,6 +30,16 @@ class ScreensFixture : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
         FreshRuntime::SetUp();
+        Begin();
+    }
+    // A new start of the game on the same data folder; the test builds the scene again.
+    void Restart() {
+        engine::Ui::Uninstall();
+        engine::Runtime::Reset();
+        engine::Paths::SetDataDir(dataDir);
+        Begin();
+    }
+    void Begin() {
         engine::Application::SetPlaying(true);
         input.SetScreen(540, 960, 96.0f);
         engine::Input::SetSource(&input);
