@@ -161,7 +161,8 @@ ToastMessage* BuildToast(engine::GameObject* canvas) {
     engine::Image* back = object->AddComponent<engine::Image>();
     back->sprite = "rounded";
     back->sliced = true;
-    back->color = {0.05f, 0.05f, 0.1f, 0.85f};
+    // Lighter than the dark screens, dark enough under white text over the bright run.
+    back->color = {0.3f, 0.28f, 0.5f, 0.95f};
     back->raycastTarget = false;
     auto* group = object->AddComponent<engine::CanvasGroup>();
     group->blocksRaycasts = false;
