@@ -16,6 +16,7 @@
 #include "screens/home/BackgroundMusic.h"
 #include "screens/home/SettingsControls.h"
 #include "screens/home/UI_Home.h"
+#include "screens/shop/UI_Shop.h"
 #include "screens/songlist/PopupUnlockSong.h"
 
 void MainScreens::ShowIn(engine::GameObject* screen, std::initializer_list<GameState> states) {
@@ -51,6 +52,8 @@ MainScreens BuildMainScreens(engine::GameObject* root, ScreenJournal* journal) {
     built.home = BuildHomeScreen(built.screenCanvas);
     built.music = root->AddComponent<BackgroundMusic>();
     built.home->UseMusic(built.music);
+    built.shop = BuildShopScreen(built.screenCanvas);
+    built.ShowIn(&built.shop->gameObject(), {GameState::Shop});
     BuildSettingsControls(*built.manager);
     built.ShowIn(&built.home->gameObject(), {GameState::Menu});
     // The player's own songs: the import card at the foot of the home screen, the browser and its

@@ -23,6 +23,7 @@ class BackgroundMusic;
 class OpenFileBrowser;
 class UI_Home;
 class UI_HoldTutorial;
+class UI_Shop;
 class UI_LoadingSong;
 class UI_Manager;
 class UI_Tutorial;
@@ -36,6 +37,7 @@ struct MainScreens {
     engine::GameObject* popupCanvas = nullptr;
     UI_Home* home = nullptr;
     BackgroundMusic* music = nullptr;      // the menu music and song previews
+    UI_Shop* shop = nullptr;               // the theme shop (Shop)
     OpenFileBrowser* importCard = nullptr; // at the foot of the home screen
     UI_LoadingSong* loading = nullptr;
     UI_Tutorial* tutorial = nullptr;
