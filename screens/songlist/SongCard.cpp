@@ -180,14 +180,14 @@ void SongCard::OnClickPlay() {
     if (lastSongItemSource != nullptr)
         lastSongItemSource->Value(isRecommendSongEnd ? "result_game" : "songlist");
     if (Unlocked(song)) {
-        PlaySong();
+        PlaySong(songIndex);
         return;
     }
     switch (song.type) {
     case SongCardType::Diamond:
         if (playerData != nullptr && SongUnlock::Buy(*playerData, song)) {
             Ruvo_Analytics::LogEvent("unlock_song", {"songid", std::to_string(song.id), "type", "diamond"});
-            PlaySong();
+            PlaySong(songIndex);
         } else if (state != nullptr) {
             state->Value(GameState::Shop);
         }
@@ -199,7 +199,7 @@ void SongCard::OnClickPlay() {
         ShowExplainPopup();
         return;
     default:
-        PlaySong();
+        PlaySong(songIndex);
     }
 }
 
@@ -214,6 +214,8 @@ void SongCard::ShowExplainPopup() {
 }
 
 void SongCard::PlayVideoSong(const SongCardData& song) {
+    // The card may show another song by the time the video ends (the list scrolled on).
+    videoSongId = song.id;
     if (popupState != nullptr) popupState->Value(PopupState::Waiting);
     Ruvo_Analytics::LogEvent("videoads_songlist", {"songid", std::to_string(song.id), "name", song.title});
     if (Ruvo_Ads::ShowRewardedVideo(this, &SongCard::OnAds, "unlock_song")) {
@@ -254,14 +256,22 @@ void SongCard::VideoFailed() {
     if (noadsAllowUnlockSong != nullptr && noadsAllowUnlockSong->Value()) {
         Ruvo_Analytics::LogEvent("videoads_freeunlock", {"from", "unlock_song"});
         if (popupState != nullptr) popupState->Value(PopupState::None);
-        PlaySong();
+        PlaySong(listSongCards != nullptr ? IndexOf(videoSongId) : -1);
         return;
     }
     if (popupState != nullptr) popupState->Value(PopupState::NoAds);
 }
 
+int32_t SongCard::IndexOf(int32_t id) const {
+    const std::vector<SongCardData>& songs = listSongCards->Value();
+    for (size_t i = 0; i < songs.size(); ++i)
+        if (songs[i].id == id) return static_cast<int32_t>(i);
+    return -1;
+}
+
 void SongCard::OnAds(Ruvo_Ads::Event event) {
-    const SongCardData* song = Entry();
+    const int32_t index = listSongCards != nullptr ? IndexOf(videoSongId) : -1;
+    const SongCardData* song = index >= 0 ? listSongCards->Item(index) : nullptr;
     switch (event) {
     case Ruvo_Ads::Event::ShowSuccess:
         StopWaiting();
@@ -276,7 +286,7 @@ void SongCard::OnAds(Ruvo_Ads::Event event) {
         if (song == nullptr || playerData == nullptr) break;
         Ruvo_Analytics::LogEvent("unlock_song", {"songid", std::to_string(song->id), "type", "ads"});
         SongUnlock::RewardVideoWatched(*playerData, *song);
-        PlaySong();
+        PlaySong(index);
         break;
     case Ruvo_Ads::Event::Close:
         // The reward may still be on its way just after the close; the card listens a moment more.
@@ -292,11 +302,11 @@ engine::Task SongCard::StopListeningSoon() {
     Ruvo_Ads::rewardVideo_callback().Remove(this, &SongCard::OnAds);
 }
 
-void SongCard::PlaySong() {
-    if (listSongCards == nullptr) return;
+void SongCard::PlaySong(int32_t index) {
+    if (listSongCards == nullptr || index < 0) return;
     Refresh(playerData); // an unlock just made shows at once
     Ruvo_Analytics::LogEvent("song_click", {"source", "song_list"});
-    listSongCards->PlaySong(songIndex);
+    listSongCards->PlaySong(index);
 }
 
 void SongCard::PreviewSong() {

@@ -99,12 +99,15 @@ private:
     void TryVideoAgain();
     void StopWaiting();
     void VideoFailed();
-    void PlaySong();
+    void PlaySong(int32_t index);
+    int32_t IndexOf(int32_t id) const;
     void OnPreviewChanged(int32_t id);
     void OnRemoveYes();
     void OnRemoveNo();
     void StopAsking();
     engine::Task StopListeningSoon();
+    // The song whose rewarded video is running.
+    int32_t videoSongId = 0;
 };
 
 SongCard* BuildSongCard(engine::GameObject* parent);

@@ -2,6 +2,7 @@
 // popup's song, the recycled cards of a long list.
 #include <memory>
 
+#include "assets/IntAsset.h"
 #include "assets/StringAsset.h"
 #include "catalog/PlayerDataAsset.h"
 #include "catalog/RecycleView_ScrollRect.h"
@@ -117,11 +118,13 @@ TEST_F(SongCards, AVideoSongOpensOnlyAfterItsVideoIsWatchedToTheEnd) {
     card->OnClickPlay();
     Seconds(0.5f);
     ASSERT_EQ(desktop->showing(), DesktopAdsProvider::Showing::RewardedVideo);
+    card->Reset(0); // the list moved on while the video played
     Seconds(3.0f);
     desktop->PressClose();
     Seconds(1.0f);
     EXPECT_TRUE(Unlocked(5));
     EXPECT_EQ(state->Value(), GameState::LoadSong);
+    EXPECT_EQ(AssetRegistry::Get<IntAsset>("song.selected.index")->Value(), 4);
     EXPECT_EQ(Ruvo_Ads::rewardVideo_callback().Count(), 0);
 }
 
