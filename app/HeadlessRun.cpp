@@ -276,6 +276,8 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     report.perfectHits = ValueOf(Named<IntAsset>("run.perfect.count"));
     report.normalHits = ValueOf(Named<IntAsset>("run.normal.count"));
     report.diamonds = ValueOf(ball->lastSongDiamondPlayed);
+    report.musicNotes = ValueOf(Named<IntAsset>("run.music.notes"));
+    report.musicNotesPlaced = scene.MusicNotesPlaced();
     report.deaths = deaths;
     report.revivesUsed = revives;
     report.rounds = ValueOf(ball->roundCount);

@@ -25,19 +25,26 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/VisualState.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/physics/Collider.h"
 #include "gameplay/BallControl.h"
 #include "gameplay/CameraFollow.h"
+#include "gameplay/ColliderTrigger.h"
+#include "gameplay/DiamondControl2.h"
 #include "gameplay/DragInput.h"
 #include "gameplay/Fairy.h"
+#include "gameplay/FlyingNoteControl.h"
 #include "gameplay/FlyingPilar.h"
 #include "gameplay/GenMesh.h"
 #include "gameplay/LandingProbe.h"
 #include "gameplay/ListNoteDataAsset.h"
 #include "gameplay/PilarControl.h"
+#include "gameplay/PrefabPool.h"
+#include "gameplay/PrefabPoolServices.h"
 #include "gameplay/RunServices.h"
 #include "gameplay/ScoreControl.h"
 #include "services/Ruvo_Ads.h"
@@ -79,59 +86,33 @@ private:
     }
 };
 
-// The scene's stand-ins for the object pools and the diamond holder, and the landing ray over
-// the platforms' trigger boxes.
-class TrackServices : public RunServices, public LandingProbe {
+// The run's services over the real pools and the one diamond, plus the scene's feedback, and
+// the landing ray over the platforms' trigger boxes.
+class TrackServices : public PrefabPoolServices, public LandingProbe {
 public:
-    std::map<std::string, std::vector<engine::GameObject*>> idle;
-    std::map<std::string, std::function<engine::GameObject*()>> makers;
-    std::vector<std::pair<engine::GameObject*, std::string>> handedOut;
     std::vector<PilarControl*> platforms;
-    engine::GameObject* diamond = nullptr;
-    engine::Transform* diamondHolder = nullptr;
-    IntAsset* diamondsPlayed = nullptr;
+    // The diamond's contact point, and the ball's collider that touches it.
+    ColliderTrigger* diamondTrigger = nullptr;
+    engine::Collider* ballCollider = nullptr;
     FloatAsset* ballZ = nullptr;
+    FloatAsset* ballX = nullptr; // the ball's sideways position
+    float lastBallZ = 0;
+    int musicNotesPlaced = 0;
 
-    engine::GameObject* Take(const std::string& poolId, const void*) override {
-        auto& list = idle[poolId];
-        engine::GameObject* object = nullptr;
-        if (!list.empty()) {
-            object = list.back();
-            list.pop_back();
-        } else if (auto maker = makers.find(poolId); maker != makers.end()) {
-            object = maker->second();
-        }
-        if (object) {
-            object->SetActive(true);
-            handedOut.emplace_back(object, poolId);
-        }
+    // A music note waits out of reach until its platform places it along its path.
+    engine::GameObject* Take(const std::string& poolId, const void* owner) override {
+        engine::GameObject* object = PrefabPoolServices::Take(poolId, owner);
+        if (object && poolId == FlyingNoteControl::PREFAB_ID)
+            object->transform().position(glm::vec3(0, -1000, 0));
         return object;
     }
-    void Return(engine::GameObject* object, const void*) override {
-        auto it =
-            std::find_if(handedOut.begin(), handedOut.end(), [object](auto& e) { return e.first == object; });
-        if (it == handedOut.end()) return;
-        object->SetActive(false);
-        idle[it->second].push_back(object);
-        handedOut.erase(it);
+    void MusicNotePlaced(engine::GameObject* note) override {
+        if (auto* control = note->GetComponent<FlyingNoteControl>()) control->isUsed(true);
+        ++musicNotesPlaced;
     }
-    bool AddDiamond(engine::Transform* platform) override {
-        if (!diamond || diamondHolder) return false;
-        diamondHolder = platform;
-        diamond->SetParent(&platform->gameObject(), false);
-        diamond->transform().localPosition(glm::vec3(0, 0.45f, 0));
-        diamond->SetActive(true);
-        return true;
-    }
-    bool RemoveDiamond(engine::Transform* platform) override {
-        if (!diamond || !diamondHolder || (platform && platform != diamondHolder)) return false;
-        diamondHolder = nullptr;
-        diamond->SetParent(nullptr, false);
-        diamond->SetActive(false);
-        return true;
-    }
+
     // A flying note has no ground to land on: the ball passes it when it goes by its place on the
-    // track, and collects its floating body when it goes by close enough to it sideways.
+    // track, and its floating body bursts when the ball goes by close enough to it sideways.
     void PassFlyingNotes() {
         const float z = ValueOf(ballZ);
         if (z < lastBallZ) lastBallZ = z; // a new run or a revive puts the ball back
@@ -149,17 +130,6 @@ public:
                 platform->flyingPilar->PlayEffect();
         }
         lastBallZ = z;
-    }
-    FloatAsset* ballX = nullptr; // the ball's sideways position
-    float lastBallZ = 0;
-
-    // Music notes the ball has left 20 behind go back to their pool.
-    void Sweep() {
-        const float z = ValueOf(ballZ);
-        for (size_t i = handedOut.size(); i-- > 0;) {
-            auto [object, id] = handedOut[i];
-            if (id == "MusicNote" && z - object->transform().position().z > 20) Return(object, nullptr);
-        }
     }
 
     void PlaySound(const char* id) override {
@@ -216,22 +186,35 @@ public:
         }
         if (!nearest) return;
         nearest->PlayEffect();
-        // The diamond rests on its platform: touching the platform picks it up.
-        if (diamondHolder == &nearest->transform() && RemoveDiamond(diamondHolder)) {
-            if (diamondsPlayed) diamondsPlayed->Value(diamondsPlayed->Value() + 1);
-            PlaySound(RunSounds::Diamond);
-        }
+        // The diamond rests on its platform: landing there touches it, even off its trigger.
+        DiamondControl2* diamond = DiamondControl2::Api();
+        if (diamond && diamondTrigger && diamond->occupiedTarget == &nearest->transform())
+            diamondTrigger->ForceHit(ballCollider);
     }
 };
 
-// Runs the stand-ins' per-frame work.
+// The scene's per-frame work: flying notes passed; the run's music-note count starts at 0.
 class TrackUpkeep : public engine::Component {
 public:
     TrackServices* services = nullptr;
+    GameStateAsset* state = nullptr;
+    IntAsset* musicNotes = nullptr;
+
+    void OnEnable() override {
+        if (state) state->AddListener(this, &TrackUpkeep::OnState);
+    }
+    void OnDisable() override {
+        if (state) state->RemoveListener(this, &TrackUpkeep::OnState);
+    }
     void LateUpdate() override {
-        if (!services) return;
-        services->PassFlyingNotes();
-        services->Sweep();
+        if (services) services->PassFlyingNotes();
+    }
+
+private:
+    void OnState(GameState s) {
+        if (s != GameState::LoadSong && s != GameState::Tutorial) return;
+        if (musicNotes) musicNotes->Value(0);
+        if (services) services->musicNotesPlaced = 0;
     }
 };
 
@@ -271,10 +254,121 @@ void BuildSoundGroups() {
 
 } // namespace
 
+// Every object the run's pool templates built (they leave the pool's object when handed out),
+// and how the look dresses them.
+struct PooledObjects {
+    std::vector<engine::Ref<engine::GameObject>> built;
+    PlayScene::PooledDresser dress;
+
+    void Built(const char* templateName, engine::GameObject& object) {
+        built.emplace_back(&object);
+        if (dress) dress(templateName, object);
+    }
+};
+
 struct PlayScene::Parts {
     TrackServices services;
     std::vector<engine::GameObject*> roots; // what Destroy takes down
+    std::shared_ptr<PooledObjects> pooled = std::make_shared<PooledObjects>();
 };
+
+namespace {
+
+// The ball's body touches the diamond's and the music notes' triggers: a sphere where the ball's
+// shape stands, its bottom on the ball's point.
+engine::Collider* AddBallCollider(engine::GameObject& body) {
+    auto* sphere = body.AddComponent<engine::SphereCollider>();
+    sphere->center(glm::vec3(0, 0.5f, 0));
+    sphere->radius(0.5f);
+    return sphere;
+}
+
+// The one diamond on the track: a scene element parked under its holder, shown on the platform
+// that asks for it; the ball entering its trigger (or landing on its platform) collects it.
+engine::GameObject* BuildDiamond(IntAsset* diamondsThisRun, TrackServices& services,
+                                 std::vector<engine::GameObject*>& roots) {
+    engine::GameObject* holder = engine::GameObject::Create("Diamonds");
+    roots.push_back(holder);
+    holder->SetActive(false);
+    engine::GameObject* diamond = Child(holder, "Diamond");
+    diamond->transform().localPosition(ValueOf(Get<Vector3Asset>("diamond.offset")));
+    auto* box = diamond->AddComponent<engine::SphereCollider>();
+    box->isTrigger(true);
+    box->radius(0.4f);
+    auto* control = holder->AddComponent<DiamondControl2>();
+    control->diamond = &diamond->transform();
+    control->value = std::max(1, ValueOf(Get<IntAsset>("diamond.value")));
+    control->lastSongDiamondPlayed = diamondsThisRun;
+    auto* trigger = diamond->AddComponent<ColliderTrigger>();
+    trigger->callback.Add(engine::EventKey(trigger), [control, &services] {
+        const int before = ValueOf(control->lastSongDiamondPlayed);
+        control->CollectDiamond();
+        if (ValueOf(control->lastSongDiamondPlayed) != before) services.PlaySound(RunSounds::Diamond);
+    });
+    services.diamondTrigger = trigger;
+    holder->SetActive(true);
+    return diamond;
+}
+
+} // namespace
+
+// The run's pools of template clones, built ahead while the song loads; the templates build
+// the gameplay parts of each object (the look dresses them).
+void PlayScene::BuildPools(PlayScene& scene) {
+    std::shared_ptr<PooledObjects> pooled = scene.parts->pooled;
+    GameStateAsset* state = scene.state;
+    FloatAsset* ballZ = scene.ball->ballPositionZ;
+    IntAsset* withFlying = scene.ball->currentNoteWithFlying;
+    const float trailRadius = ValueOf(Get<FloatAsset>("trail.radius"));
+    engine::Templates::Register("GenMesh", [pooled, state, ballZ, trailRadius](engine::GameObject& root) {
+        GenMesh* trail = root.AddComponent<GenMesh>();
+        trail->gameState = state;
+        trail->ballZ = ballZ;
+        trail->radius = trailRadius;
+        pooled->Built("GenMesh", root);
+    });
+    FloatAsset* noteScale = Get<FloatAsset>("music.note.scale");
+    IntAsset* collected = Get<IntAsset>("run.music.notes");
+    engine::Templates::Register(FlyingNoteControl::PREFAB_ID, [=](engine::GameObject& root) {
+        root.SetActive(false); // woken once wired, so that it subscribes to its assets
+        auto* sphere = root.AddComponent<engine::SphereCollider>();
+        sphere->isTrigger(true);
+        sphere->radius(0.5f);
+        auto* note = root.AddComponent<FlyingNoteControl>();
+        note->ballZ = ballZ;
+        note->musicNoteScale = noteScale;
+        note->gameState = state;
+        note->curNotWithFlying = withFlying;
+        note->collectedCount = collected;
+        pooled->Built(FlyingNoteControl::PREFAB_ID, root);
+        root.SetActive(true);
+    });
+    engine::Templates::Register(FlyingNoteControl::Effect_ID, [pooled](engine::GameObject& root) {
+        pooled->Built(FlyingNoteControl::Effect_ID, root);
+    });
+
+    engine::GameObject* holder = engine::GameObject::Create("Pools");
+    scene.parts->roots.push_back(holder);
+    holder->SetActive(false);
+    auto* pools = holder->AddComponent<PrefabPool>();
+    auto pool = [](const char* id, const char* count) {
+        APool made;
+        made.id = made.prefab = id;
+        made.prewarm = std::max(0, ValueOf(Get<IntAsset>(count)));
+        return made;
+    };
+    pools->pools = {pool("GenMesh", "pool.genmesh"), pool(FlyingNoteControl::PREFAB_ID, "pool.musicnote"),
+                    pool(FlyingNoteControl::Effect_ID, "pool.musicnote.effect")};
+    holder->SetActive(true);
+}
+
+void PlayScene::DressPooled(PooledDresser dress) const {
+    PooledObjects& pooled = *parts->pooled;
+    pooled.dress = std::move(dress);
+    if (!pooled.dress) return;
+    for (const engine::Ref<engine::GameObject>& object : pooled.built)
+        if (engine::GameObject* o = object.get()) pooled.dress(o->name().c_str(), *o);
+}
 
 PlayScene::PlayScene() : parts(std::make_unique<Parts>()) {}
 PlayScene::PlayScene(PlayScene&&) noexcept = default;
@@ -288,6 +382,11 @@ void PlayScene::Destroy() {
     for (engine::GameObject* root : parts->roots)
         engine::GameObject::Destroy(root);
     parts->roots.clear();
+    // Pooled objects out on the track have left the pool's object.
+    for (const engine::Ref<engine::GameObject>& object : parts->pooled->built)
+        if (engine::GameObject* o = object.get()) engine::GameObject::Destroy(o);
+    parts->pooled->built.clear();
+    parts->pooled->dress = nullptr;
     if (RunServices::current == &parts->services) RunServices::current = nullptr;
 }
 
@@ -436,36 +535,12 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     }
     services.platforms = scene.platforms;
 
-    // The diamond and the pools of trail meshes and music notes.
-    scene.diamond = engine::GameObject::Create("Diamond");
-    scene.parts->roots.push_back(scene.diamond);
-    scene.diamond->SetActive(false);
-    services.diamond = scene.diamond;
-    services.diamondsPlayed = ball->lastSongDiamondPlayed;
+    // The diamond, and the pools of trail meshes, music notes and their bursts.
     services.ballZ = ball->ballPositionZ;
     services.ballX = ball->ballPositionX;
-    engine::GameObject* pools = engine::GameObject::Create("Pools");
-    scene.parts->roots.push_back(pools);
-    GameStateAsset* state = scene.state;
-    FloatAsset* ballZ = ball->ballPositionZ;
-    services.makers["GenMesh"] = [pools, state, ballZ] {
-        engine::GameObject* object = Child(pools, "GenMesh");
-        GenMesh* trail = object->AddComponent<GenMesh>();
-        trail->gameState = state;
-        trail->ballZ = ballZ;
-        trail->radius = 0.35f;
-        object->SetActive(false);
-        return object;
-    };
-    services.makers["MusicNote"] = [pools] {
-        engine::GameObject* object = Child(pools, "MusicNote");
-        object->SetActive(false);
-        return object;
-    };
-    for (const auto& [id, asset] :
-         {std::pair{"GenMesh", "pool.genmesh"}, std::pair{"MusicNote", "pool.musicnote"}})
-        for (int i = ValueOf(Get<IntAsset>(asset)); i > 0; --i)
-            services.idle[id].push_back(services.makers[id]());
+    services.ballCollider = AddBallCollider(*body);
+    scene.diamond = BuildDiamond(ball->lastSongDiamondPlayed, services, scene.parts->roots);
+    BuildPools(scene);
     RunServices::current = &services;
     ball->landingProbe = &services;
     ball->removeAllDiamonds = [&services] { services.RemoveDiamond(nullptr); };
@@ -526,8 +601,11 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     RevivePlatformToCentre* revive = ringObject->AddComponent<RevivePlatformToCentre>();
     revive->items = scene.platforms;
     revive->state = scene.state;
+    TrackUpkeep* upkeep = ringObject->AddComponent<TrackUpkeep>();
+    upkeep->services = &services;
+    upkeep->state = scene.state;
+    upkeep->musicNotes = Get<IntAsset>("run.music.notes");
     ringObject->SetActive(true);
-    ringObject->AddComponent<TrackUpkeep>()->services = &services;
 
     ballObject->SetActive(true);
     return scene;
@@ -553,6 +631,10 @@ float PlayScene::PlatformX(int index, float atTime) const {
 
 const std::map<std::string, int>& PlayScene::SoundsPlayed() const {
     return parts->services.soundsPlayed;
+}
+
+int PlayScene::MusicNotesPlaced() const {
+    return parts->services.musicNotesPlaced;
 }
 
 float PlayScene::DragSensitivity() const {

@@ -1,8 +1,11 @@
 #pragma once
 // The play scene, built in code: one ball, the platform objects bound to the ball's platform
-// index, the diamond, the trail-mesh and music-note pools, the steering target and the music
-// player, all wired to the shared assets of resources/assets/run.json (and chart.json, core.json,
-// audio.json).
+// index, the one diamond (a scene element collected through its trigger), the pools of trail
+// meshes, music notes and their bursts (PrefabPool; the ball collects a note through its
+// trigger), the steering target and the music player, all wired to the shared assets of
+// resources/assets/run.json (and chart.json, core.json, audio.json, gameplay.json). Destroy takes
+// everything down, the pooled objects out on the track included.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,8 +62,16 @@ public:
     const std::map<std::string, int>& SoundsPlayed() const;
     // How far the steering target moves per screen width of drag.
     float DragSensitivity() const;
+    // Music notes laid along the paths of this run so far.
+    int MusicNotesPlaced() const;
+
+    // Called with the template's name for every object the run's pools built and will build
+    // (trail meshes "GenMesh", music notes "MusicNote", their bursts "MusicNoteEffect").
+    using PooledDresser = std::function<void(const char* templateName, engine::GameObject& object)>;
+    void DressPooled(PooledDresser dress) const;
 
 private:
     PlayScene();
+    static void BuildPools(PlayScene& scene);
     std::unique_ptr<Parts> parts;
 };

@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/BallControl.h"
+#include "gameplay/FlyingNoteControl.h"
 #include "gameplay/FlyingPilar.h"
 #include "gameplay/GenMesh.h"
 #include "gameplay/ListNoteDataAsset.h"
@@ -90,15 +91,23 @@ public:
     engine::Label* progress = nullptr;
     IntAsset* scoreAsset = nullptr;
 
+    std::vector<engine::Ref<GenMesh>> trails;
+
+    // A pooled object as its template built it gets its shape.
+    void Dress(const char* templateName, engine::GameObject& object) {
+        const std::string_view name = templateName;
+        if (name == FlyingNoteControl::PREFAB_ID) {
+            Show(&object, noteMesh, noteMaterial)->castShadows = false;
+        } else if (name == FlyingNoteControl::Effect_ID) {
+            Burst(&object, look.noteColor, look.hitCount)->playOnEnable = false;
+        } else if (GenMesh* trail = object.GetComponent<GenMesh>()) {
+            trails.emplace_back(trail);
+        }
+    }
+
     void LateUpdate() override {
-        if (engine::GameObject* pools = engine::GameObject::Find("Pools"))
-            for (engine::GameObject* object : pools->children()) {
-                if (!object->activeSelf()) continue;
-                if (GenMesh* trail = object->GetComponent<GenMesh>())
-                    SyncTrail(*trail);
-                else if (object->name() == "MusicNote" && !object->GetComponent<engine::MeshRenderer>())
-                    Show(object, noteMesh, noteMaterial)->castShadows = false;
-            }
+        for (const engine::Ref<GenMesh>& ref : trails)
+            if (GenMesh* trail = ref.get(); trail && trail->gameObject().activeSelf()) SyncTrail(*trail);
         if (score) score->text(fmt::format("{}", ValueOf(scoreAsset)));
         if (progress && scene && scene->ball && scene->timeline) {
             const int end = std::max(1, ValueOf(scene->timeline->EndNoteIndex));
@@ -294,6 +303,10 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     upkeep->noteMaterial = engine::Material::Lit(look.noteColor);
     upkeep->noteMaterial->emission = glm::vec4(glm::vec3(look.noteColor) * 0.3f, 0.0f);
     upkeep->noteMesh = engine::Mesh::Sphere(look.noteRadius, 12, 8);
+    scene.DressPooled(
+        [ref = engine::Ref<PlayLookUpkeep>(upkeep)](const char* templateName, engine::GameObject& object) {
+            if (PlayLookUpkeep* look = ref.get()) look->Dress(templateName, object);
+        });
     upkeep->scoreAsset = AssetRegistry::Get<IntAsset>("run.score");
     upkeep->score = MakeLabel(canvasObject, "Score", {0.0f, 1.0f}, engine::Label::Alignment::TopLeft, look,
                               look.labelSize);

@@ -1,6 +1,7 @@
 // One frame of the play scene while the ball runs: every component of the scene (ball, platform
-// ring, platforms and their swings, trail meshes, steering, score, camera, the bot), no rendering
-// and no sound device. Prints the median and the 99th percentile; goal: median under 50 us.
+// ring, platforms and their swings, the pools of trail meshes, music notes and their bursts, the
+// diamond, the triggers the ball touches, steering, score, camera, the bot), no rendering and no
+// sound device. Prints the median and the 99th percentile; goal: median under 50 us.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -73,6 +74,9 @@ void BM_PlaySceneFrame(benchmark::State& state) {
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["platform"] = double(ValueOf(scene.ball->currentNote));
+    // What the run collected through the scene's parts while it was timed and before.
+    state.counters["musicNotes"] = double(ValueOf(AssetRegistry::Get<IntAsset>("run.music.notes")));
+    state.counters["diamonds"] = double(ValueOf(scene.ball->lastSongDiamondPlayed));
     if (scene.state->Value() != GameState::Play) state.SkipWithError("the run stopped during the benchmark");
     engine::Input::SetSource(nullptr);
     engine::Runtime::Reset();

@@ -34,6 +34,8 @@ void FlyingNoteControl::OnTriggerEnter(engine::Collider&) {
 }
 
 void FlyingNoteControl::Remove() {
+    if (!gameObject().activeSelf()) return; // already collected in this frame
+    if (collectedCount != nullptr) collectedCount->Value(collectedCount->Value() + 1);
     isUsed(false);
     if (engine::GameObject* effect = PrefabPool::Get(Effect_ID)) {
         effect->SetActive(true);

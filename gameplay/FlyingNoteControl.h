@@ -30,6 +30,8 @@ public:
     GameStateAsset* gameState = nullptr;
     // The ball controller's currentNoteWithFlying.
     IntAsset* curNotWithFlying = nullptr;
+    // Music notes collected in this run (none: not counted).
+    IntAsset* collectedCount = nullptr;
     // Game time of the last isUsed change.
     float lastTimeUse = 0;
 

@@ -23,6 +23,8 @@ struct RunReport {
     int32_t perfectHits = 0;
     int32_t normalHits = 0;
     int32_t diamonds = 0;
+    int32_t musicNotes = 0;       // music notes collected along long notes and flying groups
+    int32_t musicNotesPlaced = 0; // music notes laid along them
     int32_t deaths = 0;
     int32_t revivesUsed = 0;
     int32_t rounds = 0;
@@ -44,8 +46,9 @@ struct RunReport {
     int32_t bpm = 0;
     float firstBeat = 0;
     NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(RunReport, score, stars, perfectHits, normalHits, diamonds,
-                                                deaths, revivesUsed, rounds, frames, completed, lastPlatform,
-                                                endNoteIndex, flyingNotes, firstMissedPlatform,
-                                                musicClockError, musicClockErrorAfterEvent, sounds, error,
-                                                platforms, ownSong, bpm, firstBeat)
+                                                musicNotes, musicNotesPlaced, deaths, revivesUsed, rounds,
+                                                frames, completed, lastPlatform, endNoteIndex, flyingNotes,
+                                                firstMissedPlatform, musicClockError,
+                                                musicClockErrorAfterEvent, sounds, error, platforms, ownSong,
+                                                bpm, firstBeat)
 };

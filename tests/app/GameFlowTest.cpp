@@ -82,6 +82,7 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     // A song with flying notes, then two whole runs after it: nothing of one run carries over.
     const RunReport flying = Play(1);
     EXPECT_GT(flying.flyingNotes, 0);
+    EXPECT_GT(flying.musicNotes, 0);
     EXPECT_EQ(flying.deaths, 0);
     // Three stars on the first song open the star song linked to it: Paper Lanterns, with its
     // own tuning.
@@ -94,6 +95,8 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     EXPECT_FLOAT_EQ(ListNoteDataAsset::listIncreasePercent[0].addPercent, 0.2f);
     const RunReport third = Play(0);
     EXPECT_EQ(third.deaths, 0);
+    for (const RunReport* after : {&second, &third})
+        EXPECT_LE(after->musicNotes, after->musicNotesPlaced) << "only this run's music notes count";
     const Names firstRun = {"LoadSong", "FirstTime_Tutorial", "Start", "Play", "End", "Menu"};
     const Names& screens = game->journal.screens;
     ASSERT_GE(screens.size(), 12u);

@@ -35,6 +35,14 @@ TEST_F(RunWholeTest, TheBotFinishesEveryBuiltInSongWithThreeStarsAndNoDeath) {
         EXPECT_EQ(sounded("star"), 3);
         EXPECT_EQ(sounded("diamond"), report.diamonds);
         EXPECT_EQ(sounded("die"), 0);
+        // The ball flies through the music notes of long notes and flying groups and collects
+        // them; it lands on the diamonds' platforms.
+        EXPECT_LE(report.musicNotes, report.musicNotesPlaced);
+        EXPECT_GT(report.musicNotes, report.musicNotesPlaced / 2);
+        if (!song.flyingNotes.empty()) {
+            EXPECT_GT(report.musicNotesPlaced, 0);
+        }
+        EXPECT_GT(report.diamonds, 0);
     }
 }
 
