@@ -1,7 +1,8 @@
 // Arbitrary bytes into the table reader: a header row of field names and one record per line,
 // the vertical form (field name, separator, value per line) and the single-value parsers, over a
-// record with every kind of cell the catalog and shop tables use. A table is never refused as a
-// whole; bad cells are warned about and read as defaults, so nothing may escape.
+// record with every kind of cell the catalog and shop tables use, and the check of whether a text
+// is a table of that record at all. The reader never refuses a table as a whole; bad cells are
+// warned about and read as defaults, so nothing may escape.
 #include <cstddef>
 #include <cstdint>
 #include <glm/vec3.hpp>
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     for (char separator : {'\t', ','}) {
+        // Whether a fetched table is one at all, then the table itself.
+        (void)XReader::TableRefusal<TableRow>(text, separator);
         (void)XReader::Load<TableRow>(text, separator);
         (void)XReader::LoadVerticleData<TableRow>(text, separator);
         (void)XReader::GetHorizontalData(text, separator);
