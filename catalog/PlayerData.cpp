@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assets/Fields.h"
 #include "engine/Log.h"
 
 void to_json(nlohmann::json& j, const PlayerData& data) {
@@ -13,7 +14,7 @@ void to_json(nlohmann::json& j, const PlayerData& data) {
 void from_json(const nlohmann::json& j, PlayerData& data) {
     if (!j.is_object()) throw std::invalid_argument("player data needs a JSON object");
     PlayerData read;
-    if (auto it = j.find("diamond"); it != j.end()) it->get_to(read.diamond);
+    if (auto it = j.find("diamond"); it != j.end()) Fields::ReadField(*it, read.diamond);
     if (auto it = j.find("lstSongData"); it != j.end() && !it->is_null()) it->get_to(read.lstSongData);
     if (auto it = j.find("gameItemCollection"); it != j.end() && !it->is_null())
         it->get_to(read.gameItemCollection);

@@ -159,6 +159,7 @@ TEST_F(PlayerRecord, ADamagedRecordIsKeptAsideAndThePlayerStartsAfresh) {
         {"cut JSON", R"({"diamond":5,"lstSongData":[{"id":)"},
         {"not an object", R"([1,2,3])"},
         {"wrong field type", R"({"diamond":"many"})"},
+        {"a balance no int holds", R"({"diamond":4e68})"},
         {"not text at all", std::string("\xff\xfe\x00\x81garbage", 11), true},
     };
     for (const Case& c : cases) {
