@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Runtime.h"
 
@@ -35,6 +36,7 @@ void Input::BeginFrame() {
     raw.keysReleased.clear();
     raw.quit = false;
     raw.filesDropped.clear();
+    raw.wheel = 0.0f;
     if (s.source) s.source->Poll(raw);
 
     // Touches: fingers that left end this frame and disappear the next.
@@ -118,6 +120,10 @@ bool Input::quitRequested() {
 const std::vector<std::string>& Input::filesDropped() {
     return state.raw.filesDropped;
 }
+
+float Input::mouseWheel() {
+    return state.raw.wheel;
+}
 void Input::SetSource(InputSource* source) {
     state.source = source;
 }
@@ -161,6 +167,10 @@ void HeadlessInput::DropFile(std::string path) {
     dropped.push_back(std::move(path));
 }
 
+void HeadlessInput::TurnWheel(float notches) {
+    wheel += notches;
+}
+
 void HeadlessInput::Poll(RawInput& raw) {
     raw.screenWidth = width;
     raw.screenHeight = height;
@@ -169,6 +179,7 @@ void HeadlessInput::Poll(RawInput& raw) {
     quit = false;
     raw.filesDropped = std::move(dropped);
     dropped.clear();
+    raw.wheel = std::exchange(wheel, 0.0f);
     std::vector<Pending> work = std::move(nextFrame);
     nextFrame.clear();
     work.insert(work.end(), pending.begin(), pending.end());

@@ -52,6 +52,7 @@ struct RawInput {
     float dpi = 160.0f;
     bool quit = false;
     std::vector<std::string> filesDropped; // paths of files dropped onto the window this frame
+    float wheel = 0.0f;                    // mouse wheel notches this frame, positive: away from the user
 };
 
 class InputSource {
@@ -83,6 +84,8 @@ public:
     static bool quitRequested();
     // Files dropped onto the window this frame (full paths, in the order dropped).
     static const std::vector<std::string>& filesDropped();
+    // Mouse wheel notches turned this frame (positive: away from the user, to scroll up).
+    static float mouseWheel();
 
     // The source feeding the frames (not owned); nullptr means no input at all.
     static void SetSource(InputSource* source);
@@ -107,6 +110,7 @@ public:
     void SetScreen(int width, int height, float dpi);
     void RequestQuit();
     void DropFile(std::string path);
+    void TurnWheel(float notches);
 
     void Poll(RawInput& raw) override;
 
@@ -121,6 +125,7 @@ private:
     std::vector<Pending> nextFrame;
     bool quit = false;
     std::vector<std::string> dropped;
+    float wheel = 0.0f;
     int width = 1080, height = 1920;
     float screenDpi = 160.0f;
 };

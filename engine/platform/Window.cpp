@@ -183,6 +183,10 @@ void Window::Poll(RawInput& raw) {
         case SDL_MOUSEMOTION:
             mousePixels = ToPixels(e.motion.x, e.motion.y);
             break;
+        case SDL_MOUSEWHEEL:
+            raw.wheel +=
+                static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && ToKeyCode(e.key.keysym.sym) != KeyCode::None)
                 raw.keysPressed.push_back(ToKeyCode(e.key.keysym.sym));

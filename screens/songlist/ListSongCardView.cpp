@@ -7,6 +7,7 @@
 #include "catalog/RecycleView.h"
 #include "catalog/RecycleView_ScrollRect.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -79,6 +80,13 @@ void ListSongCardView::RefreshList() {
         recycleView->RefreshContentSizeFitter();
     }
     if (scrollArea != nullptr) scrollArea->verticalNormalizedPosition(1.0f);
+}
+
+void ListSongCardView::Update() {
+    const float notches = engine::Input::mouseWheel();
+    engine::RectTransform* view = scrollArea != nullptr ? scrollArea->viewport() : nullptr;
+    if (notches != 0.0f && view != nullptr && view->ContainsScreenPoint(engine::Input::pointerPosition()))
+        Scroll(-notches);
 }
 
 void ListSongCardView::LateUpdate() {

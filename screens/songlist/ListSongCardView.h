@@ -48,6 +48,8 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    // The mouse wheel over the list moves it a card per notch.
+    void Update() override;
     // Cards wholly outside the viewport are not drawn and take no presses.
     void LateUpdate() override;
 

@@ -5,10 +5,12 @@
 #include "assets/IntAsset.h"
 #include "assets/StringAsset.h"
 #include "catalog/PlayerDataAsset.h"
+#include "catalog/RecycleView.h"
 #include "catalog/RecycleView_ScrollRect.h"
 #include "engine/Time.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollArea.h"
 #include "screens/home/UI_Home.h"
 #include "screens/songlist/ListSongCardView.h"
 #include "screens/songlist/SongCard.h"
@@ -143,6 +145,16 @@ TEST_F(SongCards, ALongListScrollsThroughAFewCards) {
     Frames(2);
     ASSERT_NE(Card(100), nullptr);
     EXPECT_EQ(Card(100)->songName->text(), "Song 101");
+    // Three notches of the mouse wheel towards the player, over the list's edge beside the cards.
+    const engine::UiRect view = list->scrollArea->viewport()->screenRect();
+    input.Tap({view.min.x + 2.0f, view.center().y});
+    Frames(2);
+    const float before = list->recycleView->view->itemPosition();
+    input.TurnWheel(-3.0f);
+    Frames(2);
+    ASSERT_NE(Card(103), nullptr);
+    EXPECT_NEAR(list->recycleView->view->itemPosition() - before, 3.0f, 1e-3f);
+    EXPECT_EQ(state->Value(), GameState::Menu);
     list->Scroll(1000.0f); // past the end stops at the last song
     Frames(2);
     ASSERT_NE(Card(499), nullptr);
