@@ -33,9 +33,14 @@ import glob, os, re, sys
 folder, root = sys.argv[1], sys.argv[2]
 frame = re.compile(r"^\s+#\d+ (.*) \((\S+?)\+0x[0-9a-f]+\)$")
 access = re.compile(r"^\s+(Previous )?(atomic )?(read|write|Read|Write|Atomic read|Atomic write)\b")
-own, libraries = [], []
+own, libraries, crashes = [], [], []
 for path in sorted(glob.glob(os.path.join(folder, "report.*"))):
-    for report in open(path, errors="replace").read().split("==================\n"):
+    text = open(path, errors="replace").read()
+    # A process the sanitizer ended (a SEGV, say) exits as the options say, so its test may
+    # pass: it is reported here instead.
+    if "ERROR: ThreadSanitizer" in text:
+        crashes.append(path)
+    for report in text.split("==================\n"):
         if "WARNING: ThreadSanitizer" not in report:
             continue
         mine, libs, expect = False, set(), False
@@ -68,5 +73,7 @@ with open(os.path.join(folder, "libraries.txt"), "w") as out:
         out.write(f"{title}  [{', '.join(libs)}]  {path}\n")
 print(f"== ThreadSanitizer: {len(own)} report(s) in the game's code, {len(libraries)} inside libraries only")
 print(f"   game's code: {folder}/own.txt   libraries: {folder}/libraries.txt")
-sys.exit(1 if own else 0)
+for path in crashes:
+    print(f"== a process was ended by the sanitizer: {path}")
+sys.exit(1 if own or crashes else 0)
 PY
