@@ -42,6 +42,7 @@
 #include "gameplay/GenMesh.h"
 #include "gameplay/LandingProbe.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "gameplay/ParticleAtProgress.h"
 #include "gameplay/PilarControl.h"
 #include "gameplay/PrefabPool.h"
 #include "gameplay/PrefabPoolServices.h"
@@ -283,6 +284,27 @@ engine::Collider* AddBallCollider(engine::GameObject& body) {
     return sphere;
 }
 
+// The ball's glow grows with the song: one more shell at each of the authored fractions of the
+// song played (ball.glow.progress), all put right at once at the start and after a revive.
+void BuildProgressGlow(engine::GameObject& body, GameStateAsset* state, FloatAsset* songTime) {
+    engine::GameObject* glow = Child(&body, "Glow");
+    auto* stages = glow->AddComponent<ParticleAtProgress>();
+    stages->state = state;
+    stages->songPlayingTime = songTime;
+    stages->songDuration = Get<FloatAsset>("level.end.note.time");
+    auto* fractions = Get<FloatCollectionAsset>("ball.glow.progress");
+    if (!fractions) return;
+    for (float fraction : fractions->Value()) {
+        engine::GameObject* stage = Child(glow, "GlowStage");
+        stage->SetActive(false);
+        ParticleAtProgress::PPInfo info;
+        info.progress.mode = VariableMode::Constant;
+        info.progress.constValue = fraction;
+        info.targets = {stage};
+        stages->infos.push_back(std::move(info));
+    }
+}
+
 // The one diamond on the track: a scene element parked under its holder, shown on the platform
 // that asks for it; the ball entering its trigger (or landing on its platform) collects it.
 engine::GameObject* BuildDiamond(IntAsset* diamondsThisRun, TrackServices& services,
@@ -467,6 +489,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
         ball->ballVS->AddState(look, {body});
     scene.ball = ball;
     scene.fairy = fairy;
+    BuildProgressGlow(*body, scene.state, ball->currentTime);
 
     // The platforms.
     TrackServices& services = scene.parts->services;

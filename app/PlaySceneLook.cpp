@@ -5,6 +5,7 @@
 
 #include "app/PlayScene.h"
 #include "assets/AssetRegistry.h"
+#include "assets/FloatAsset.h"
 #include "assets/IntAsset.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -254,6 +255,16 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
         auto material = engine::Material::Lit(look.ballColor);
         material->emission = look.ballEmission;
         Show(shape, engine::Mesh::Sphere(0.5f, 28, 18), material);
+        // The glow's shells, each a little wider than the last, around the ball's shape.
+        if (engine::GameObject* glow = body->FindChild("Glow")) {
+            glow->transform().localPosition({0.0f, 0.5f, 0.0f});
+            auto glowMaterial = engine::Material::Transparent(glm::vec4(glm::vec3(look.ballColor), 0.2f));
+            float radius = 0.5f;
+            for (engine::GameObject* stage : glow->children()) {
+                radius += 0.12f;
+                Show(stage, engine::Mesh::Sphere(radius, 20, 12), glowMaterial)->castShadows = false;
+            }
+        }
     }
 
     auto platformMesh = PlatformMesh(look);
@@ -302,7 +313,9 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     upkeep->trailMaterial = engine::Material::Transparent(look.trailColor);
     upkeep->noteMaterial = engine::Material::Lit(look.noteColor);
     upkeep->noteMaterial->emission = glm::vec4(glm::vec3(look.noteColor) * 0.3f, 0.0f);
-    upkeep->noteMesh = engine::Mesh::Sphere(look.noteRadius, 12, 8);
+    // The note's radius in the world: its object is scaled by the music notes' scale.
+    const float noteScale = std::max(0.01f, ValueOf(AssetRegistry::Get<FloatAsset>("music.note.scale")));
+    upkeep->noteMesh = engine::Mesh::Sphere(look.noteRadius / noteScale, 12, 8);
     scene.DressPooled(
         [ref = engine::Ref<PlayLookUpkeep>(upkeep)](const char* templateName, engine::GameObject& object) {
             if (PlayLookUpkeep* look = ref.get()) look->Dress(templateName, object);

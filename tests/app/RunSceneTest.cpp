@@ -7,6 +7,7 @@
 #include "app/HeadlessRun.h"
 #include "app/PlayScene.h"
 #include "assets/BoolAsset.h"
+#include "assets/FloatCollectionAsset.h"
 #include "assets/GameStateAsset.h"
 #include "audio/AudioWrapper.h"
 #include "engine/Engine.h"
@@ -294,3 +295,26 @@ TEST_F(RunSceneTest, AnEmptyChartLeavesNoPlatformsOfThePreviousSong) {
 }
 
 } // namespace
+
+// The ball's glow grows with the song: each shell shows from its fraction of the song on.
+TEST_F(RunSceneTest, TheBallsGlowGrowsWithTheSong) {
+    HeadlessRunOptions options = runtest::ShippedSong("sunrise_hop", 120, false);
+    ASSERT_FALSE(options.chart.empty());
+    const std::vector<float> fractions =
+        AssetRegistry::Get<FloatCollectionAsset>("ball.glow.progress")->Value();
+    std::vector<float> shownAt(fractions.size(), -1); // the song's progress when each shell showed
+    options.onFrame = [&](const PlayScene& scene, int64_t) {
+        engine::GameObject* glow = scene.ball->gameObject().FindChild("Body/Glow");
+        ASSERT_NE(glow, nullptr);
+        ASSERT_EQ(glow->children().size(), fractions.size());
+        const float progress = ValueOf(scene.ball->currentTime) / ValueOf(scene.ball->endNoteTime);
+        for (size_t i = 0; i < fractions.size(); ++i)
+            if (shownAt[i] < 0 && glow->children()[i]->activeSelf()) shownAt[i] = progress;
+    };
+    const RunReport report = HeadlessRun::Play(options);
+    EXPECT_TRUE(report.completed);
+    for (size_t i = 0; i < fractions.size(); ++i) {
+        EXPECT_GE(shownAt[i], fractions[i]) << i;
+        EXPECT_LT(shownAt[i], fractions[i] + 0.01f) << i;
+    }
+}
