@@ -14,6 +14,8 @@
 void Shop_ThemeControl::Start() {
     started = true;
     if (gameItemAsset == nullptr || contain == nullptr) return;
+    // The first theme query gives a new player the free themes; the views show them owned.
+    if (items != nullptr) items->GetThemeSelectedCount();
     size_t used = 0;
     for (const GameItemData& row : gameItemAsset->Value().list) {
         if (row.Category != Category::Shop_Theme) continue;

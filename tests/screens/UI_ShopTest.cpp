@@ -36,6 +36,7 @@ TEST_F(Shop, ThemesAreBoughtSelectedAndTheLastOneStays) {
     Open(400);
     EXPECT_TRUE(Shown("UI_Shop"));
     EXPECT_EQ(Label("txtMapSelected"), "2 maps selected"); // the free themes, owned and selected
+    EXPECT_EQ(ItemText(1, "ThemeState"), "Selected");
     EXPECT_EQ(ItemText(3, "Price/DiamondPrice"), "300 diamonds");
     EXPECT_EQ(ItemText(6, "Price/AdCount"), "Free\n(0/3)");
 
