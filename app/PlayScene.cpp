@@ -34,6 +34,7 @@
 #include "gameplay/BallControl.h"
 #include "gameplay/CameraFollow.h"
 #include "gameplay/ColliderTrigger.h"
+#include "gameplay/DecorPool.h"
 #include "gameplay/DiamondControl2.h"
 #include "gameplay/DragInput.h"
 #include "gameplay/Fairy.h"
@@ -51,6 +52,7 @@
 #include "services/Ruvo_Ads.h"
 #include "visuals/PlayVisuals.h"
 #include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
 
 namespace {
 
@@ -303,6 +305,49 @@ void BuildProgressGlow(engine::GameObject& body, GameStateAsset* state, FloatAss
         info.targets = {stage};
         stages->infos.push_back(std::move(info));
     }
+}
+
+// Scenery beside the track: crystals and spires on alternate sides every decor.spacing metres
+// (up to decor.length), shown as they come within decor.distance ahead of the ball and taken
+// away decor.subface.distance behind it, from a few objects of each kind.
+engine::GameObject* BuildDecor(FloatAsset* ballZ, std::vector<engine::GameObject*>& roots) {
+    engine::GameObject* holder = engine::GameObject::Create("Decor");
+    roots.push_back(holder);
+    holder->SetActive(false);
+    auto* decor = holder->AddComponent<DecorPool>();
+    decor->checkPos = ballZ;
+    decor->distance = Get<FloatAsset>("decor.distance");
+    decor->subfaceDistance = Get<FloatAsset>("decor.subface.distance");
+    const float spacing = std::max(1.0f, ValueOf(Get<FloatAsset>("decor.spacing")));
+    const float length = ValueOf(Get<FloatAsset>("decor.length"));
+    const float side = ValueOf(Get<FloatAsset>("decor.side"));
+    const char* kinds[] = {"crystal", "spire"};
+    const int places = int(length / spacing);
+    for (int i = 1; i <= places; ++i) {
+        DecorPoolData place;
+        place.Id = kinds[(i / 2) % 2];
+        const float sign = i % 2 == 0 ? -1.0f : 1.0f;
+        place.localPosition = glm::vec3(sign * (side + float(i % 3)), -1.5f, float(i) * spacing);
+        place.localScale = glm::vec3(1.0f + 0.25f * float(i % 4));
+        place.rotation = glm::angleAxis(glm::radians(float(i * 47 % 360)), glm::vec3(0, 1, 0));
+        if (place.Id == kinds[1])
+            place.rotation *= glm::angleAxis(glm::pi<float>(), glm::vec3(1, 0, 0)); // up
+        decor->listData.push_back(place);
+    }
+    // Enough of each kind for every place within reach, one pass behind.
+    const float reach = ValueOf(decor->distance) + ValueOf(decor->subfaceDistance);
+    const int perKind = int(reach / spacing) / 2 + 3;
+    for (const char* kind : kinds) {
+        DecorPoolItem item{kind, {}};
+        for (int k = 0; k < perKind; ++k) {
+            engine::GameObject* object = Child(holder, kind);
+            object->SetActive(false);
+            item.target.push_back(object);
+        }
+        decor->listPoolItem.push_back(std::move(item));
+    }
+    holder->SetActive(true);
+    return holder;
 }
 
 // The one diamond on the track: a scene element parked under its holder, shown on the platform
@@ -564,6 +609,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     services.ballCollider = AddBallCollider(*body);
     scene.diamond = BuildDiamond(ball->lastSongDiamondPlayed, services, scene.parts->roots);
     BuildPools(scene);
+    scene.decor = BuildDecor(ball->ballPositionZ, scene.parts->roots);
     RunServices::current = &services;
     ball->landingProbe = &services;
     ball->removeAllDiamonds = [&services] { services.RemoveDiamond(nullptr); };

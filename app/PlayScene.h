@@ -41,6 +41,7 @@ public:
     AudioWrapper* music = nullptr;
     std::vector<PilarControl*> platforms;
     engine::GameObject* diamond = nullptr;
+    engine::GameObject* decor = nullptr; // the scenery's objects, named by their kind
     engine::GameObject* camera = nullptr;
     DragInput* drag = nullptr;
     ScoreControl* score = nullptr;

@@ -1,6 +1,7 @@
 #include "app/PlaySceneLook.h"
 
 #include <fmt/format.h>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/PlayScene.h"
@@ -293,6 +294,15 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
         if (platform->effect) Burst(platform->effect, look.hitColor, look.hitCount);
         if (platform->perfectEff) Burst(platform->perfectEff, look.perfectColor, look.hitCount + 6);
         if (platform->starEffect) Burst(platform->starEffect, look.starColor, look.hitCount);
+    }
+
+    // The scenery: pale crystals and tall spires in the fog beside the track.
+    if (scene.decor) {
+        auto crystal = engine::Mesh::Gem(0.9f, 1.6f);
+        auto spire = engine::Mesh::Gem(0.45f, 4.5f);
+        auto material = engine::Material::Lit(glm::mix(look.platformRim, look.fogColor, 0.45f));
+        for (engine::GameObject* object : scene.decor->children())
+            Show(object, object->name() == "spire" ? spire : crystal, material)->castShadows = false;
     }
 
     if (scene.diamond) {

@@ -296,13 +296,15 @@ TEST_F(RunSceneTest, AnEmptyChartLeavesNoPlatformsOfThePreviousSong) {
 
 } // namespace
 
-// The ball's glow grows with the song: each shell shows from its fraction of the song on.
-TEST_F(RunSceneTest, TheBallsGlowGrowsWithTheSong) {
+// The ball's glow grows with the song: each shell shows from its fraction of the song on. The
+// scenery stands only around the ball: ahead within its reach, a little way behind.
+TEST_F(RunSceneTest, TheBallsGlowGrowsWithTheSongAndTheSceneryFollowsTheBall) {
     HeadlessRunOptions options = runtest::ShippedSong("sunrise_hop", 120, false);
     ASSERT_FALSE(options.chart.empty());
     const std::vector<float> fractions =
         AssetRegistry::Get<FloatCollectionAsset>("ball.glow.progress")->Value();
     std::vector<float> shownAt(fractions.size(), -1); // the song's progress when each shell showed
+    int64_t sceneryShown = 0;
     options.onFrame = [&](const PlayScene& scene, int64_t) {
         engine::GameObject* glow = scene.ball->gameObject().FindChild("Body/Glow");
         ASSERT_NE(glow, nullptr);
@@ -310,6 +312,14 @@ TEST_F(RunSceneTest, TheBallsGlowGrowsWithTheSong) {
         const float progress = ValueOf(scene.ball->currentTime) / ValueOf(scene.ball->endNoteTime);
         for (size_t i = 0; i < fractions.size(); ++i)
             if (shownAt[i] < 0 && glow->children()[i]->activeSelf()) shownAt[i] = progress;
+        const float ballZ = scene.ball->transform().position().z;
+        for (engine::GameObject* object : scene.decor->children()) {
+            if (!object->activeSelf()) continue;
+            ++sceneryShown;
+            const float z = object->transform().position().z;
+            EXPECT_GT(z, ballZ - 12 - 1) << "taken away behind the ball";
+            EXPECT_LT(z, ballZ + 120 + 1) << "shown only within reach";
+        }
     };
     const RunReport report = HeadlessRun::Play(options);
     EXPECT_TRUE(report.completed);
@@ -317,4 +327,5 @@ TEST_F(RunSceneTest, TheBallsGlowGrowsWithTheSong) {
         EXPECT_GE(shownAt[i], fractions[i]) << i;
         EXPECT_LT(shownAt[i], fractions[i] + 0.01f) << i;
     }
+    EXPECT_GT(sceneryShown, 0);
 }
