@@ -59,6 +59,7 @@
 #include "gameplay/PilarControl.h"
 #include "gameplay/RunBot.h"
 #include "screens/UiParts.h"
+#include "screens/debug/TuningPanel.h"
 #include "visuals/Ruvo_Quality.h"
 
 namespace {
@@ -168,6 +169,9 @@ public:
         director = std::make_unique<RunDirector>(scene->state, choices);
         BuildMenu();
         BuildPrompt();
+        tuning = TuningPanel::Ensure();
+        if (!options.tuningPath.empty()) tuning->savePath = options.tuningPath;
+        tuning->SetShow(options.debug);
     }
 
     // The first song: the one asked for, the first built-in on a first start, else the list.
@@ -190,6 +194,7 @@ public:
 
     // After each frame: moves the run from one screen to the next.
     void Tick() {
+        if (engine::Input::GetKeyDown(engine::KeyCode::F1)) tuning->ToggleShow();
         if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
             if (phase == Phase::Menu)
                 done = true;
@@ -217,7 +222,7 @@ public:
             break;
         case Phase::Playing:
             // A person clicks, or presses Space or Enter, to start; the bot starts by itself.
-            if (!bot && (engine::Input::pointerPressedThisFrame() ||
+            if (!bot && ((engine::Input::pointerPressedThisFrame() && !engine::Ui::IsPointerOverUi()) ||
                          engine::Input::GetKeyDown(engine::KeyCode::Space) ||
                          engine::Input::GetKeyDown(engine::KeyCode::Return)))
                 director->Tap();
@@ -333,6 +338,7 @@ private:
     engine::GameObject* menu = nullptr;
     engine::GameObject* prompt = nullptr;
     engine::Button* again = nullptr;
+    TuningPanel* tuning = nullptr;
     GameJournal journal;
     PlayerDataAsset* player = nullptr;
     ListSongCardAsset* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
@@ -384,6 +390,7 @@ void Desktop::AddOptions(CLI::App& cli, DesktopOptions& options) {
     cli.add_option("--record-every", options.recordEvery, "Frames between two recorded pictures (default 30)")
         ->check(CLI::Range(1, 100000));
     cli.add_flag("--bot-plays", options.bot, "Window: the bot steers the ball");
+    cli.add_flag("--debug", options.debug, "Window: open the tuning panel at the start (F1 shows and hides it)");
     cli.add_option("--song", options.song, "Window: play this built-in song (1 is the first)")
         ->check(CLI::Range(1, 1000));
     cli.add_option(
@@ -463,6 +470,7 @@ int Desktop::Run(const DesktopOptions& options) {
     // notifications) and the configuration, to the main scene; the ads close on their button.
     GameOptions gameOptions;
     gameOptions.ads.autoClose = recording;
+    gameOptions.afterStartUp = options.afterStartUp;
     Game game(gameOptions);
     if (!game.StartUp(60 * 60, false)) return 1;
     // The quality calibration picks the shadows, the 3D resolution and the frame-rate target,

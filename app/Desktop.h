@@ -9,6 +9,7 @@
 //   Desktop::AddOptions(cli, desktop);
 //   ...
 //   if (Desktop::CanOpenWindow(desktop)) return Desktop::Run(desktop);
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct DesktopOptions {
     int width = 540, height = 960;
     std::optional<long> frames;            // stop after this many frames
     std::optional<std::string> reportPath; // the states, popups and views shown, written at the end
+    bool debug = false;                    // the tuning panel opens at the start (F1 shows and hides it)
+    std::string tuningPath;                // where the tuning panel saves (--tuning)
+    std::function<void()> afterStartUp;    // as GameOptions::afterStartUp
 };
 
 // One of the songs shipped with the game: the rows of the catalogue table (tables/songlist.tsv)

@@ -92,6 +92,7 @@ bool Game::StartUp(int maxFrames, bool songLoading) {
     }
     if (songLoading) catalogWorld = std::make_unique<CatalogWorld>(options.ads);
     if (state != nullptr && state->Value() != GameState::Menu) state->Value(GameState::Menu);
+    if (options.afterStartUp) options.afterStartUp();
     return true;
 }
 
@@ -271,6 +272,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
     gameOptions.ads.seed = o.seed; // the ads stand-in's draws follow the run's seed
     gameOptions.botMiss = o.botMiss;
     gameOptions.frameTime = o.frameTime;
+    gameOptions.afterStartUp = o.afterStartUp;
     Game game(gameOptions);
     if (!game.StartUp()) return 1;
     if (o.song > game.SongCount()) {

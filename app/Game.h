@@ -45,6 +45,9 @@ private:
 };
 
 struct GameOptions {
+    // Run at the end of the start-up, once the configuration and the A/B values are applied (a
+    // designer's --tuning, which wins over both).
+    std::function<void()> afterStartUp;
     bool bot = true;       // the bot taps, steers and decides
     bool autoplay = false; // every platform counts as landed
     uint32_t seed = 1;
@@ -63,6 +66,7 @@ struct HeadlessGameOptions {
     std::function<double(int64_t)> frameTime;
     std::string reportPath;
     std::string importFile; // a music file of the player's own: imported and played instead of a song
+    std::function<void()> afterStartUp; // as GameOptions::afterStartUp
 };
 
 class Game {

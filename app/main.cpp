@@ -27,6 +27,7 @@
 #include "engine/Time.h"
 #include "engine/Version.h"
 #include "engine/audio/AudioDevice.h"
+#include "screens/debug/TuningFile.h"
 #include "engine/net/Http.h"
 #include "services/DetectCountry.h" // country-specific configuration follows the locale
 
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
         "Headless: import this music file as the player's own song, as the game does, and play it");
     DesktopOptions desktop;
     Desktop::AddOptions(cli, desktop);
+    cli.add_option("--tuning", desktop.tuningPath,
+                   "Tuned values (JSON, as resources/assets/) applied after the configuration; the tuning "
+                   "panel saves there");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -182,6 +186,15 @@ int main(int argc, char** argv) {
     RegisterGame();
     AssetRegistry::Load();
     AssetRegistry::WarnUnknownKinds();
+    // A damaged tuning file stops the game before anything is changed.
+    TuningFile tuning;
+    if (!desktop.tuningPath.empty()) {
+        std::string why;
+        if (!tuning.Read(desktop.tuningPath, why)) {
+            std::cerr << "orbalo: " << why << "\n";
+            return 1;
+        }
+    }
     // The chart key derivation is slow on purpose; pay it once here, not when the first song loads.
     try {
         CryptoHelper::PrepareContentKey();
@@ -193,6 +206,7 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::optional<std::string> music;
         if (!musicPath.empty()) music = musicPath;
+        tuning.Apply();
         StopSignals::StopAtNextFrame();
         return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath,
                                     HeadlessRun::FrameTimes(options.step, jitterMs, seed), seed);
@@ -215,6 +229,7 @@ int main(int argc, char** argv) {
         game.frameTime = HeadlessRun::FrameTimes(options.step, jitterMs, seed);
         game.reportPath = reportPath;
         game.importFile = importFile;
+        game.afterStartUp = [&tuning] { tuning.Apply(); };
         const int result = Game::Headless(game);
         engine::Prefs::Save();
         engine::Http::AbortAll();
@@ -231,6 +246,7 @@ int main(int argc, char** argv) {
         if (const size_t count = BuiltInSong::All().size(); desktop.song > 0 && size_t(desktop.song) > count)
             return usage(fmt::format("--song must be between 1 and {}", count));
         desktop.frames = options.frames;
+        desktop.afterStartUp = [&tuning] { tuning.Apply(); };
         if (!reportPath.empty()) desktop.reportPath = reportPath;
         const int result = Desktop::Run(desktop);
         engine::Prefs::Save();

@@ -5,6 +5,7 @@
 #include "assets/Ruvo_Helper.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/ui/Ui.h"
 
 namespace {
 // The short side, in inches, of the screen the sensitivity was tuned on.
@@ -35,7 +36,11 @@ void DragInput::OnDestroy() {
 }
 
 void DragInput::Update() {
-    const int touches = engine::Input::touchCount();
+    // A finger that pressed on the UI (a button, the tuning panel) is the UI's, not a steer.
+    if (engine::Input::touchCount() == 0) touchOnUi = false;
+    else if (dragPhase == Phase::None && engine::Ui::IsPointerOverUi(engine::Input::GetTouch(0).fingerId))
+        touchOnUi = true;
+    const int touches = touchOnUi ? 0 : engine::Input::touchCount();
     if (touches > 0) {
         const glm::vec2 p = engine::Input::GetTouch(0).position;
         if (dragPhase == Phase::None) {

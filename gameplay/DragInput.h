@@ -39,6 +39,8 @@ public:
     // Travel since the drag started, divided by the screen width in pixels.
     glm::vec2 dragDelta{0.0f};
     Phase dragPhase = Phase::None;
+    // The present finger pressed on the UI: it is not a drag until it lifts.
+    bool touchOnUi = false;
 
     // sensitive × lerp(1, screenFactor, physicSizeFactor).
     float currentSensitive() const;

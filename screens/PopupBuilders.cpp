@@ -15,6 +15,7 @@
 #include "screens/MessageAsset.h"
 #include "screens/MessageBoxPopup.h"
 #include "screens/PopupSetting.h"
+#include "screens/debug/TuningPanel.h"
 #include "screens/ToastMessage.h"
 #include "screens/UI_Manager.h"
 #include "screens/UiParts.h"
@@ -179,7 +180,7 @@ void BuildPopups(engine::GameObject* canvas, UI_Manager& manager) {
     BuildYesNoPopup(canvas, manager);
     BuildExitGamePopup(canvas, manager);
     BuildWaitingPopup(canvas, manager);
-    BuildSettingsPopup(canvas, manager);
+    BuildSettingsPopup(canvas, manager, &TuningPanel::Ensure()->gameObject());
     BuildNoAdsPopup(canvas, manager);
     BuildDownLoadSongErrorPopup(canvas, manager);
     BuildToast(canvas);
