@@ -171,6 +171,10 @@ public:
         BuildPrompt();
         tuning = TuningPanel::Ensure();
         if (!options.tuningPath.empty()) tuning->savePath = options.tuningPath;
+        tuning->musicClockError = [this]() -> std::optional<double> {
+            if (phase != Phase::Playing || scene->state->Value() != GameState::Play) return std::nullopt;
+            return scene->MusicClockError(!silent);
+        };
         tuning->SetShow(options.debug);
     }
 
@@ -390,7 +394,8 @@ void Desktop::AddOptions(CLI::App& cli, DesktopOptions& options) {
     cli.add_option("--record-every", options.recordEvery, "Frames between two recorded pictures (default 30)")
         ->check(CLI::Range(1, 100000));
     cli.add_flag("--bot-plays", options.bot, "Window: the bot steers the ball");
-    cli.add_flag("--debug", options.debug, "Window: open the tuning panel at the start (F1 shows and hides it)");
+    cli.add_flag("--debug", options.debug,
+                 "Window: open the tuning panel at the start (F1 shows and hides it)");
     cli.add_option("--song", options.song, "Window: play this built-in song (1 is the first)")
         ->check(CLI::Range(1, 1000));
     cli.add_option(

@@ -255,18 +255,12 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
             eventAt = engine::Time::time();
 
         // The music clock against what is heard, while the ball follows the music.
-        if (s == GameState::Play && ball->followingMusic && music && music->IsPlaying() &&
-            !ball->endingRound && director.Idle()) {
-            // Read past the music player, whose cached position a reading here would refresh.
-            const float heard = native ? ::GetPlayingPosition() : music->nativeTime();
-            const float expected =
-                heard + (ValueOf(ball->roundCount) == 1
-                             ? ValueOf(ball->musicDelay) / ListNoteDataAsset::GetScaleAtRound(0, -1)
-                             : ball->PassedRoundTime);
-            const double error = double(ValueOf(ball->currentTime)) - double(expected);
-            errors.push_back(error);
+        const std::optional<double> error =
+            s == GameState::Play && director.Idle() ? scene.MusicClockError(native) : std::nullopt;
+        if (error) {
+            errors.push_back(*error);
             if (eventAt >= 0 && engine::Time::time() >= eventAt && engine::Time::time() < eventAt + 3.0f)
-                errorsAfterEvent.push_back(error);
+                errorsAfterEvent.push_back(*error);
         }
         if (options.onFrame) options.onFrame(scene, frame);
     }

@@ -18,6 +18,7 @@
 #include "assets/Vector3Asset.h"
 #include "audio/AudioWrapper.h"
 #include "audio/Ruvo_Audio.h"
+#include "audio/native/nativecpp.h"
 #include "catalog/RecycleView.h"
 #include "catalog/RecycleView_SetPosition.h"
 #include "catalog/SongCardAsset.h"
@@ -708,6 +709,17 @@ int PlayScene::MusicNotesPlaced() const {
 
 float PlayScene::DragSensitivity() const {
     return drag ? drag->currentSensitive() : 1.0f;
+}
+
+std::optional<double> PlayScene::MusicClockError(bool native) const {
+    if (!ball->followingMusic || music == nullptr || !music->IsPlaying() || ball->endingRound)
+        return std::nullopt;
+    const float heard = native ? ::GetPlayingPosition() : music->nativeTime();
+    const float expected =
+        heard + (ValueOf(ball->roundCount) == 1
+                     ? ValueOf(ball->musicDelay) / ListNoteDataAsset::GetScaleAtRound(0, -1)
+                     : ball->PassedRoundTime);
+    return double(ValueOf(ball->currentTime)) - double(expected);
 }
 
 float PlayScene::LandingHalfWidth() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     // (trail meshes "GenMesh", music notes "MusicNote", their bursts "MusicNoteEffect").
     using PooledDresser = std::function<void(const char* templateName, engine::GameObject& object)>;
     void DressPooled(PooledDresser dress) const;
+    // The ball's music time less the time heard (seconds), while the ball follows playing music;
+    // `native` reads the native player (else the scene's music player), past the cached position
+    // that a reading here would refresh.
+    std::optional<double> MusicClockError(bool native) const;
 
 private:
     PlayScene();

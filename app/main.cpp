@@ -27,8 +27,8 @@
 #include "engine/Time.h"
 #include "engine/Version.h"
 #include "engine/audio/AudioDevice.h"
-#include "screens/debug/TuningFile.h"
 #include "engine/net/Http.h"
+#include "screens/debug/TuningFile.h"
 #include "services/DetectCountry.h" // country-specific configuration follows the locale
 
 namespace {

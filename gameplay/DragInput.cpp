@@ -37,7 +37,8 @@ void DragInput::OnDestroy() {
 
 void DragInput::Update() {
     // A finger that pressed on the UI (a button, the tuning panel) is the UI's, not a steer.
-    if (engine::Input::touchCount() == 0) touchOnUi = false;
+    if (engine::Input::touchCount() == 0)
+        touchOnUi = false;
     else if (dragPhase == Phase::None && engine::Ui::IsPointerOverUi(engine::Input::GetTouch(0).fingerId))
         touchOnUi = true;
     const int touches = touchOnUi ? 0 : engine::Input::touchCount();

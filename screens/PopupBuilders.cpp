@@ -15,12 +15,12 @@
 #include "screens/MessageAsset.h"
 #include "screens/MessageBoxPopup.h"
 #include "screens/PopupSetting.h"
-#include "screens/debug/TuningPanel.h"
 #include "screens/ToastMessage.h"
 #include "screens/UI_Manager.h"
 #include "screens/UiParts.h"
 #include "screens/WaitingPopup.h"
 #include "screens/YesNoPopup.h"
+#include "screens/debug/TuningPanel.h"
 
 using screens::MakeButton;
 using screens::MakePopupFrame;

@@ -4,7 +4,8 @@
 #include "engine/ui/RectTransform.h"
 
 void AssetConfigGroup::Start() {
-    for (VariableGroup& group : groups) group.Init(&gameObject(), groupButton);
+    for (VariableGroup& group : groups)
+        group.Init(&gameObject(), groupButton);
     Stack();
 }
 

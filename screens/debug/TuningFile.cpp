@@ -18,7 +18,8 @@ std::string TuningFile::KindOf(Asset* asset) {
 
 // Empty when the entry can be applied; otherwise what is wrong with it.
 std::string TuningFile::CheckEntry(const nlohmann::json& entry, Entry& out) {
-    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("value"))
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+        !entry.contains("value"))
         return "an entry is not {\"name\": ..., \"value\": ...}";
     const std::string name = entry["name"].get<std::string>();
     if (!AssetRegistry::Has(name)) return "no asset is named " + name;
@@ -69,19 +70,25 @@ size_t TuningFile::Apply() const {
     return entries.size();
 }
 
-bool TuningFile::Save(const std::filesystem::path& path, const std::vector<Asset*>& assets, std::string& why) {
+bool TuningFile::Save(const std::filesystem::path& path, const std::vector<Asset*>& assets,
+                      std::string& why) {
     nlohmann::json out = nlohmann::json::array();
     for (Asset* asset : assets) {
         const std::string kind = KindOf(asset);
         nlohmann::json value;
-        if (auto* f = dynamic_cast<FloatAsset*>(asset)) value = f->Value();
-        else if (auto* i = dynamic_cast<IntAsset*>(asset)) value = i->Value();
-        else if (auto* b = dynamic_cast<BoolAsset*>(asset)) value = b->Value();
-        else continue;
+        if (auto* f = dynamic_cast<FloatAsset*>(asset))
+            value = f->Value();
+        else if (auto* i = dynamic_cast<IntAsset*>(asset))
+            value = i->Value();
+        else if (auto* b = dynamic_cast<BoolAsset*>(asset))
+            value = b->Value();
+        else
+            continue;
         out.push_back({{"name", asset->name()}, {"kind", kind}, {"value", value}});
     }
     std::string text = "[\n";
-    for (size_t i = 0; i < out.size(); ++i) text += "  " + out[i].dump() + (i + 1 < out.size() ? ",\n" : "\n");
+    for (size_t i = 0; i < out.size(); ++i)
+        text += "  " + out[i].dump() + (i + 1 < out.size() ? ",\n" : "\n");
     text += "]\n";
     if (engine::Files::WriteAtomic(path, text)) return true;
     why = "Cannot write the tuning file " + path.string();

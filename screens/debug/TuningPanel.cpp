@@ -5,7 +5,6 @@
 #include "assets/AssetRegistry.h"
 #include "assets/IntAsset.h"
 #include "assets/JsonText.h"
-#include "audio/SP.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -65,7 +64,8 @@ void TuningPanel::LoadGroups() {
             VariableGroup group;
             group.groupName = entry.at("groupName").get<std::string>();
             for (const nlohmann::json& name : entry.at("lstAsset"))
-                if (Asset* asset = AssetRegistry::Get(name.get<std::string>())) group.lstAsset.push_back(asset);
+                if (Asset* asset = AssetRegistry::Get(name.get<std::string>()))
+                    group.lstAsset.push_back(asset);
             list->groups.push_back(std::move(group));
         }
     } catch (const std::exception& e) {
@@ -101,11 +101,11 @@ void TuningPanel::Update() {
 }
 
 std::string TuningPanel::StatusText() const {
-    std::string clock = "music clock: not playing";
-    if (SP::isPlaying())
-        clock = fmt::format("music clock error: {:+.1f} ms",
-                            (SP::playingPosition() - SP::nativePlayingPosition()) * 1000.0f);
-    const IntAsset* quality = AssetRegistry::Has("quality.index") ? AssetRegistry::Get<IntAsset>("quality.index") : nullptr;
+    std::string clock = "music clock error: - (no music followed)";
+    if (const std::optional<double> error = musicClockError ? musicClockError() : std::nullopt)
+        clock = fmt::format("music clock error: {:+.1f} ms", *error * 1000.0);
+    const IntAsset* quality =
+        AssetRegistry::Has("quality.index") ? AssetRegistry::Get<IntAsset>("quality.index") : nullptr;
     const std::string preset =
         quality != nullptr ? std::to_string(const_cast<IntAsset*>(quality)->Value()) : std::string("-");
     return fmt::format("{}\nframe {:.2f} ms   quality preset {}{}", clock, frameTimeMs, preset,
@@ -116,17 +116,20 @@ namespace {
 
 engine::Button* HeaderButton(engine::GameObject* panel, const char* name, const char* caption, float x) {
     engine::Button* button = screens::MakeButton(panel, name, caption, {x, 0.0f}, {220.0f, 90.0f});
-    button->GetComponent<engine::RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {x, -170.0f}, {220.0f, 90.0f});
+    button->GetComponent<engine::RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {x, -170.0f},
+                                                         {220.0f, 90.0f});
     return button;
 }
 
 // The scroll area under the header; its content is the group list.
 AssetConfigGroup* MakeList(engine::GameObject* panel) {
     engine::GameObject* view = engine::GameObject::Create("TuningScroll", panel);
-    screens::Rect(view, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -HeaderHeight / 2}, {-24.0f, -HeaderHeight - 12.0f});
+    screens::Rect(view, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -HeaderHeight / 2},
+                  {-24.0f, -HeaderHeight - 12.0f});
     view->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.2f};
     engine::GameObject* content = engine::GameObject::Create("TuningList", view);
-    engine::RectTransform* contentRect = screens::Rect(content, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    engine::RectTransform* contentRect =
+        screens::Rect(content, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     contentRect->pivot({0.5f, 1.0f});
     auto* scroll = view->AddComponent<engine::ScrollArea>();
     scroll->horizontal = false;
@@ -144,8 +147,8 @@ TuningPanel* BuildTuningPanel() {
     root->AddComponent<engine::Canvas>()->sortingOrder = 900;
     engine::GameObject* panel = engine::GameObject::Create("TuningPanelView", root);
     panel->SetActive(false);
-    // The upper part of the window: the run stays in sight below.
-    screens::Rect(panel, {0.0f, 0.38f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    // The lower part of the window: the ball, the track ahead and the score stay in sight above.
+    screens::Rect(panel, {0.0f, 0.0f}, {1.0f, 0.42f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     panel->AddComponent<engine::Image>()->color = {0.07f, 0.07f, 0.14f, 0.86f};
     auto* tuning = panel->AddComponent<TuningPanel>();
     tuning->status = screens::Text(panel, "TuningStatus", "", 30.0f, {0.0f, 0.0f}, {0.0f, 0.0f});

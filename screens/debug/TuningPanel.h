@@ -8,6 +8,8 @@
 //   TuningPanel* panel = TuningPanel::Ensure();   // one per scene, found by name
 //   panel->SetShow(true);
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -34,6 +36,9 @@ public:
     std::filesystem::path savePath;
     // Writes the values of the panel's assets; false with the reason logged.
     bool Save();
+
+    // The run's music clock error in seconds while the ball follows the music (set by the front end).
+    std::function<std::optional<double>()> musicClockError;
 
     AssetConfigGroup* list = nullptr;
     engine::Label* status = nullptr;

@@ -40,7 +40,8 @@ void VariableGroup::Init(engine::GameObject* parent, const std::string& buttonTe
 
 void VariableGroup::SetShow(bool show) {
     _showed = show;
-    for (engine::GameObject* control : _configInited) control->SetActive(show);
+    for (engine::GameObject* control : _configInited)
+        control->SetActive(show);
 }
 
 bool VariableGroup::TemplateExists(const std::string& id) {

@@ -144,13 +144,14 @@ TEST_F(GameBinaryTest, ASongOutsideTheCatalogIsAUsageError) {
 // score. A damaged file stops the game at once, naming the file, with a non-zero exit.
 TEST_F(GameBinaryTest, ATuningFileHoldsForTheRunAndADamagedOneIsRefused) {
     const auto tuning = dataDir / "tuning.json";
-    ASSERT_TRUE(engine::Files::WriteAtomic(tuning, R"([{"name": "run.score.perfect", "kind": "IntAsset", "value": 10}])"));
+    ASSERT_TRUE(engine::Files::WriteAtomic(
+        tuning, R"([{"name": "run.score.perfect", "kind": "IntAsset", "value": 10}])"));
     std::vector<int> scores;
     for (const std::string& extra : {std::string(), " --tuning '" + tuning.string() + "'"}) {
         const auto folder = dataDir / std::to_string(scores.size());
         const auto report = folder / "run.json";
-        GameRun run = RunGame("--headless --song 1 --autoplay --data-dir '" + folder.string() + "' --report '" +
-                              report.string() + "'" + extra);
+        GameRun run = RunGame("--headless --song 1 --autoplay --data-dir '" + folder.string() +
+                              "' --report '" + report.string() + "'" + extra);
         EXPECT_EQ(run.status, 0);
         const auto text = engine::Files::ReadAll(report);
         ASSERT_TRUE(text.has_value());
@@ -159,11 +160,13 @@ TEST_F(GameBinaryTest, ATuningFileHoldsForTheRunAndADamagedOneIsRefused) {
     EXPECT_GT(scores[1], scores[0] * 2);
 
     ASSERT_TRUE(engine::Files::WriteAtomic(tuning, R"([{"name": "run.score.perfect", "value": "ten"}])"));
-    GameRun run = RunGame("--headless --song 1 --tuning '" + tuning.string() + "' --data-dir '" + dataDir.string() + "'");
+    GameRun run = RunGame("--headless --song 1 --tuning '" + tuning.string() + "' --data-dir '" +
+                          dataDir.string() + "'");
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines.back(), "orbalo: The tuning file " + tuning.string() +
-                                    " cannot be used: run.score.perfect cannot take the value \"ten\"; nothing was changed");
+    EXPECT_EQ(run.lines.back(),
+              "orbalo: The tuning file " + tuning.string() +
+                  " cannot be used: run.score.perfect cannot take the value \"ten\"; nothing was changed");
 }
 
 // Auto-play lands on every platform on a clock of frames alone: three stars, and the same

@@ -1,10 +1,10 @@
 // Tuning files: the values saved read back into their assets, and a file that cannot be used
 // whole is refused with its name and changes nothing.
+#include "screens/debug/TuningFile.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
 #include "assets/IntAsset.h"
 #include "engine/Files.h"
-#include "screens/debug/TuningFile.h"
 #include "tests/screens/TuningFixture.h"
 
 namespace {
@@ -22,12 +22,14 @@ TEST_F(TuningFileTest, SavedValuesReadBack) {
     tracks()->Value(5);
     ball2()->Value(true);
     std::string why;
-    ASSERT_TRUE(TuningFile::Save(path, {height(), tracks(), ball2(), AssetRegistry::Get("level.flying.notes")}, why));
-    EXPECT_EQ(*engine::Files::ReadAll(path), "[\n"
-                                             "  {\"kind\":\"FloatAsset\",\"name\":\"camera.offset.y\",\"value\":6.25},\n"
-                                             "  {\"kind\":\"IntAsset\",\"name\":\"level.tracks\",\"value\":5},\n"
-                                             "  {\"kind\":\"BoolAsset\",\"name\":\"ball2.enable\",\"value\":true}\n"
-                                             "]\n");
+    ASSERT_TRUE(
+        TuningFile::Save(path, {height(), tracks(), ball2(), AssetRegistry::Get("level.flying.notes")}, why));
+    EXPECT_EQ(*engine::Files::ReadAll(path),
+              "[\n"
+              "  {\"kind\":\"FloatAsset\",\"name\":\"camera.offset.y\",\"value\":6.25},\n"
+              "  {\"kind\":\"IntAsset\",\"name\":\"level.tracks\",\"value\":5},\n"
+              "  {\"kind\":\"BoolAsset\",\"name\":\"ball2.enable\",\"value\":true}\n"
+              "]\n");
     height()->Value(1.0f);
     tracks()->Value(1);
     ball2()->Value(false);
@@ -50,7 +52,8 @@ TEST_F(TuningFileTest, AFileThatCannotBeUsedWholeIsRefusedAndChangesNothing) {
          "no asset is named no.such"},
         {"[{\"name\": \"camera.offset.y\", \"value\": 9}, {\"name\": \"level.tracks\", \"value\": 2.5}]",
          "level.tracks cannot take the value 2.5"},
-        {"[{\"name\": \"camera.offset.y\", \"kind\": \"IntAsset\", \"value\": 9}]", "camera.offset.y is a FloatAsset"},
+        {"[{\"name\": \"camera.offset.y\", \"kind\": \"IntAsset\", \"value\": 9}]",
+         "camera.offset.y is a FloatAsset"},
         {"[{\"name\": \"level.flying.notes\", \"value\": \"x\"}]", "is not a float, integer or bool asset"},
         {"[{\"value\": 9}]", "an entry is not"},
     };

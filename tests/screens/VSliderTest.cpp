@@ -1,5 +1,6 @@
 // The controls of the tuning panel: a slider writes its asset in its own steps, revert puts back
 // the value in force, a value outside the slider's range is shown as it is and kept until moved.
+#include "screens/debug/VSlider.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
 #include "assets/IntAsset.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/Toggle.h"
 #include "gameplay/CameraFollow.h"
 #include "screens/debug/VIntSlider.h"
-#include "screens/debug/VSlider.h"
 #include "screens/debug/VToggle.h"
 #include "tests/screens/TuningFixture.h"
 

@@ -18,8 +18,9 @@ TEST_F(VariableGroupTest, TheButtonHidesAndShowsTheControlsAndKindsWithoutAContr
     auto* config = list->AddComponent<AssetConfigGroup>();
     VariableGroup camera;
     camera.groupName = "camera";
-    camera.lstAsset = {AssetRegistry::Get("camera.offset.y"), AssetRegistry::Create<ColorAsset>("tuning.tint"),
-                       AssetRegistry::Get("level.tracks"), AssetRegistry::Get("ball2.enable")};
+    camera.lstAsset = {AssetRegistry::Get("camera.offset.y"),
+                       AssetRegistry::Create<ColorAsset>("tuning.tint"), AssetRegistry::Get("level.tracks"),
+                       AssetRegistry::Get("ball2.enable")};
     config->groups.push_back(camera);
     engine::LogCapture log;
     Frames(1);
@@ -30,10 +31,12 @@ TEST_F(VariableGroupTest, TheButtonHidesAndShowsTheControlsAndKindsWithoutAContr
     const float shownHeight = config->Stack();
 
     ASSERT_TRUE(engine::Ui::Press("Editor_GroupButton"));
-    for (engine::GameObject* control : group._configInited) EXPECT_FALSE(control->activeSelf());
+    for (engine::GameObject* control : group._configInited)
+        EXPECT_FALSE(control->activeSelf());
     EXPECT_LT(config->Stack(), shownHeight);
     ASSERT_TRUE(engine::Ui::Press("Editor_GroupButton"));
-    for (engine::GameObject* control : group._configInited) EXPECT_TRUE(control->activeSelf());
+    for (engine::GameObject* control : group._configInited)
+        EXPECT_TRUE(control->activeSelf());
     EXPECT_FLOAT_EQ(config->Stack(), shownHeight);
 }
 
@@ -46,9 +49,8 @@ TEST_F(VariableGroupTest, ATemplateThatIsNotAControlIsReportedAndAMissingOneSkip
     public:
         std::string EditorAssetId() const override { return "Editor_NotRegistered"; }
     };
-    engine::Templates::Register("Editor_Plain", [](engine::GameObject& root) {
-        root.AddComponent<engine::RectTransform>();
-    });
+    engine::Templates::Register("Editor_Plain",
+                                [](engine::GameObject& root) { root.AddComponent<engine::RectTransform>(); });
     auto plain = std::make_unique<Plain>();
     plain->name("tuning.plain");
     auto unknown = std::make_unique<Unknown>();
@@ -60,8 +62,8 @@ TEST_F(VariableGroupTest, ATemplateThatIsNotAControlIsReportedAndAMissingOneSkip
     group.Init(list, "Editor_GroupButton");
     EXPECT_EQ(log.Warnings(), std::vector<std::string>{"Cannot cast target to VAssetConfig Editor_Plain"});
     EXPECT_EQ(group._configInited.size(), 1u);
-    EXPECT_EQ(group._cacheResourceLoad, (std::map<std::string, bool>{{"Editor_NotRegistered", false},
-                                                                     {"Editor_Plain", true}}));
+    EXPECT_EQ(group._cacheResourceLoad,
+              (std::map<std::string, bool>{{"Editor_NotRegistered", false}, {"Editor_Plain", true}}));
 }
 
 } // namespace
