@@ -100,7 +100,10 @@ void Walk(GameObject* object, WalkState at, int canvasOrder, bool isCanvas) {
         at.blocks = (g->ignoreParentGroups || at.blocks) && g->blocksRaycasts;
     }
     UiRect screen = ToScreen(at.space, at.rect);
-    if (Graphic* graphic = rt->graphic; graphic && graphic->isActiveAndEnabled()) {
+    // Wholly outside its clip (a row scrolled out of a list): nothing to draw or hit.
+    const UiRect visible = at.clipped ? at.clip.Intersect(screen) : screen;
+    const bool clippedAway = at.clipped && (visible.width() <= 0 || visible.height() <= 0);
+    if (Graphic* graphic = rt->graphic; graphic && graphic->isActiveAndEnabled() && !clippedAway) {
         UiDrawItem item;
         item.object = object;
         item.rect = rt;

@@ -24,6 +24,12 @@ void MakeRow(engine::GameObject& root) {
     screens::Rect(&root, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, RowHeight})->pivot({0.5f, 1.0f});
 }
 
+// What catches a press between the parts (so a drag there scrolls the list); unseen, so the
+// software renderer does not fill the row twice.
+void Backing(engine::GameObject& row) {
+    row.AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.0f};
+}
+
 // A box anchored at `fromX`..`toX` of the row's width, as tall as the row less a margin.
 engine::GameObject* Part(engine::GameObject& row, const char* name, float fromX, float toX) {
     engine::GameObject* part = engine::GameObject::Create(name, &row);
@@ -64,7 +70,7 @@ template <class Control> engine::Button* MakeRevert(engine::GameObject& row, Con
 
 template <class Control> void BuildSliderRow(engine::GameObject& root) {
     MakeRow(root);
-    root.AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.35f};
+    Backing(root);
     auto* control = root.AddComponent<Control>();
     control->labelTf = PartLabel(root, "Name", 0.0f, 0.40f, engine::Label::Alignment::Left);
     control->slider = MakeSlider(root);
@@ -74,7 +80,7 @@ template <class Control> void BuildSliderRow(engine::GameObject& root) {
 
 void BuildToggleRow(engine::GameObject& root) {
     MakeRow(root);
-    root.AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.35f};
+    Backing(root);
     auto* control = root.AddComponent<VToggle>();
     control->labelTf = PartLabel(root, "Name", 0.0f, 0.40f, engine::Label::Alignment::Left);
     engine::GameObject* box = Part(root, "Toggle", 0.40f, 0.48f);

@@ -126,7 +126,8 @@ AssetConfigGroup* MakeList(engine::GameObject* panel) {
     engine::GameObject* view = engine::GameObject::Create("TuningScroll", panel);
     screens::Rect(view, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, -HeaderHeight / 2},
                   {-24.0f, -HeaderHeight - 12.0f});
-    view->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.2f};
+    // Unseen: it only catches the drags that scroll (the panel's own colour shows through).
+    view->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.0f};
     engine::GameObject* content = engine::GameObject::Create("TuningList", view);
     engine::RectTransform* contentRect =
         screens::Rect(content, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
