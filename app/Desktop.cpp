@@ -16,6 +16,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/FrameLog.h"
 #include "app/Game.h"
 #include "app/HeadlessRun.h"
 #include "app/PlayScene.h"
@@ -493,6 +494,7 @@ int Desktop::Run(const DesktopOptions& options) {
     session.Begin();
 
     StopSignals::Install();
+    const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();
     long frames = 0, pictures = 0;
@@ -506,6 +508,7 @@ int Desktop::Run(const DesktopOptions& options) {
         if (options.screenshot && frames + 1 == options.screenshotAfter)
             engine::Renderer::RequestScreenshot(*options.screenshot);
         engine::Engine::Step();
+        if (frameLog) frameLog->Presented();
         session.Tick();
         ++frames;
         pictures += picture;
