@@ -189,7 +189,11 @@ public:
             }
         }
         if (!nearest) return;
-        nearest->PlayEffect();
+        // The landing is the platform's contact: its trigger plays the hit.
+        if (auto* contact = nearest->gameObject().GetComponent<ColliderTrigger>())
+            contact->ForceHit(ballCollider);
+        else
+            nearest->PlayEffect();
         // The diamond rests on its platform: landing there touches it, even off its trigger.
         DiamondControl2* diamond = DiamondControl2::Api();
         if (diamond && diamondTrigger && diamond->occupiedTarget == &nearest->transform())
@@ -547,6 +551,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
         engine::GameObject* object = Child(track, "Pilar");
         object->tag = BallControl::PILAR_TAG;
         PilarControl* p = object->AddComponent<PilarControl>();
+        object->AddComponent<ColliderTrigger>()->callback.Add(p, &PilarControl::PlayEffect);
         engine::GameObject* ground = Child(object, "Ground");
         engine::GameObject* pilarBody = Child(ground, "Body");
         engine::GameObject* mesh = Child(pilarBody, "Mesh");
