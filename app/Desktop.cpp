@@ -21,6 +21,7 @@
 #include "app/HeadlessRun.h"
 #include "app/PlayScene.h"
 #include "app/PlaySceneLook.h"
+#include "app/PresentationLead.h"
 #include "app/RunDirector.h"
 #include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
@@ -462,15 +463,16 @@ int Desktop::Run(const DesktopOptions& options) {
     } else {
         engine::Time::UseRealClock();
     }
-    // What is seen matches what is heard: a frame drawn now appears at the next refresh, so the
-    // music time the game reads is the one heard then (the device's own latency is counted by
-    // the device clock).
+    // What is seen matches what is heard (app/PresentationLead.h): frames on a display of our
+    // own show as they are presented; a recording is silent.
     const int refresh = window.refreshRate() > 0 ? window.refreshRate() : 60;
-    if (!recording) engine::AudioDevice::SetPresentationLead(1.0 / refresh);
+    const int scanOut = display.started() ? 0 : window.refreshRate();
+    std::optional<PresentationLead> lead;
+    if (!recording) lead.emplace(scanOut);
     engine::Log::Info(fmt::format(
-        "Frames drawn {:.1f} ms ahead of the music heard (display {} Hz, sound buffer "
-        "{:.1f} ms)",
-        recording ? 0.0 : 1000.0 / refresh, refresh, 1000.0 * engine::AudioDevice::OutputLatency()));
+        "Frames drawn {:.1f} ms ahead of the music heard, and the time a frame takes to "
+        "draw (display {} Hz, sound buffer {:.1f} ms)",
+        lead ? 1000.0 * lead->seconds() : 0.0, scanOut, 1000.0 * engine::AudioDevice::OutputLatency()));
 
     // The start-up as on every start: the splash, its services (analytics, ads, social,
     // notifications) and the configuration, to the main scene; the ads close on their button.
@@ -507,7 +509,9 @@ int Desktop::Run(const DesktopOptions& options) {
                                                 fmt::format("frame_{:05d}.png", frames));
         if (options.screenshot && frames + 1 == options.screenshotAfter)
             engine::Renderer::RequestScreenshot(*options.screenshot);
+        if (lead) lead->FrameStarted();
         engine::Engine::Step();
+        if (lead) lead->FramePresented();
         if (frameLog) frameLog->Presented();
         session.Tick();
         ++frames;
@@ -535,7 +539,6 @@ int Desktop::Run(const DesktopOptions& options) {
     if (options.reportPath &&
         !engine::Files::WriteAtomic(*options.reportPath, session.Report().dump(2) + "\n"))
         engine::Log::Error("Cannot write the report to " + *options.reportPath);
-    engine::AudioDevice::SetPresentationLead(0.0);
     engine::Renderer::Uninstall();
     engine::Input::SetSource(nullptr);
     window.Close();
