@@ -119,6 +119,12 @@ public:
     template <class F> static void ReadField(const nlohmann::json& j, F& field) {
         if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) {
             field = WholeNumber<F>(j);
+        } else if constexpr (NamedEnum<F>) {
+            // By name here, wherever the enumeration lives (the library's own reading of an
+            // enumeration declared away from its names converts any number, out of range too).
+            field = EnumFromJson<F>(j);
+        } else if constexpr (std::is_enum_v<F>) {
+            field = static_cast<F>(WholeNumber<std::underlying_type_t<F>>(j));
         } else if constexpr (IsWholeNumberList<F>::value) {
             if (!j.is_array()) {
                 j.get_to(field); // the library's own error
