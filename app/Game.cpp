@@ -11,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "abtest/ABRandom.h"
 #include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
@@ -270,6 +271,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
     gameOptions.autoplay = o.autoplay;
     gameOptions.seed = o.seed;
     gameOptions.ads.seed = o.seed; // the ads stand-in's draws follow the run's seed
+    ABRandom::Seed(o.seed);        // and so does a fresh player's choice of test groups
     gameOptions.botMiss = o.botMiss;
     gameOptions.frameTime = o.frameTime;
     gameOptions.afterStartUp = o.afterStartUp;

@@ -189,9 +189,10 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     bool paused = false, restarted = false;
 
     engine::Engine::Step(); // the scene wakes
-    // The swinging platforms follow the game clock; auto-play starts on a whole swing, so that
-    // however long the loading took, the same run gives the same report.
-    if (options.autoplay) {
+    // The swinging platforms follow the game clock; a run starts on a whole swing, so that however
+    // long the loading took (its work runs on threads of its own), the same run gives the same
+    // report.
+    {
         const double speed = std::max(0.01, double(ValueOf(Named<FloatAsset>("pilar.moving.speed"))));
         const double swing = 2.0 / speed, step = engine::Time::simulatedStep();
         for (int wait = 0; wait < 60 * 60 && std::fmod(engine::Time::timeAsDouble(), swing) > step / 2;

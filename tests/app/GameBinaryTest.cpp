@@ -169,23 +169,29 @@ TEST_F(GameBinaryTest, ATuningFileHoldsForTheRunAndADamagedOneIsRefused) {
                   " cannot be used: run.score.perfect cannot take the value \"ten\"; nothing was changed");
 }
 
-// Auto-play lands on every platform on a clock of frames alone: three stars, and the same
-// report from two fresh players.
-TEST_F(GameBinaryTest, AutoplayGivesThreeStarsAndTheSameReportTwice) {
-    std::vector<nlohmann::json> reports;
-    for (const char* player : {"a", "b"}) {
-        const auto folder = dataDir / player;
-        const auto report = folder / "run.json";
-        GameRun run = RunGame("--headless --song 1 --autoplay --data-dir '" + folder.string() +
-                              "' --report '" + report.string() + "'");
-        EXPECT_EQ(run.status, 0);
-        const auto text = engine::Files::ReadAll(report);
-        ASSERT_TRUE(text.has_value());
-        reports.push_back(nlohmann::json::parse(*text));
+// A run is the same for the same command: auto-play on a clock of frames alone, and the bot of
+// one seed with its miss and revive, however long the loading took on its threads. Fresh players
+// each time; three stars without a miss.
+TEST_F(GameBinaryTest, TheSameRunGivesTheSameReportTwice) {
+    for (const std::string mode : {"--autoplay", "--bot --seed 3 --bot-miss 20"}) {
+        std::vector<nlohmann::json> reports;
+        for (const char* player : {"a", "b"}) {
+            const auto folder = dataDir / (mode.substr(2, 3) + player);
+            const auto report = folder / "run.json";
+            GameRun run = RunGame("--headless --song 1 " + mode + " --data-dir '" + folder.string() +
+                                  "' --report '" + report.string() + "'");
+            EXPECT_EQ(run.status, 0) << mode;
+            const auto text = engine::Files::ReadAll(report);
+            ASSERT_TRUE(text.has_value()) << mode;
+            reports.push_back(nlohmann::json::parse(*text));
+        }
+        const bool autoplay = mode == "--autoplay";
+        EXPECT_EQ(reports[0]["deaths"], autoplay ? 0 : 1) << mode;
+        if (autoplay) {
+            EXPECT_EQ(reports[0]["stars"], 3);
+        }
+        EXPECT_EQ(reports[0], reports[1]) << mode;
     }
-    EXPECT_EQ(reports[0]["stars"], 3);
-    EXPECT_EQ(reports[0]["deaths"], 0);
-    EXPECT_EQ(reports[0], reports[1]);
 }
 
 // The bot lets the ball fall at chart platform 20: the revive offer comes, the revive is taken and
