@@ -39,7 +39,15 @@ engine::GameObject* Part(engine::GameObject& row, const char* name, float fromX,
 
 engine::Label* PartLabel(engine::GameObject& row, const char* name, float fromX, float toX,
                          engine::Label::Alignment alignment) {
-    engine::Label* label = Part(row, name, fromX, toX)->AddComponent<engine::Label>();
+    // Its own dark backing keeps the text readable over the run; the panel behind the rows is
+    // left clear, as a full backing costs the software renderer more than a frame can spare.
+    engine::GameObject* back = Part(row, name, fromX, toX);
+    engine::Image* shade = back->AddComponent<engine::Image>();
+    shade->color = {0.05f, 0.05f, 0.12f, 0.85f};
+    shade->raycastTarget = false;
+    engine::GameObject* text = engine::GameObject::Create("Text", back);
+    screens::Rect(text, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-12.0f, 0.0f});
+    engine::Label* label = text->AddComponent<engine::Label>();
     label->fontSize = FontSize;
     label->color = screens::TextColour;
     label->alignment = alignment;

@@ -149,8 +149,11 @@ TuningPanel* BuildTuningPanel() {
     engine::GameObject* panel = engine::GameObject::Create("TuningPanelView", root);
     panel->SetActive(false);
     // The lower part of the window: the ball, the track ahead and the score stay in sight above.
-    screens::Rect(panel, {0.0f, 0.0f}, {1.0f, 0.42f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    panel->AddComponent<engine::Image>()->color = {0.07f, 0.07f, 0.14f, 0.86f};
+    screens::Rect(panel, {0.0f, 0.0f}, {1.0f, 0.34f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    // Only the header has a backing (each row brings its own behind its texts).
+    engine::GameObject* header = engine::GameObject::Create("TuningHeader", panel);
+    screens::Rect(header, {0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -HeaderHeight / 2}, {0.0f, HeaderHeight});
+    header->AddComponent<engine::Image>()->color = {0.07f, 0.07f, 0.14f, 0.9f};
     auto* tuning = panel->AddComponent<TuningPanel>();
     tuning->status = screens::Text(panel, "TuningStatus", "", 30.0f, {0.0f, 0.0f}, {0.0f, 0.0f});
     tuning->status->GetComponent<engine::RectTransform>()->Place({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -60.0f},

@@ -12,7 +12,7 @@
 #include "screens/UI_Manager.h"
 #include "screens/debug/AssetConfigGroup.h"
 #include "screens/debug/TuningPanel.h"
-#include "screens/debug/VSlider.h"
+#include "screens/debug/VIntSlider.h"
 #include "tests/screens/TuningFixture.h"
 
 namespace {
@@ -66,9 +66,10 @@ TEST_F(TuningPanelTest, APressOnThePanelIsNotATouchForTheGame) {
     drag->outputX = steer;
     drag->sensitive = {VariableMode::Constant, 1.0f, nullptr};
     Frames(1);
-    VSlider* first = panel->list->GetComponentInChildren<VSlider>();
+    // The first row of the list, in sight at the top.
+    VIntSlider* first = panel->list->GetComponentInChildren<VIntSlider>();
     const engine::UiRect track = first->slider->GetComponent<engine::RectTransform>()->screenRect();
-    const float before = first->asset->Value();
+    const int32_t before = first->asset->Value();
     input.Press({track.min.x + 2, track.center().y});
     Frames(2);
     input.MoveTo({track.max.x - 2, track.center().y});
