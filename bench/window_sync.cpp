@@ -3,7 +3,8 @@
 // music file up with the written sound by correlation, and measures for every landing drawn
 // the offset between the moment the frame showed the ball on the platform and the moment the
 // platform's note sounded in the written sound (positive: the picture comes after the music).
-// Only landings at the song's own speed are counted.
+// The landing sounds are found in what is left of the written sound once the music is taken out,
+// and timed against the same notes. Only landings at the song's own speed are counted.
 // bench/window_sync.sh runs the window and this.
 //
 //   bench_window_sync WRITTEN.raw FRAMES.log MUSIC.mp3
@@ -155,7 +156,22 @@ int main(int argc, char** argv) {
     }
     std::printf("music starts at written frame %ld (the game's estimate %+.2f ms off), correlation %.3f\n",
                 start, 1000.0 * (guess - start) / rate, best);
-    std::vector<double> drawn;
+    // The music taken out (its level fitted over the part at speed 1) leaves the effects; their
+    // energy summed for the landing sounds' onsets.
+    double xy = 0, yy = 0;
+    const long fitted = std::min(static_cast<long>(lastAtSpeed1 * rate), static_cast<long>(music.size()));
+    for (long i = std::max(0L, -start); i < fitted && start + i < static_cast<long>(written.size()); ++i)
+        xy += double(written[start + i]) * music[i], yy += double(music[i]) * music[i];
+    const double level = yy > 0 ? xy / yy : 0;
+    std::vector<double> energy(written.size() + 1, 0.0);
+    for (std::size_t at = 0; at < written.size(); ++at) {
+        const long i = static_cast<long>(at) - start;
+        const double e =
+            written[at] - (i >= 0 && i < static_cast<long>(music.size()) ? level * music[i] : 0.0);
+        energy[at + 1] = energy[at] + e * e;
+    }
+    auto energyOf = [&](long from, long to) { return energy[to] - energy[from]; };
+    std::vector<double> drawn, sounded;
     for (const Landing& l : landings) {
         const Frame& f = frames[l.frame];
         if (f.clock < 0 || std::fabs(f.speed - 1) > 1e-3) continue;
@@ -163,8 +179,21 @@ int main(int argc, char** argv) {
         // The frame showed the ball (f.clock - l.note) past the platform.
         const double landedAt = f.playing - (f.clock - l.note) * rate;
         drawn.push_back(1000.0 * (landedAt - noteAt) / rate);
+        // The landing sound's onset: where the effects' energy in the next 3 ms rises most over
+        // the 10 ms before, within 60 ms either side of the note.
+        const long shortly = std::lround(0.003 * rate), before = std::lround(0.01 * rate);
+        const long a = std::lround(noteAt - 0.06 * rate), b = std::lround(noteAt + 0.06 * rate);
+        if (a - before < 0 || b + shortly >= static_cast<long>(written.size())) continue;
+        long onset = a;
+        double rise = 0;
+        for (long i = a; i < b; ++i) {
+            const double r = (energyOf(i, i + shortly) / shortly) / (energyOf(i - before, i) / before + 1e-9);
+            if (r > rise) rise = r, onset = i;
+        }
+        if (rise > 4) sounded.push_back(1000.0 * (onset - noteAt) / rate);
     }
     std::printf("%zu landings logged, %zu at speed 1\n", landings.size(), drawn.size());
     Print("landing drawn", Summarise(drawn));
+    Print("landing sound", Summarise(sounded));
     return 0;
 }

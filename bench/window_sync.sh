@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end sync of the window under Xvfb with SDL's disk audio driver: the bot plays a built-in
 # song in the window while the device writes its sound to a file and the window logs each frame
-# (ORBALO_FRAME_LOG); bench_window_sync then times every landing drawn against the note of the music it lands on. Xvfb has no real refresh: this checks the audio path
+# (ORBALO_FRAME_LOG); bench_window_sync then times every landing drawn, and every landing sound,
+# against the note of the music it lands on. Xvfb has no real refresh: this checks the audio path
 # and the frames' timestamps, not a display's latency.
 #
 #   bench/window_sync.sh [BUILD_DIR (build/release)] [SONG NUMBER (2)] [FRAMES (1800)]
