@@ -58,6 +58,7 @@ TEST_F(TuningFileTest, AFileThatCannotBeUsedWholeIsRefusedAndChangesNothing) {
         {"[{\"value\": 9}]", "an entry is not"},
     };
     const auto path = dataDir / "damaged.json";
+    const float authored = height()->Value();
     for (const Case& c : cases) {
         ASSERT_TRUE(engine::Files::WriteAtomic(path, c.text));
         TuningFile tuning;
@@ -66,7 +67,7 @@ TEST_F(TuningFileTest, AFileThatCannotBeUsedWholeIsRefusedAndChangesNothing) {
         EXPECT_NE(why.find(path.string()), std::string::npos) << why;
         EXPECT_NE(why.find(c.fault), std::string::npos) << why;
         EXPECT_EQ(tuning.Apply(), 0u);
-        EXPECT_FLOAT_EQ(height()->Value(), 4.5f);
+        EXPECT_FLOAT_EQ(height()->Value(), authored);
     }
     TuningFile missing;
     std::string why;

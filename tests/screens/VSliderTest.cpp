@@ -4,6 +4,7 @@
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
 #include "assets/IntAsset.h"
+#include "assets/Ruvo_Helper.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -49,22 +50,25 @@ TEST_F(VSliderTest, ASliderMovesItsAssetAndTheNextRunUsesIt) {
 
 TEST_F(VSliderTest, RevertPutsBackTheValueInForce) {
     auto* floats = Make<VSlider>("Editor_VSlider", "camera.offset.y");
+    const float authored = AssetRegistry::Get<FloatAsset>("camera.offset.y")->Value();
+    const int32_t authoredTracks = AssetRegistry::Get<IntAsset>("level.tracks")->Value();
+    const bool authoredBall2 = AssetRegistry::Get<BoolAsset>("ball2.enable")->Value();
     auto* ints = Make<VIntSlider>("Editor_VIntSlider", "level.tracks");
     auto* toggle = Make<VToggle>("Editor_VToggle", "ball2.enable");
     floats->slider->value(12.0f);
     ints->slider->value(6.4f);
-    toggle->toggle->isOn(true);
+    toggle->toggle->isOn(!authoredBall2);
     EXPECT_EQ(AssetRegistry::Get<IntAsset>("level.tracks")->Value(), 6);
     EXPECT_FLOAT_EQ(ints->slider->value(), 6.0f); // the slider snaps to the whole number
-    EXPECT_TRUE(AssetRegistry::Get<BoolAsset>("ball2.enable")->Value());
+    EXPECT_EQ(AssetRegistry::Get<BoolAsset>("ball2.enable")->Value(), !authoredBall2);
 
     floats->OnClickRevert();
     ints->OnClickRevert();
     toggle->OnClickRevert();
-    EXPECT_FLOAT_EQ(AssetRegistry::Get<FloatAsset>("camera.offset.y")->Value(), 4.5f);
-    EXPECT_EQ(AssetRegistry::Get<IntAsset>("level.tracks")->Value(), 3);
-    EXPECT_FALSE(AssetRegistry::Get<BoolAsset>("ball2.enable")->Value());
-    EXPECT_EQ(floats->valueTf->text(), "4.5");
+    EXPECT_FLOAT_EQ(AssetRegistry::Get<FloatAsset>("camera.offset.y")->Value(), authored);
+    EXPECT_EQ(AssetRegistry::Get<IntAsset>("level.tracks")->Value(), authoredTracks);
+    EXPECT_EQ(AssetRegistry::Get<BoolAsset>("ball2.enable")->Value(), authoredBall2);
+    EXPECT_EQ(floats->valueTf->text(), Ruvo_Helper::NumberText(authored));
 }
 
 // A value written from elsewhere (a song's own tuning) shows at once and becomes what revert
