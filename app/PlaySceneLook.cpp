@@ -273,9 +273,18 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     platformMaterial->emission = look.platformEmission;
     auto flyingMesh = engine::Mesh::Gem(look.flyingRadius, look.flyingRadius * 0.8f);
     auto flyingMaterial = engine::Material::Lit(look.flyingColor);
+    // The song's last platform stands in a golden ring, just under its top.
+    auto endRing = engine::Mesh::Cylinder(look.platformRadius * 1.3f, 0.08f, 32);
+    auto endMaterial = engine::Material::Lit(look.starColor);
+    endMaterial->emission = glm::vec4(glm::vec3(look.starColor) * 0.5f, 0.0f);
     for (PilarControl* platform : scene.platforms) {
         for (engine::Transform* part : platform->childrenMeshes)
             if (part) Show(&part->gameObject(), platformMesh, platformMaterial);
+        if (engine::GameObject* jumpMark = platform->gameObject().FindChild("JumpMark"))
+            if (engine::GameObject* end = jumpMark->FindChild("End")) {
+                end->transform().localPosition({0.0f, -0.1f, 0.0f});
+                Show(end, endRing, endMaterial)->castShadows = false;
+            }
         if (engine::GameObject* marker = platform->gameObject().FindChild("Marker"))
             for (std::size_t i = 0; i < marker->children().size(); ++i) {
                 engine::GameObject* star = marker->children()[i];

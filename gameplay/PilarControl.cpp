@@ -82,7 +82,7 @@ void PilarControl::Reset(int index) {
         return;
     }
     gameObject().SetActive(true);
-    if (jumpPosVS) jumpPosVS->SetState(0);
+    if (jumpPosVS) jumpPosVS->SetState(endNoteIndex && index == ValueOf(endNoteIndex) ? 1 : 0);
     transform().localPosition(glm::vec3(0, 0, currentNote.z * ValueOf(zSpacing)));
     wasHit = false;
     ResetSubPilar();

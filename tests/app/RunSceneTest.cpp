@@ -220,8 +220,8 @@ TEST_F(RunSceneTest, ASpeedUpEntrySpeedsTheMusicUpFromTheLandingOnItsPlatform) {
 }
 
 // Star markers at 30, 60 and 100 % of the last chart platform's index; the ball's own platform
-// carries none.
-TEST_F(RunSceneTest, StarMarkersSitOnThePlatformsAtThirtySixtyAndAHundredPercent) {
+// carries none. The last one also carries the end mark.
+TEST_F(RunSceneTest, StarMarkersSitOnThePlatformsAtThirtySixtyAndAHundredPercentAndTheLastIsMarked) {
     AssetRegistry::Get<ListNoteDataAsset>("level.notes")->MinTimeDistance.assetValue->Value(0.1f);
     ChartTimeline::Load(ChartAtBeats(Every(0.5, 100), 120), 120, false);
     PlayScene scene = PlayScene::Build(nullptr);
@@ -232,6 +232,7 @@ TEST_F(RunSceneTest, StarMarkersSitOnThePlatformsAtThirtySixtyAndAHundredPercent
          std::vector<std::pair<int, int>>{{29, 0}, {30, 1}, {31, 0}, {59, 0}, {60, 2}, {99, 0}, {100, 3}}) {
         platform->Reset(index);
         EXPECT_EQ(platform->progressVS->currentState(), stars) << index;
+        EXPECT_EQ(platform->jumpPosVS->currentState(), index == 100 ? 1 : 0) << "the last platform's mark";
     }
     scene.ball->currentNote->Value(60);
     platform->Reset(60);
