@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/HeadlessRun.h"
+#include "app/MainScene.h"
 #include "assets/AssetRegistry.h"
 #include "assets/GameStateAsset.h"
 #include "assets/PopupStateAsset.h"
@@ -22,6 +23,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "gameplay/ListNoteDataAsset.h"
 #include "localsongs/Ruvo_FileBrowser.h"
+#include "screens/MainScreens.h"
 #include "screens/UI_LoadingSong.h"
 #include "services/Ruvo_Ads.h"
 #include "visuals/Ruvo_Quality.h"
@@ -77,7 +79,13 @@ CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
     music = engine::GameObject::Create("Music");
     music->AddComponent<AudioWrapper>();
 
-    // The loading screen shows while a song loads, as the screen manager would show it.
+    // The main scene's loading screen, which its screen manager shows while a song loads; alone,
+    // a loading screen of its own shown the same way.
+    if (const MainScreens* main = MainScene::Screens(); main != nullptr && main->loading != nullptr) {
+        loading = main->loading;
+        loading->WireFromCatalogue(); // it wakes when first shown
+        return;
+    }
     screen = engine::GameObject::Create("UI_LoadingSong");
     screen->SetActive(false);
     loading = screen->AddComponent<UI_LoadingSong>();
@@ -86,7 +94,7 @@ CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
 }
 
 CatalogWorld::~CatalogWorld() {
-    if (loading != nullptr && loading->state != nullptr)
+    if (screen != nullptr && loading != nullptr && loading->state != nullptr)
         loading->state->RemoveListener(this, &CatalogWorld::OnState);
 }
 
@@ -181,12 +189,15 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::functi
     // The next song loads with a music player of its own again.
     music = engine::GameObject::Create("Music");
     music->AddComponent<AudioWrapper>();
-    // The end state stores the run: best score and stars, the song it opens, its diamonds.
-    if (player != nullptr && catalog != nullptr) {
-        RunResult result{song.id, report.stars, report.score, report.diamonds};
-        if (const int32_t unlocked = result.Store(*player, catalog->Value()); unlocked >= 0)
-            for (const SongCardData& other : catalog->Value())
-                if (other.id == unlocked) engine::Log::Info(other.title + " is unlocked");
-    }
+    Store(report);
     return report;
+}
+
+void CatalogWorld::Store(const RunReport& run) {
+    const SongCardData song = ValueOf(Named<SongCardAsset>("song.selected"));
+    if (player == nullptr || catalog == nullptr) return;
+    RunResult result{song.id, run.stars, run.score, run.diamonds};
+    if (const int32_t unlocked = result.Store(*player, catalog->Value()); unlocked >= 0)
+        for (const SongCardData& other : catalog->Value())
+            if (other.id == unlocked) engine::Log::Info(other.title + " is unlocked");
 }

@@ -55,6 +55,9 @@ public:
     RunReport Play(bool bot, bool autoplay, uint32_t seed = 1, std::function<bool()> takeRevive = {},
                    std::function<double(int64_t)> frameTime = {});
 
+    // The end state's store of a run: best score and stars, the song it opens, its diamonds.
+    void Store(const RunReport& run);
+
     ListSongCardAsset* catalog = nullptr;
     PlayerDataAsset* player = nullptr;
     // The bot lets the ball fall once at this chart platform (from 1); -1: never.

@@ -1,24 +1,21 @@
 // The desktop main loop.
 //
 // Sections:
-//   built-in songs   the list shipped in resources/content/songs.json
 //   input            the window's events, with the bot's finger when the bot plays
-//   menu             play again or pick another song, until the home screen exists
-//   session          one song after another in the play scene: load, pre-run, play, revive, end
+//   session          one song after another in the play scene: pre-run, play, revive, end
+//   built-in songs   the songs of the catalogue table shipped with the game
 //   loop             frames on the real clock (or the fixed clock of a recording), pictures
 #include "app/Desktop.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fmt/format.h>
-#include <iostream>
 #include <thread>
 
 #include "app/FrameLog.h"
 #include "app/Game.h"
-#include "app/HeadlessRun.h"
+#include "app/HandDevice.h"
 #include "app/PlayScene.h"
 #include "app/PlaySceneLook.h"
 #include "app/PresentationLead.h"
@@ -26,22 +23,17 @@
 #include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
-#include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "audio/AudioWrapper.h"
-#include "audio/SP.h"
 #include "catalog/ListSongCardAsset.h"
-#include "catalog/PlayerDataAsset.h"
-#include "catalog/RunResult.h"
-#include "catalog/SongUnlock.h"
+#include "catalog/SongCardAsset.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
@@ -50,19 +42,10 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/BallControl.h"
-#include "gameplay/ChartTimeline.h"
-#include "gameplay/ListNoteDataAsset.h"
-#include "gameplay/PilarControl.h"
 #include "gameplay/RunBot.h"
-#include "screens/UiParts.h"
 #include "screens/debug/TuningPanel.h"
-#include "visuals/Ruvo_Quality.h"
 
 namespace {
 
@@ -89,66 +72,31 @@ private:
     engine::RawInput botRaw;
 };
 
-// ---- menu ----------------------------------------------------------------------------------
-
-engine::RectTransform* Rect(engine::GameObject* object, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                            glm::vec2 position, glm::vec2 size) {
-    engine::RectTransform* rect = object->AddComponent<engine::RectTransform>();
-    rect->Place(anchorMin, anchorMax, position, size);
-    return rect;
-}
-
-engine::Label* Text(engine::GameObject* parent, const char* name, std::string text, float size,
-                    glm::vec2 position, glm::vec2 box) {
-    engine::GameObject* object = engine::GameObject::Create(name, parent);
-    Rect(object, {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
-    engine::Label* label = object->AddComponent<engine::Label>();
-    label->text(std::move(text));
-    label->fontSize = size;
-    return label;
-}
-
-engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& caption,
-                           glm::vec2 position, glm::vec4 colour) {
-    engine::GameObject* object = engine::GameObject::Create(name, parent);
-    Rect(object, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {760.0f, 120.0f});
-    engine::Image* back = object->AddComponent<engine::Image>();
-    back->sprite = "rounded";
-    back->sliced = true;
-    back->color = colour;
-    engine::Button* button = object->AddComponent<engine::Button>();
-    engine::Label* label = Text(object, "Caption", caption, 50.0f, {0.0f, 0.0f}, {740.0f, 110.0f});
-    label->color = {0.12f, 0.12f, 0.22f, 1.0f};
-    return button;
-}
-
 // ---- session -------------------------------------------------------------------------------
 
+// The window's part of the one game: the main screens switch the screens (the home screen with
+// its song list on the menu, the loading screen, the pre-run layers); the session plays the
+// loaded song in the play scene on the real clock, paces the run through the run director and
+// stores its result, back to the menu.
 class Session {
 public:
-    Session(const DesktopOptions& options, DesktopInput& input, std::vector<BuiltInSong> songs)
-        : options(options), input(input), songs(std::move(songs)) {}
+    Session(const DesktopOptions& options, DesktopInput& input, Game& game)
+        : options(options), input(input), game(game) {}
 
     bool recording() const { return options.recordDir.has_value(); }
     bool finished() const { return done; }
-    // What the player was shown and what is stored, as the headless report has it.
+    // What the player was shown, as the headless report has it.
     nlohmann::json Report() const {
         nlohmann::json out = nlohmann::json::object();
-        out["screens"] = journal.screens;
-        out["popups"] = journal.popups;
-        out["views"] = journal.views;
+        out["screens"] = game.journal.screens;
+        out["popups"] = game.journal.popups;
+        out["views"] = game.journal.views();
         return out;
     }
 
     void Build() {
-        silent = recording();
-        if (!silent) {
-            if (auto* impact = AssetRegistry::Get<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET))
-                impact->Value(0);
-            if (auto* native = AssetRegistry::Get<BoolAsset>(AudioWrapper::NATIVE_AUDIO_ASSET))
-                native->Value(true);
-            music = engine::GameObject::Create("Music")->AddComponent<AudioWrapper>();
-        }
+        // A recording is silent: its clock is the frame clock, not the music's.
+        AudioWrapper* music = recording() ? nullptr : AudioWrapper::Instance();
         scene = std::make_unique<PlayScene>(PlayScene::Build(music));
         PlaySceneLook::Apply(*scene);
         if (options.bot || recording()) {
@@ -161,198 +109,106 @@ public:
             bot->dragSensitivity = scene->DragSensitivity();
             input.botSteers = true;
         }
-        player = AssetRegistry::Get<PlayerDataAsset>("player.data");
-        if (player != nullptr) player->Restore();
         RunChoices choices;
         choices.startByItself = bot != nullptr;
         choices.startDelay = 0.5f;
         choices.endHold = 1.5f;
-        // The revive offer is taken while revives remain (until the revive screen exists).
+        // The revive offer is taken while revives remain.
         director = std::make_unique<RunDirector>(scene->state, choices);
-        BuildMenu();
-        BuildPrompt();
         tuning = TuningPanel::Ensure();
         if (!options.tuningPath.empty()) tuning->savePath = options.tuningPath;
         tuning->musicClockError = [this]() -> std::optional<double> {
-            if (phase != Phase::Playing || scene->state->Value() != GameState::Play) return std::nullopt;
-            return scene->MusicClockError(!silent);
+            if (!playing || scene->state->Value() != GameState::Play) return std::nullopt;
+            return scene->MusicClockError(!recording());
         };
         tuning->SetShow(options.debug);
     }
 
-    // The first song: the one asked for, the first built-in on a first start, else the list.
+    // The first song: the one asked for, the first song on a first start (or a recording), else
+    // the menu. Call before the first frame, so that the screens' own first-launch rule finds it
+    // taken.
     void Begin() {
-        // The drag's sensitivity follows the screen, known once the scene has woken.
-        if (bot) bot->dragSensitivity = scene->DragSensitivity();
-        if (songs.empty()) {
-            engine::Log::Error("No built-in songs to play (content/songs.json)");
+        if (game.SongCount() == 0) {
+            engine::Log::Error("No songs to play (tables/songlist.tsv)");
             done = true;
             return;
         }
-        if (options.song > 0) {
+        const bool firstLaunch = game.FirstLaunch();
+        if (options.song > 0)
             StartSong(options.song - 1);
-        } else if (Game::FirstLaunchRule() || recording()) {
+        else if (firstLaunch || recording())
             StartSong(0);
-        } else {
-            ShowMenu();
-        }
     }
 
-    // After each frame: moves the run from one screen to the next.
+    // After each frame: follows the run from one screen to the next.
     void Tick() {
         if (engine::Input::GetKeyDown(engine::KeyCode::F1)) tuning->ToggleShow();
-        if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
-            if (phase == Phase::Menu)
-                done = true;
-            else
-                ShowMenu(); // leaves the run: the ball stops with it
+        if (bot) bot->dragSensitivity = scene->DragSensitivity(); // follows the window's size
+        const GameState s = scene->state->Value();
+        if (!playing) {
+            // The loading screen hands a loaded song to its pre-run screen.
+            if (s == GameState::Tutorial || s == GameState::FirstTime_Tutorial) {
+                game.EnterPreRunAgain();
+                director->Reset();
+                playing = true;
+                engine::Log::Info("Playing " +
+                                  ValueOf(AssetRegistry::Get<SongCardAsset>("song.selected")).title);
+            }
             return;
         }
-        switch (phase) {
-        case Phase::Menu:
-            if (engine::Input::GetKeyDown(engine::KeyCode::Return) ||
-                engine::Input::GetKeyDown(engine::KeyCode::Space))
-                StartSong(current);
-            break;
-        case Phase::Loading:
-            if (!silent && SP::isAudioError()) {
-                engine::Log::Warning("The music of " + songs[current].title + " cannot be played");
-                ShowMenu();
-            } else if (silent || SP::isReadyToPlay()) {
-                director->Reset();
-                scene->state->Value(GameState::LoadSong);
-                scene->state->Value(Game::PreRunState());
-                phase = Phase::Playing;
-                prompt->SetActive(!bot);
-            }
-            break;
-        case Phase::Playing:
-            // A person clicks, or presses Space or Enter, to start; the bot starts by itself.
-            if (!bot && ((engine::Input::pointerPressedThisFrame() && !engine::Ui::IsPointerOverUi()) ||
-                         engine::Input::GetKeyDown(engine::KeyCode::Space) ||
-                         engine::Input::GetKeyDown(engine::KeyCode::Return)))
-                director->Tap();
-            director->Tick();
-            if (const GameState s = scene->state->Value();
-                s != GameState::Tutorial && s != GameState::FirstTime_Tutorial)
-                prompt->SetActive(false);
-            if (director->Finished()) EndRun();
-            break;
+        // The back key leaves a run outside its play (during the play it only says it cannot).
+        if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && s != GameState::Play) {
+            LeaveRun();
+            return;
         }
+        // A person clicks, or presses Space or Enter, to start; the bot starts by itself.
+        if (!bot && ((engine::Input::pointerPressedThisFrame() && !engine::Ui::IsPointerOverUi()) ||
+                     engine::Input::GetKeyDown(engine::KeyCode::Space) ||
+                     engine::Input::GetKeyDown(engine::KeyCode::Return)))
+            director->Tap();
+        director->Tick();
+        if (director->Finished()) EndRun();
+        // Whatever else took the game back to the menu (the screens' own buttons) ends the run.
+        else if (scene->state->Value() == GameState::Menu)
+            LeaveRun();
     }
 
 private:
-    enum class Phase { Menu, Loading, Playing };
+    void StartSong(int32_t index) {
+        std::string why;
+        if (!game.MakePlayable(index, why)) {
+            engine::Log::Info(why);
+            return;
+        }
+        game.Choose(index);
+    }
 
     // The end state stores the run (best score and stars, the song it opens, its diamonds), once.
     void EndRun() {
-        const BuiltInSong& song = songs[static_cast<std::size_t>(current)];
-        RunResult result{song.card.id, ValueOf(scene->ball->starCount),
-                         ValueOf(AssetRegistry::Get<IntAsset>("run.score")),
-                         ValueOf(scene->ball->lastSongDiamondPlayed)};
-        engine::Log::Info(fmt::format("{}: score {}, {} stars, {} diamonds", song.title, result.score,
-                                      result.stars, result.diamonds));
-        if (player != nullptr && catalog != nullptr) result.Store(*player, catalog->Value());
-        ShowMenu();
+        RunReport report;
+        report.stars = ValueOf(scene->ball->starCount);
+        report.score = ValueOf(AssetRegistry::Get<IntAsset>("run.score"));
+        report.diamonds = ValueOf(scene->ball->lastSongDiamondPlayed);
+        game.StoreRun(report);
+        LeaveRun();
         done = recording(); // a recording is of one run
     }
 
-    void StartSong(int index) {
-        current = index;
-        menu->SetActive(false);
-        if (index < 0 || index >= static_cast<int>(songs.size())) return;
-        const BuiltInSong& song = songs[static_cast<std::size_t>(index)];
-        if (player != nullptr && catalog != nullptr &&
-            SongUnlock::AccessOf(*player, song.card, catalog->Value()) != SongAccess::Playable) {
-            engine::Log::Info(SongUnlock::WhyLocked(*player, song.card, catalog->Value()));
-            ShowMenu();
-            return;
-        }
-        // The song's own tuning, as the catalog applies it when a song is chosen.
-        if (catalog != nullptr) {
-            catalog->OverrideConfig(song.card);
-            if (catalog->selectedSongCard != nullptr) catalog->selectedSongCard->Value(song.card);
-        }
-        std::optional<std::string> chart =
-            engine::Files::ReadAll(engine::Resources::PathOf(song.chartResource()));
-        if (!chart) {
-            engine::Log::Error("The chart of " + song.title + " is missing: " + song.chartResource());
-            ShowMenu();
-            return;
-        }
-        std::vector<uint8_t> bytes(chart->begin(), chart->end());
-        try {
-            std::optional<std::string> flying;
-            if (!song.card.flyingNotes.empty()) flying = song.card.flyingNotes;
-            ChartTimeline::Load(bytes, song.card.BPM, false, flying);
-        } catch (const std::exception& e) {
-            engine::Log::Error("The chart of " + song.title + " cannot be played: " + e.what());
-            ShowMenu();
-            return;
-        }
-        if (!silent)
-            SP::OpenAudio(engine::Resources::PathOf(song.musicResource()).string(), 1.0f,
-                          ValueOf(AssetRegistry::Get<BoolAsset>("song.preserve.pitch")));
-        engine::Log::Info(fmt::format("Playing {} (song {})", song.title, index + 1));
-        played = true;
-        phase = Phase::Loading;
-    }
-
-    void ShowMenu() {
+    void LeaveRun() {
         // Whatever ran stops here: the run's state leaves the play, the music stops.
-        if (music) music->Stop();
+        if (AudioWrapper* music = AudioWrapper::Instance()) music->Stop();
+        playing = false;
         if (scene->state->Value() != GameState::Menu) scene->state->Value(GameState::Menu);
-        // "Play again" once a song has been played in this session.
-        again->gameObject().SetActive(played);
-        phase = Phase::Menu;
-        prompt->SetActive(false);
-        menu->SetActive(true);
-    }
-
-    void BuildMenu() {
-        menu = engine::GameObject::Create("SongMenu");
-        screens::AddScreenCanvas(menu, 10);
-        engine::GameObject* shade = engine::GameObject::Create("Shade", menu);
-        Rect(shade, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-        shade->AddComponent<engine::Image>()->color = {0.05f, 0.05f, 0.12f, 0.72f};
-        Text(menu, "Title", "Orbalo", 110.0f, {0.0f, 700.0f}, {1000.0f, 160.0f});
-        const float top = 480.0f, step = 150.0f;
-        again = MakeButton(menu, "PlayAgain", "Play again", {0.0f, top}, {1.0f, 0.85f, 0.3f, 1.0f});
-        again->onClick.Add(engine::EventKey(this), [this] { StartSong(current); });
-        for (std::size_t i = 0; i < songs.size(); ++i) {
-            engine::Button* pick =
-                MakeButton(menu, "Song" + std::to_string(i + 1), songs[i].title,
-                           {0.0f, top - step * static_cast<float>(i + 1)}, {0.92f, 0.94f, 1.0f, 1.0f});
-            pick->onClick.Add(engine::EventKey(this), [this, i] { StartSong(static_cast<int>(i)); });
-        }
-        menu->SetActive(false);
-    }
-
-    void BuildPrompt() {
-        prompt = engine::GameObject::Create("TapToPlay");
-        screens::AddScreenCanvas(prompt, 5);
-        Text(prompt, "Hint", "Click to play - drag to steer", 56.0f, {0.0f, -500.0f}, {1000.0f, 100.0f});
-        prompt->SetActive(false);
     }
 
     const DesktopOptions& options;
     DesktopInput& input;
-    std::vector<BuiltInSong> songs;
+    Game& game;
     std::unique_ptr<PlayScene> scene;
-    AudioWrapper* music = nullptr;
     RunBot* bot = nullptr;
-    engine::GameObject* menu = nullptr;
-    engine::GameObject* prompt = nullptr;
-    engine::Button* again = nullptr;
     TuningPanel* tuning = nullptr;
-    GameJournal journal;
-    PlayerDataAsset* player = nullptr;
-    ListSongCardAsset* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
     std::unique_ptr<RunDirector> director;
-    bool played = false;
-    Phase phase = Phase::Menu;
-    int current = 0;
-    bool silent = false;
+    bool playing = false;
     bool done = false;
 };
 
@@ -475,24 +331,27 @@ int Desktop::Run(const DesktopOptions& options) {
         lead ? 1000.0 * lead->seconds() : 0.0, scanOut, 1000.0 * engine::AudioDevice::OutputLatency()));
 
     // The start-up as on every start: the splash, its services (analytics, ads, social,
-    // notifications) and the configuration, to the main scene; the ads close on their button.
+    // notifications) and the configuration, to the main scene; the ads close on their button. The
+    // song loading's services follow, the quality calibration among them (it picks the shadows,
+    // the 3D resolution and the frame-rate target, which the renderer and this loop apply).
+    // The music plays through the native player; a recording mixes it by hand, a frame's share
+    // each frame, so that it keeps to the recording's clock (and nothing is heard).
+    if (auto* impact = AssetRegistry::Get<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET)) impact->Value(0);
+    if (auto* native = AssetRegistry::Get<BoolAsset>(AudioWrapper::NATIVE_AUDIO_ASSET)) native->Value(true);
+    std::optional<HandDevice> handMixed;
+    if (recording) {
+        engine::AudioDevice::Close();
+        handMixed.emplace();
+    }
     GameOptions gameOptions;
+    gameOptions.bot = options.bot || recording;
     gameOptions.ads.autoClose = recording;
     gameOptions.afterStartUp = options.afterStartUp;
     Game game(gameOptions);
-    if (!game.StartUp(60 * 60, false)) return 1;
-    // The quality calibration picks the shadows, the 3D resolution and the frame-rate target,
-    // which the renderer and this loop apply.
-    if (Ruvo_Quality::Api() == nullptr) {
-        engine::GameObject* host = engine::GameObject::Create("Ruvo_Quality");
-        engine::GameObject::DontDestroyOnLoad(host);
-        host->AddComponent<Ruvo_Quality>();
-        Ruvo_Quality::AllowInit();
-    }
+    if (!game.StartUp()) return 1;
 
-    Session session(options, input, BuiltInSong::All());
+    Session session(options, input, game);
     session.Build();
-    engine::Engine::Step(); // the scene wakes
     session.Begin();
 
     StopSignals::Install();
@@ -513,6 +372,7 @@ int Desktop::Run(const DesktopOptions& options) {
         engine::Engine::Step();
         if (lead) lead->FramePresented();
         if (frameLog) frameLog->Presented();
+        if (handMixed) handMixed->Advance(recordStep, true);
         session.Tick();
         ++frames;
         pictures += picture;

@@ -1,9 +1,9 @@
 #pragma once
-// The desktop game: the window, the renderer, real sound, and the play scene on screen. A first
-// start goes straight into the first built-in song; after a run (or on later starts) a simple
-// list offers to play again or pick another built-in song. With --record DIR the bot plays the
-// song on a fixed frame clock, silently, and every few frames go to DIR as PNG files; with
-// --screenshot FILE one picture is taken after N frames and the game ends.
+// The desktop front end of the game: the window, the renderer, real sound, the main screens and
+// the play scene on screen. A first start goes straight into the first song; after a run (or on
+// later starts) the home screen offers the songs. With --record DIR the bot plays the song on a
+// fixed frame clock, silently, and every few frames go to DIR as PNG files; with --screenshot
+// FILE one picture is taken after N frames and the game ends.
 //
 //   DesktopOptions desktop;
 //   Desktop::AddOptions(cli, desktop);

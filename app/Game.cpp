@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "abtest/ABRandom.h"
+#include "app/MainScene.h"
 #include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
@@ -31,6 +32,7 @@
 #include "localsongs/HeadlessImport.h"
 #include "localsongs/OpenFileBrowser.h"
 #include "screens/MessageAsset.h"
+#include "screens/ScreenJournal.h"
 
 namespace {
 template <class K> K* Named(const char* name) {
@@ -53,7 +55,11 @@ GameJournal::~GameJournal() {
 
 void GameJournal::OnState(GameState s) {
     screens.emplace_back(EnumName(s));
-    if (s == GameState::LoadSong) views.emplace_back("UI_LoadingSong");
+}
+
+std::vector<std::string> GameJournal::views() const {
+    const ScreenJournal* shown = MainScene::Journal();
+    return shown != nullptr ? shown->views : std::vector<std::string>{};
 }
 
 void GameJournal::OnPopup(PopupState p) {
@@ -234,6 +240,44 @@ bool Game::ImportSong(const std::string& file, std::string& why) {
     return result.imported;
 }
 
+void Game::Choose(int32_t index) {
+    engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
+    if (world().catalog != nullptr) world().catalog->PlaySong(index);
+}
+
+void Game::StoreRun(const RunReport& run) {
+    engine::Log::Info(
+        fmt::format("Result: score {}, {} stars, {} diamonds", run.score, run.stars, run.diamonds));
+    world().Store(run);
+}
+
+Game::JournalMarks Game::Marks() const {
+    const ScreenJournal* shown = MainScene::Journal();
+    return {journal.screens.size(), shown != nullptr ? shown->views.size() : 0};
+}
+
+void Game::ForgetRepeatedPreRun(const JournalMarks& marks) {
+    auto& seen = journal.screens;
+    if (seen.size() < marks.screens + 2 || seen[marks.screens] != "LoadSong") return;
+    seen.erase(seen.begin() + std::ptrdiff_t(marks.screens),
+               seen.begin() + std::ptrdiff_t(marks.screens) + 2);
+    ScreenJournal* shown = MainScene::Journal();
+    if (shown == nullptr || shown->views.size() < marks.views + 2 ||
+        shown->views[marks.views] != "UI_LoadingSong")
+        return;
+    shown->views.erase(shown->views.begin() + std::ptrdiff_t(marks.views),
+                       shown->views.begin() + std::ptrdiff_t(marks.views) + 2);
+}
+
+void Game::EnterPreRunAgain() {
+    if (state == nullptr) return;
+    const GameState preRun = state->Value();
+    const JournalMarks marks = Marks();
+    state->Value(GameState::LoadSong);
+    state->Value(preRun);
+    ForgetRepeatedPreRun(marks);
+}
+
 SongLoadResult Game::Load(int32_t index) {
     engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
     const SongLoadResult loaded = world().Load(index);
@@ -244,7 +288,7 @@ SongLoadResult Game::Load(int32_t index) {
 }
 
 RunReport Game::PlayRun() {
-    const size_t seenBefore = journal.screens.size();
+    const JournalMarks marks = Marks();
     world().missAtPlatform = options.botMiss;
     const RunReport report = world().Play(
         options.bot && !options.autoplay, options.autoplay, options.seed, [this] { return TakeRevive(); },
@@ -252,12 +296,8 @@ RunReport Game::PlayRun() {
     engine::Log::Info(fmt::format("Result: score {}, {} stars, {} diamonds{}", report.score, report.stars,
                                   report.diamonds, report.completed ? "" : " (not finished)"));
     // The run's scene is built as the run starts and passes through the pre-run states once
-    // more on its own; the player saw that screen once, when the loading ended.
-    auto& seen = journal.screens;
-    if (seen.size() >= seenBefore + 2 && seen[seenBefore] == "LoadSong") {
-        seen.erase(seen.begin() + std::ptrdiff_t(seenBefore), seen.begin() + std::ptrdiff_t(seenBefore) + 2);
-        journal.views.pop_back();
-    }
+    // more on its own.
+    ForgetRepeatedPreRun(marks);
     // The result hands back to the menu.
     if (state != nullptr) state->Value(GameState::Menu);
     return report;
@@ -328,7 +368,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
     nlohmann::json out = report;
     out["screens"] = game.journal.screens;
     out["popups"] = game.journal.popups;
-    out["views"] = game.journal.views;
+    out["views"] = game.journal.views();
     out["player"] = game.PlayerSummary();
     const std::string text = out.dump(2);
     std::cout << text << std::endl;

@@ -26,8 +26,8 @@
 class GameStateAsset;
 class PopupStateAsset;
 
-// What the player saw, in order: the game states entered, the popups shown, the screen and popup
-// components shown (by class name).
+// What the player saw, in order: the game states entered, the popups shown, and the screen and
+// popup components shown (by class name, as the main scene's screen manager showed them).
 class GameJournal {
 public:
     GameJournal();
@@ -35,7 +35,8 @@ public:
     GameJournal(const GameJournal&) = delete;
     GameJournal& operator=(const GameJournal&) = delete;
 
-    std::vector<std::string> screens, popups, views;
+    std::vector<std::string> screens, popups;
+    std::vector<std::string> views() const;
 
 private:
     void OnState(GameState state);
@@ -89,7 +90,14 @@ public:
     // Opens the song the way the player would (a video for a Reward song, the price for a Diamond
     // song); false with the reason when it stays locked.
     bool MakePlayable(int32_t index, std::string& why);
-    // Chooses the song (its tuning applied) and runs the loading screen to the pre-run screen.
+    // Chooses the song (its tuning applied): the loading screen takes over.
+    void Choose(int32_t index);
+    // The end state's store of a run played outside PlayRun (the window's), logged.
+    void StoreRun(const RunReport& run);
+    // The play scene takes a song up as the pre-run state is entered: a scene that waited through
+    // the loading enters it once more (the journals keep what the player saw once).
+    void EnterPreRunAgain();
+    // Chooses the song and runs the loading screen to the pre-run screen.
     SongLoadResult Load(int32_t index);
     // Plays the loaded song to its end state, stores it, and returns to the menu.
     RunReport PlayRun();
@@ -116,6 +124,12 @@ public:
     static int Headless(const HeadlessGameOptions& options);
 
 private:
+    struct JournalMarks {
+        size_t screens = 0, views = 0;
+    };
+    JournalMarks Marks() const;
+    // Forgets a second pass through the loading and the pre-run state made after `marks`.
+    void ForgetRepeatedPreRun(const JournalMarks& marks);
     bool WatchRewardedVideo(const std::string& placement);
     void OnRewarded(Ruvo_Ads::Event event);
     GameOptions options;

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "app/HandDevice.h"
 #include "app/PlayScene.h"
 #include "app/RunDirector.h"
 #include "assets/AssetRegistry.h"
@@ -43,47 +44,9 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kBlock = 512;
-
 template <class K> K* Named(const char* name) {
     return AssetRegistry::Get<K>(name);
 }
-
-// The sound device, rendered by hand: each frame mixes exactly the frame's share of output, so
-// the music advances with the simulated clock as it would with a real device.
-class HandDevice {
-public:
-    HandDevice() {
-        if (!engine::AudioDevice::IsOpen()) {
-            engine::AudioDevice::OpenManual(kRate, kBlock);
-            opened = true;
-        }
-        manual = engine::AudioDevice::IsManual();
-        buffer.resize(size_t(kBlock) * size_t(std::max(1, engine::AudioDevice::Channels())));
-    }
-    ~HandDevice() {
-        if (opened) engine::AudioDevice::Close();
-    }
-    void Advance(double seconds, bool native) {
-        if (!manual) return;
-        carry += seconds * engine::AudioDevice::SampleRate();
-        while (carry >= 1) {
-            const int frames = int(std::min<double>(kBlock, std::floor(carry)));
-            // The stream thread prepares the music ahead of the device, as it would on a sound card
-            // that asks in real time; here the device waits for it instead.
-            if (native && SP::isPlaying())
-                NativePlayer::Instance().WaitUntilBuffered(std::chrono::milliseconds(200));
-            engine::AudioDevice::Render(buffer.data(), frames);
-            carry -= frames;
-        }
-    }
-
-private:
-    bool opened = false, manual = false;
-    double carry = 0;
-    std::vector<float> buffer;
-};
 
 bool WaitForNativeOpen() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

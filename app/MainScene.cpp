@@ -9,6 +9,8 @@
 #include "items/ListThemeAsset.h"
 #include "items/ThemeController.h"
 #include "screens/ActivateScene.h"
+#include "screens/MainScreens.h"
+#include "screens/ScreenJournal.h"
 
 namespace {
 
@@ -18,12 +20,29 @@ public:
     void Awake() override { SplashScene::ReportMainSceneActive(); }
 };
 
+// Holds the main screens and what they showed for as long as the scene lives.
+class MainSceneScreens : public engine::Component {
+public:
+    MainScreens screens;
+    ScreenJournal journal;
+    static inline MainSceneScreens* open = nullptr;
+
+    void OnDestroy() override {
+        if (open == this) open = nullptr;
+    }
+};
+
 } // namespace
 
 void MainScene::Build() {
     auto* root = engine::GameObject::Create("Main");
     root->AddComponent<MainSceneReport>();
     root->AddComponent<Analytics>()->WireFromCatalogue();
+
+    auto* held = root->AddComponent<MainSceneScreens>();
+    MainSceneScreens::open = held;
+    held->screens = BuildMainScreens(root, &held->journal);
+    held->screens.Finish();
 
     auto* themes = engine::GameObject::Create("Themes", root);
     auto* controller = themes->AddComponent<ThemeController>();
@@ -36,4 +55,12 @@ void MainScene::Build() {
 
     auto* staging = root->AddComponent<ActivateScene>();
     staging->roots.push_back({{}, {controller}});
+}
+
+MainScreens* MainScene::Screens() {
+    return MainSceneScreens::open != nullptr ? &MainSceneScreens::open->screens : nullptr;
+}
+
+ScreenJournal* MainScene::Journal() {
+    return MainSceneScreens::open != nullptr ? &MainSceneScreens::open->journal : nullptr;
 }

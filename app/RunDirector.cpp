@@ -8,6 +8,7 @@ RunDirector::RunDirector(GameStateAsset* s, RunChoices c) : state(s), choices(st
 void RunDirector::After(float seconds, GameState s) {
     dueAt = engine::Time::time() + seconds;
     next = s;
+    if (state != nullptr) dueFrom = state->Value();
 }
 
 void RunDirector::Reset() {
@@ -31,6 +32,7 @@ bool RunDirector::Finished() const {
 
 void RunDirector::Tick() {
     if (state == nullptr) return;
+    if (dueAt >= 0 && state->Value() != dueFrom) dueAt = -1;
     if (dueAt >= 0 && engine::Time::time() >= dueAt) {
         dueAt = -1;
         state->Value(next);

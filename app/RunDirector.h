@@ -28,7 +28,9 @@ public:
     void Tick();
     // A person's tap: starts a run waiting on its pre-run screen.
     void Tap();
-    // Sets `next` once `seconds` have passed (a scripted moment); replaces what was due.
+    // Sets `next` once `seconds` have passed (a scripted moment); replaces what was due. What is
+    // due belongs to the present state: once the game has left it (a touch on the pre-run screen
+    // started the run), it is dropped.
     void After(float seconds, GameState next);
     bool Idle() const { return dueAt < 0; }
     // The end state has lasted its hold: the result takes over.
@@ -43,6 +45,7 @@ private:
     RunChoices choices;
     float dueAt = -1;
     GameState next = GameState::Menu;
+    GameState dueFrom = GameState::Menu;
     GameState seen = GameState::Menu;
     bool seenAny = false;
     float endedAt = -1;

@@ -21,8 +21,8 @@
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "engine/ui/RectTransform.h"
 #include "screens/Ruvo_Splash.h"
+#include "screens/SplashScreenBuilder.h"
 #include "screens/SplashSettings.h"
 #include "services/Ruvo_Ads.h"
 
@@ -67,11 +67,9 @@ void Build() {
     }
 
     auto* root = engine::GameObject::Create("Splash");
-    auto* bar = engine::GameObject::Create("Progress", root);
-    auto* fill = bar->AddComponent<engine::RectTransform>();
     auto* splash = root->AddComponent<Ruvo_Splash>();
     SplashSettings::Apply(*splash);
-    splash->fillArea = fill;
+    splash->fillArea = BuildSplashScreen(root);
     splash->analyticsStep = {[] { Ruvo_Analytics::AllowInit(); }, [] { return Ruvo_Analytics::IsReady(); },
                              0.5f};
     splash->adsStep = {[] { Ruvo_Ads::AllowInit(); }, [] { return Ruvo_Ads::IsReady(); }, 0.5f};

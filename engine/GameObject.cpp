@@ -76,16 +76,10 @@ void Add(PassList& list, Component* c, int& index) {
 template <int Component::*Index> void Remove(PassList& list, Component* c) {
     int& index = c->*Index;
     if (index < 0) return;
-    auto at = static_cast<std::size_t>(index);
-    if (list.walking) {
-        list.items[at] = nullptr;
-        list.holes = true;
-    } else {
-        Component* last = list.items.back();
-        list.items[at] = last;
-        last->*Index = index;
-        list.items.pop_back();
-    }
+    // A hole, closed by the next walk's sweep: the others keep their order (a screen hidden
+    // between two frames must not change which of the play scene's components updates first).
+    list.items[static_cast<std::size_t>(index)] = nullptr;
+    list.holes = true;
     index = -1;
 }
 

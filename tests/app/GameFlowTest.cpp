@@ -104,7 +104,11 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     EXPECT_EQ(Names(screens.begin() + 6, screens.begin() + 10),
               (Names{"LoadSong", "Tutorial", "Start", "Play"}));
     EXPECT_EQ(Names(screens.end() - 2, screens.end()), (Names{"End", "Menu"}));
-    EXPECT_EQ(game->journal.views, Names(4, "UI_LoadingSong"));
+    // Each run: the loading screen, the pre-run layer, back to the home screen.
+    Names views;
+    for (int run = 0; run < 4; ++run)
+        views.insert(views.end(), {"UI_LoadingSong", "UI_Tutorial", "UI_Home"});
+    EXPECT_EQ(game->journal.views(), views);
     const int32_t balance = first.diamonds + flying.diamonds + second.diamonds + third.diamonds;
     EXPECT_GT(balance, 0);
     EXPECT_EQ(Player().Data().Diamond(), balance);
