@@ -6,6 +6,7 @@
 #include "assets/ConfigAsset.h"
 #include "assets/FloatAsset.h"
 #include "assets/PopupStateAsset.h"
+#include "engine/Files.h"
 #include "engine/ui/Slider.h"
 #include "gameplay/DragInput.h"
 #include "screens/PopupBuilders.h"
@@ -40,6 +41,16 @@ TEST_F(TuningPanelTest, ItsGroupsHoldEveryTunableValueOfTheConfigurationOnce) {
     // Taller than the window: the list scrolls.
     const auto* view = panel->list->gameObject().parent()->GetComponent<engine::RectTransform>();
     EXPECT_GT(panel->list->Stack(), view->rect().height());
+}
+
+TEST_F(TuningPanelTest, SaveWritesTheValuesInForceToItsFile) {
+    TuningPanel* panel = Open();
+    panel->savePath = dataDir / "saved.json";
+    AssetRegistry::Get<FloatAsset>("camera.offset.y")->Value(7.5f);
+    ASSERT_TRUE(engine::Ui::Press("TuningSave"));
+    const std::optional<std::string> text = engine::Files::ReadAll(panel->savePath);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find(R"({"kind":"FloatAsset","name":"camera.offset.y","value":7.5})"), std::string::npos);
 }
 
 TEST_F(TuningPanelTest, TheSettingsPopupsHiddenSpotOpensItOnTheThirdPress) {
