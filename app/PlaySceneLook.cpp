@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/render/Render.h"
+#include "engine/render/TextLabel3D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -23,6 +24,7 @@
 #include "gameplay/ListNoteDataAsset.h"
 #include "gameplay/PilarControl.h"
 #include "visuals/PlayVisuals.h"
+#include "visuals/RisingCue.h"
 
 namespace {
 
@@ -301,7 +303,17 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
         if (platform->flyingPilar && platform->flyingPilar->eff)
             Burst(platform->flyingPilar->eff, look.flyingColor, look.hitCount);
         if (platform->effect) Burst(platform->effect, look.hitColor, look.hitCount);
-        if (platform->perfectEff) Burst(platform->perfectEff, look.perfectColor, look.hitCount + 6);
+        if (platform->perfectEff) {
+            Burst(platform->perfectEff, look.perfectColor, look.hitCount + 6);
+            // The word over the platform, rising and fading as the burst does.
+            engine::GameObject* cue = engine::GameObject::Create("PerfectCue", platform->perfectEff);
+            cue->transform().localPosition({0.0f, 1.2f, 0.0f});
+            auto* label = cue->AddComponent<engine::TextLabel3D>();
+            label->text = "Perfect";
+            label->color = look.perfectColor;
+            label->characterSize = 0.45f;
+            cue->AddComponent<RisingCue>();
+        }
         if (platform->starEffect) Burst(platform->starEffect, look.starColor, look.hitCount);
     }
 
