@@ -11,6 +11,7 @@
 #include "screens/ActivateScene.h"
 #include "screens/MainScreens.h"
 #include "screens/ScreenJournal.h"
+#include "screens/TouchLayers.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ void MainScene::Build() {
     root->AddComponent<MainSceneReport>();
     root->AddComponent<Analytics>()->WireFromCatalogue();
 
+    // The run's back key, under the screens' own: during the play it only says that going back
+    // is not possible now (the home screen's back key, registered after it, asks before quitting).
+    AddPlayBackKey(root, nullptr);
     auto* held = root->AddComponent<MainSceneScreens>();
     MainSceneScreens::open = held;
     held->screens = BuildMainScreens(root, &held->journal);

@@ -10,16 +10,23 @@
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
+#include "assets/PopupStateAsset.h"
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/PlayerDataAsset.h"
 #include "catalog/RunResult.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Paths.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/net/Http.h"
+#include "engine/ui/Label.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "screens/ExitGamePopup.h"
+#include "screens/ToastMessage.h"
+#include "screens/ToastMessageHelper.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {
@@ -205,3 +212,44 @@ TEST_F(GameFlow, ARunsDiamondsAreCreditedOnceAndSurviveAKillAfterTheSave) {
 }
 
 } // namespace
+
+// The back key as the main screens take it: on the menu it asks before quitting (No stays, Yes
+// quits); during the play it only says that going back is not possible now.
+TEST_F(GameFlow, TheBackKeyAsksBeforeQuittingOnTheMenuAndOnlyToastsDuringThePlay) {
+    Start();
+    game->FirstLaunch(); // the menu, not the first song
+    engine::HeadlessInput keys;
+    engine::Input::SetSource(&keys);
+    auto* popup = AssetRegistry::Get<PopupStateAsset>("popup.state");
+    auto* state = AssetRegistry::Get<GameStateAsset>("game.state");
+    auto frames = [](int n) {
+        for (int i = 0; i < n; ++i)
+            engine::Engine::Step();
+    };
+    auto pressBack = [&] {
+        keys.TapKey(engine::KeyCode::Escape);
+        frames(3);
+    };
+    pressBack();
+    EXPECT_EQ(popup->Value(), PopupState::ExitGame);
+    engine::GameObject::Find("ExitGamePopup")->GetComponent<ExitGamePopup>()->Close();
+    frames(30);
+    EXPECT_EQ(popup->Value(), PopupState::None);
+    EXPECT_FALSE(engine::Engine::quitRequested());
+
+    state->Value(GameState::Play);
+    frames(30);
+    pressBack();
+    EXPECT_EQ(popup->Value(), PopupState::None) << "no question during the play";
+    EXPECT_EQ(state->Value(), GameState::Play);
+    ASSERT_NE(ToastMessage::Api(), nullptr);
+    EXPECT_EQ(ToastMessage::Api()->txtMessage->text(), ToastMessageHelper::CannotBackText);
+
+    state->Value(GameState::Menu);
+    frames(30);
+    pressBack();
+    ASSERT_EQ(popup->Value(), PopupState::ExitGame);
+    engine::GameObject::Find("ExitGamePopup")->GetComponent<ExitGamePopup>()->On_Yes();
+    EXPECT_TRUE(engine::Engine::quitRequested());
+    engine::Input::SetSource(nullptr);
+}
