@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/PlayScene.h"
+#include "app/PlaySceneTheme.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
 #include "assets/IntAsset.h"
@@ -356,4 +357,5 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
                               look.labelSize);
     upkeep->progress = MakeLabel(canvasObject, "Progress", {1.0f, 1.0f}, engine::Label::Alignment::TopRight,
                                  look, look.labelSize * 0.8f);
+    PlaySceneTheme::Follow(scene);
 }

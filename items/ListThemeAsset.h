@@ -1,7 +1,8 @@
 #pragma once
 // The list of themes the game rotates through, with the selected index and the current theme
 // kept in step. It always starts from the build-time default list; remote configuration or an
-// A/B option may write the selected index.
+// A/B option may write the selected index. Once the player's shop items are known, the rotation
+// keeps to the themes the player selected.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "items/ThemeInfo.h"
 
 class PlayerDataAsset;
+class PlayerDataItems;
 
 class ListThemeAsset : public ListAsset<ThemeInfo, ThemeAsset> {
 public:
@@ -20,14 +22,18 @@ public:
     std::vector<ThemeInfo> ListTheme;
     std::vector<ThemeInfo> DefaultTheme;
     PlayerDataAsset* playerDataAsset = nullptr;
+    // The player's shop items (they register themselves): which themes the player selected.
+    PlayerDataItems* playerItems = nullptr;
 
     void Init() override;
     // Whatever names it is given, the list becomes the default list again.
     void InitListTheme(const std::vector<std::string>& names);
     void InitDefault();
-    // Selects the first theme of the (shuffled once) order: the current theme is the first
-    // default theme unless something else writes the selected index.
+    // Steps to the next theme of a shuffled order of the player's selected themes (all themes of
+    // the list when the player has selected none of them), reshuffled when the selection changed.
     void Randomize() override;
+    // Makes the theme with this id current; false when the list has no such theme.
+    bool Select(int32_t themeID);
 
     // Catalogue keys: "DefaultTheme" and "ListTheme" (arrays of {name, ThemeID}),
     // "lstThemeName", "playerDataAsset".

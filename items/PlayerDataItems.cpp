@@ -75,6 +75,10 @@ void PlayerDataItems::SetSelected(int32_t ID, bool selected) {
     if (listTheme != nullptr) {
         listTheme->randomListDirty = true;
         const GameItemData* item = asset != nullptr ? asset->GetItem(ID) : nullptr;
+        // A theme the player just picked is the one the next run shows.
+        if (selected && item != nullptr && item->Category == Category::Shop_Theme && !item->Themes.empty() &&
+            playerData->Selected(ID))
+            listTheme->Select(item->Themes.front());
         if (!selected && item != nullptr && item->Category == Category::Shop_Theme &&
             listTheme->selectedAsset != nullptr) {
             int32_t inUse = listTheme->selectedAsset->Value().ThemeID;
@@ -86,6 +90,16 @@ void PlayerDataItems::SetSelected(int32_t ID, bool selected) {
         }
     }
     playerData->Save();
+}
+
+std::vector<int32_t> PlayerDataItems::SelectedThemeIDs() {
+    std::vector<int32_t> themes;
+    if (asset == nullptr || playerData == nullptr || GetThemeSelectedCount() == 0) return themes;
+    for (const GameItemData& item : asset->Value().list)
+        if (item.Category == Category::Shop_Theme && playerData->Selected(item.ID) &&
+            playerData->isBought(item.ID))
+            themes.insert(themes.end(), item.Themes.begin(), item.Themes.end());
+    return themes;
 }
 
 int32_t PlayerDataItems::GetThemeSelectedCount() {
@@ -116,5 +130,6 @@ void PlayerDataItems::LoadAuthoring(const nlohmann::json& entry) {
     playerData = AssetRegistry::Reference<PlayerDataAsset>(entry, "playerData");
     asset = AssetRegistry::Reference<GameItemAsset>(entry, "asset");
     listTheme = AssetRegistry::Reference<ListThemeAsset>(entry, "listTheme");
+    if (listTheme != nullptr) listTheme->playerItems = this;
     rewardAdsHelper = dynamic_cast<IRewardVideo*>(AssetRegistry::Reference<Asset>(entry, "rewardAdsHelper"));
 }

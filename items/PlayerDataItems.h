@@ -4,6 +4,7 @@
 // A shared asset bound to the player data, the game items table and the theme list.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "assets/Asset.h"
 #include "engine/Event.h"
@@ -29,6 +30,9 @@ public:
     void BuyItem(int32_t ID, std::function<void(bool)> OnComplete);
     void SetSelected(int32_t ID, bool selected);
     int32_t GetThemeSelectedCount();
+    // The theme ids the player's selected theme items provide (the free items first owned and
+    // selected for a player who has none), in table order.
+    std::vector<int32_t> SelectedThemeIDs();
     void InitDefaultTheme();
 
     // Catalogue keys: "playerData", "asset", "listTheme", "rewardAdsHelper".

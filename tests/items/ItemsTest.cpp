@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "assets/AssetRegistry.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
@@ -127,8 +129,11 @@ TEST_F(ItemsTest, TheControllerSwapsThemesAndTheGraphicsOptionHidesDecorations) 
     controller->OnDisable();
     controller->OnEnable();
     ASSERT_NE(controller->CTheme, nullptr);
-    EXPECT_EQ(controller->CTheme->gameObject().name(), "Themes/Dawn");
-    EXPECT_EQ(list->Value().size(), 3u);
+    // A new player's selection: the free Dawn and Harbor.
+    const std::string first = controller->CTheme->gameObject().name();
+    EXPECT_TRUE(first == "Themes/Dawn" || first == "Themes/Harbor") << first;
+    EXPECT_EQ(list->Value().size(), 6u);
+    engine::Engine::Step(); // a theme replaced while enabling goes at the end of the frame
 
     AssetRegistry::Get<IntAsset>("theme.index")->Value(2);
     EXPECT_EQ(controller->CTheme->gameObject().name(), "Themes/Nebula");
@@ -156,4 +161,28 @@ TEST_F(ItemsTest, TheControllerSwapsThemesAndTheGraphicsOptionHidesDecorations) 
     EXPECT_EQ(hiddenCount[1], 100);
     EXPECT_GT(hiddenCount[2], 25);
     EXPECT_LT(hiddenCount[2], 75);
+}
+
+TEST_F(ItemsTest, TheRotationKeepsToTheSelectedThemesAndAPickShowsAtOnce) {
+    auto* list = AssetRegistry::Get<ListThemeAsset>("theme.list");
+    auto seen = [&](int runs) {
+        std::set<std::string> names;
+        for (int i = 0; i < runs; ++i) {
+            list->Randomize();
+            names.insert(list->selectedAsset->Value().name);
+        }
+        return names;
+    };
+    EXPECT_EQ(seen(10), (std::set<std::string>{"Dawn", "Harbor"}));
+    player->OnDiamondChanged(300);
+    ASSERT_EQ(Buy(3), true);
+    items->SetSelected(3, true);
+    EXPECT_EQ(list->selectedAsset->Value().name, "Nebula");
+    EXPECT_EQ(seen(10), (std::set<std::string>{"Dawn", "Harbor", "Nebula"}));
+    items->SetSelected(1, false);
+    items->SetSelected(2, false);
+    EXPECT_EQ(seen(5), (std::set<std::string>{"Nebula"}));
+    // A theme item not owned is not picked.
+    items->SetSelected(4, true);
+    EXPECT_EQ(seen(5), (std::set<std::string>{"Nebula"}));
 }
