@@ -21,21 +21,24 @@ void ListThemeAsset::InitListTheme(const std::vector<std::string>&) {
     Value(DefaultTheme);
 }
 
+std::vector<int32_t> ListThemeAsset::PlayerIndexes() {
+    std::vector<int32_t> indexes;
+    const std::vector<int32_t> selected =
+        playerItems != nullptr ? playerItems->SelectedThemeIDs() : std::vector<int32_t>{};
+    for (int32_t i = 0; i < Count(); ++i)
+        if (std::find(selected.begin(), selected.end(), Item(i).ThemeID) != selected.end())
+            indexes.push_back(i);
+    if (indexes.empty())
+        for (int32_t i = 0; i < Count(); ++i)
+            indexes.push_back(i);
+    return indexes;
+}
+
 void ListThemeAsset::Randomize() {
     Bind();
     if (!randomMap) randomMap.emplace();
-    const int32_t n = Count();
-    if (selectedIndex == nullptr || n == 0) return;
-    std::vector<int32_t> chosen;
-    if (playerItems != nullptr) {
-        const std::vector<int32_t> selected = playerItems->SelectedThemeIDs();
-        for (int32_t i = 0; i < n; ++i)
-            if (std::find(selected.begin(), selected.end(), Item(i).ThemeID) != selected.end())
-                chosen.push_back(i);
-    }
-    if (chosen.empty())
-        for (int32_t i = 0; i < n; ++i)
-            chosen.push_back(i);
+    if (selectedIndex == nullptr || Count() == 0) return;
+    const std::vector<int32_t> chosen = PlayerIndexes();
     std::vector<int32_t>& order = *randomMap;
     std::vector<int32_t> sortedOrder = order;
     std::sort(sortedOrder.begin(), sortedOrder.end());
@@ -46,23 +49,27 @@ void ListThemeAsset::Randomize() {
             std::swap(order[k - 1],
                       order[static_cast<std::size_t>(AssetRandom::Below(static_cast<int64_t>(k)))]);
     }
-    const int32_t current = selectedIndex->Value();
-    const auto at = std::find(order.begin(), order.end(), current);
-    // A current theme outside the order starts it; otherwise the one after it comes next.
-    selectedIndex->Value(at == order.end() ? order.front() : order[(at - order.begin() + 1) % order.size()]);
+    // No theme shown yet, or one outside the order: the order's first; else the one after it.
+    const bool shown = selectedAsset != nullptr && !selectedAsset->Value().name.empty();
+    const auto at = shown ? std::find(order.begin(), order.end(), selectedIndex->Value()) : order.end();
+    Show(at == order.end() ? order.front() : order[(at - order.begin() + 1) % order.size()]);
 }
 
 bool ListThemeAsset::Select(int32_t themeID) {
     Bind();
     for (int32_t i = 0; i < Count(); ++i)
         if (Item(i).ThemeID == themeID) {
-            if (selectedIndex != nullptr) selectedIndex->Value(i);
-            // The index may have been there already, with no theme written yet.
-            if (selectedAsset != nullptr && !(selectedAsset->Value() == Item(i)))
-                selectedAsset->Value(Item(i));
+            Show(i);
             return true;
         }
     return false;
+}
+
+void ListThemeAsset::Show(int32_t index) {
+    if (selectedIndex != nullptr) selectedIndex->Value(index);
+    // The index may have been there already, with no theme written yet.
+    if (selectedAsset != nullptr && !(selectedAsset->Value() == Item(index)))
+        selectedAsset->Value(Item(index));
 }
 
 void ListThemeAsset::LoadAuthoring(const nlohmann::json& entry) {
@@ -71,4 +78,5 @@ void ListThemeAsset::LoadAuthoring(const nlohmann::json& entry) {
     ReadAuthoring(entry, "ListTheme", ListTheme);
     lstThemeName = AssetRegistry::Reference<ListStringAsset>(entry, "lstThemeName");
     playerDataAsset = AssetRegistry::Reference<PlayerDataAsset>(entry, "playerDataAsset");
+    playerItems = AssetRegistry::Reference<PlayerDataItems>(entry, "playerItems");
 }

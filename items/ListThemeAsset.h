@@ -22,7 +22,7 @@ public:
     std::vector<ThemeInfo> ListTheme;
     std::vector<ThemeInfo> DefaultTheme;
     PlayerDataAsset* playerDataAsset = nullptr;
-    // The player's shop items (they register themselves): which themes the player selected.
+    // The player's shop items: which themes the player selected.
     PlayerDataItems* playerItems = nullptr;
 
     void Init() override;
@@ -36,6 +36,12 @@ public:
     bool Select(int32_t themeID);
 
     // Catalogue keys: "DefaultTheme" and "ListTheme" (arrays of {name, ThemeID}),
-    // "lstThemeName", "playerDataAsset".
+    // "lstThemeName", "playerDataAsset", "playerItems".
     void LoadAuthoring(const nlohmann::json& entry) override;
+
+private:
+    // The list's indexes of the player's selected themes (all of them when none is selected).
+    std::vector<int32_t> PlayerIndexes();
+    // Makes the element at index current.
+    void Show(int32_t index);
 };

@@ -130,6 +130,5 @@ void PlayerDataItems::LoadAuthoring(const nlohmann::json& entry) {
     playerData = AssetRegistry::Reference<PlayerDataAsset>(entry, "playerData");
     asset = AssetRegistry::Reference<GameItemAsset>(entry, "asset");
     listTheme = AssetRegistry::Reference<ListThemeAsset>(entry, "listTheme");
-    if (listTheme != nullptr) listTheme->playerItems = this;
     rewardAdsHelper = dynamic_cast<IRewardVideo*>(AssetRegistry::Reference<Asset>(entry, "rewardAdsHelper"));
 }
