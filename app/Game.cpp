@@ -13,6 +13,7 @@
 
 #include "abtest/ABRandom.h"
 #include "app/MainScene.h"
+#include "app/RunScreensWiring.h"
 #include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
@@ -185,6 +186,8 @@ bool Game::MakePlayable(int32_t index, std::string& why) {
 }
 
 bool Game::TakeRevive() {
+    // The offer on screen is answered through its buttons, as a player would.
+    if (RunScreensWiring::OfferOnScreen() != nullptr) return RunScreensWiring::PressRevive();
     PlayerDataAsset* player = world().player;
     auto* price = Named<IntAsset>("revive.diamond.price");
     const int32_t cost = price != nullptr ? price->Value() : 0;
@@ -298,6 +301,7 @@ RunReport Game::PlayRun() {
     // The run's scene is built as the run starts and passes through the pre-run states once
     // more on its own.
     ForgetRepeatedPreRun(marks);
+    lastResult = RunScreensWiring::ResultOnScreen();
     // The result hands back to the menu.
     if (state != nullptr) state->Value(GameState::Menu);
     return report;
@@ -369,6 +373,8 @@ int Game::Headless(const HeadlessGameOptions& o) {
     out["screens"] = game.journal.screens;
     out["popups"] = game.journal.popups;
     out["views"] = game.journal.views();
+    if (const auto& shown = game.lastResult)
+        out["result"] = {{"score", shown->score}, {"stars", shown->stars}, {"diamonds", shown->diamonds}};
     out["player"] = game.PlayerSummary();
     const std::string text = out.dump(2);
     std::cout << text << std::endl;

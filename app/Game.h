@@ -14,10 +14,12 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CatalogRun.h"
+#include "app/RunScreensWiring.h"
 #include "assets/GameState.h"
 #include "assets/PopupState.h"
 #include "gameplay/RunReport.h"
@@ -112,6 +114,8 @@ public:
 
     CatalogWorld& world() { return *catalogWorld; }
     GameJournal journal;
+    // What the result screen showed of the last run (the report's result); none when it did not show.
+    std::optional<ShownResult> lastResult;
 
     // The first launch rule: true once, on the very first start ("EnterTutorial" 0), when the
     // first song is played before the menu.

@@ -1,5 +1,6 @@
 #include "app/RunDirector.h"
 
+#include "app/RunScreensWiring.h"
 #include "assets/GameStateAsset.h"
 #include "engine/Time.h"
 
@@ -15,6 +16,7 @@ void RunDirector::Reset() {
     dueAt = -1;
     seenAny = false;
     endedAt = -1;
+    answerAt = -1;
 }
 
 void RunDirector::Tap() {
@@ -37,6 +39,10 @@ void RunDirector::Tick() {
         dueAt = -1;
         state->Value(next);
     }
+    if (answerAt >= 0 && engine::Time::time() >= answerAt) {
+        answerAt = -1;
+        if (state->Value() == GameState::Revive && choices.takeRevive) choices.takeRevive();
+    }
     const GameState s = state->Value();
     if (seenAny && s == seen) return;
     seenAny = true;
@@ -52,6 +58,11 @@ void RunDirector::OnEntered(GameState s) {
         if (choices.startByItself) After(choices.startDelay, GameState::Start);
         break;
     case GameState::Revive:
+        // The offer on screen moves the game on through its buttons (a person's, or the answer's).
+        if (RunScreensWiring::OfferOnScreen() != nullptr) {
+            answerAt = engine::Time::time() + choices.reviveDelay;
+            break;
+        }
         After(choices.reviveDelay, GameState::WaitForRevive);
         // The answer comes when the offer has shown; a declined offer ends the run.
         if (choices.takeRevive && !choices.takeRevive()) After(choices.reviveDelay, GameState::End);

@@ -13,12 +13,14 @@
 class GameStateAsset;
 
 struct RunChoices {
-    bool startByItself = true;        // false: the pre-run screen waits for Tap()
-    float startDelay = 0.2f;          // seconds on the pre-run screen before starting by itself
-    float reviveDelay = 0.5f;         // seconds the revive offer shows before it is answered
-    float continueDelay = 1.0f;       // seconds waiting for the revive touch
-    float endHold = 0;                // seconds the end state lasts before the run is finished
-    std::function<bool()> takeRevive; // answers the offer: true revives (paid), false ends the run
+    bool startByItself = true;  // false: the pre-run screen waits for Tap()
+    float startDelay = 0.2f;    // seconds on the pre-run screen before starting by itself
+    float reviveDelay = 0.5f;   // seconds the revive offer shows before it is answered
+    float continueDelay = 1.0f; // seconds waiting for the revive touch
+    float endHold = 0;          // seconds the end state lasts before the run is finished
+    // Answers the offer: true revives (paid), false ends the run. With the offer's screen up, it
+    // is asked once the offer has shown reviveDelay, and the offer's buttons move the game on.
+    std::function<bool()> takeRevive;
 };
 
 class RunDirector {
@@ -49,4 +51,5 @@ private:
     GameState seen = GameState::Menu;
     bool seenAny = false;
     float endedAt = -1;
+    float answerAt = -1; // when the revive offer on screen is answered
 };

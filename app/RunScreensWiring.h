@@ -1,0 +1,39 @@
+#pragma once
+// The run's screens in the main scene: the in-play screen, the revive offer (Revive) and the
+// result (End), joined to the main screens before their Finish and kept for the scene's life.
+// The offer is answered through its buttons; the result screen is where a run is credited (it
+// stores the run once as it shows), so the game stores a run itself only when no result screen
+// showed it.
+//
+//   MainScreens screens = BuildMainScreens(root, &journal);
+//   RunScreensWiring::Add(screens, root);
+//   screens.Finish();
+//   ... in the revive state: RunScreensWiring::PressRevive(); at the end: ResultOnScreen()
+#include <cstdint>
+#include <optional>
+
+struct MainScreens;
+class UI_Continue;
+namespace engine {
+class GameObject;
+}
+
+// What the result screen showed of its run.
+struct ShownResult {
+    int32_t score = 0;
+    int32_t stars = 0;
+    int32_t diamonds = 0;
+};
+
+class RunScreensWiring {
+public:
+    // Adds the run screens to `screens` and keeps them with `root` (the main scene's root).
+    static void Add(MainScreens& screens, engine::GameObject* root);
+    // The revive offer while it is on screen, else null.
+    static UI_Continue* OfferOnScreen();
+    // Presses the offer's buttons as a player would: diamonds when the balance allows, else the
+    // rewarded video. False when no offer is on screen or the press did not reach the button.
+    static bool PressRevive();
+    // What the result screen shows, while it is on screen (it has credited the run then).
+    static std::optional<ShownResult> ResultOnScreen();
+};
