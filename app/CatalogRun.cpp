@@ -7,6 +7,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/MainScene.h"
+#include "app/RunScreensWiring.h"
 #include "assets/AssetRegistry.h"
 #include "assets/GameStateAsset.h"
 #include "assets/PopupStateAsset.h"
@@ -195,7 +196,8 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::functi
 
 void CatalogWorld::Store(const RunReport& run) {
     const SongCardData song = ValueOf(Named<SongCardAsset>("song.selected"));
-    if (player == nullptr || catalog == nullptr) return;
+    // A result screen on show has stored the run already, as it appeared.
+    if (player == nullptr || catalog == nullptr || RunScreensWiring::ResultOnScreen()) return;
     RunResult result{song.id, run.stars, run.score, run.diamonds};
     if (const int32_t unlocked = result.Store(*player, catalog->Value()); unlocked >= 0)
         for (const SongCardData& other : catalog->Value())

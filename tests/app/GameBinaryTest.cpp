@@ -194,9 +194,10 @@ TEST_F(GameBinaryTest, TheSameRunGivesTheSameReportTwice) {
     }
 }
 
-// The bot lets the ball fall at chart platform 20: the revive offer comes, the revive is taken and
-// the run goes on to its end.
-TEST_F(GameBinaryTest, ABotMissLeadsThroughTheReviveOffer) {
+// The bot lets the ball fall at chart platform 20: the revive offer comes, the bot takes the revive
+// on its buttons, the run goes on to its end and the result screen shows it, crediting its
+// diamonds once.
+TEST_F(GameBinaryTest, ABotMissLeadsThroughTheReviveOfferToTheResult) {
     const auto report = dataDir / "run.json";
     GameRun run = RunGame("--headless --song 1 --bot --bot-miss 20 --seed 5 --data-dir '" + dataDir.string() +
                           "' --report '" + report.string() + "'");
@@ -211,6 +212,15 @@ TEST_F(GameBinaryTest, ABotMissLeadsThroughTheReviveOffer) {
     const std::vector<std::string> offer{"Revive", "WaitForRevive", "Continue"};
     EXPECT_NE(std::search(screens.begin(), screens.end(), offer.begin(), offer.end()), screens.end())
         << r["screens"].dump();
+    const auto views = r["views"].get<std::vector<std::string>>();
+    const auto continueView = std::find(views.begin(), views.end(), "UI_Continue");
+    EXPECT_NE(std::find(continueView, views.end(), "UI_End"), views.end()) << r["views"].dump();
+    ASSERT_TRUE(r.contains("result")) << text->substr(0, 400);
+    EXPECT_EQ(r["result"]["score"], r["score"]);
+    EXPECT_EQ(r["result"]["stars"], r["stars"]);
+    EXPECT_EQ(r["result"]["diamonds"], r["diamonds"]);
+    EXPECT_GT(r["diamonds"].get<int>(), 0);
+    EXPECT_EQ(r["player"]["diamonds"], r["diamonds"]); // a fresh player: the run's diamonds, once
 }
 
 // The window (on a virtual display, the bot playing) and headless go through the same states and
