@@ -20,6 +20,7 @@
 #include "app/PlaySceneLook.h"
 #include "app/PresentationLead.h"
 #include "app/RunDirector.h"
+#include "app/RunScreensWiring.h"
 #include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
@@ -113,7 +114,8 @@ public:
         choices.startByItself = bot != nullptr;
         choices.startDelay = 0.5f;
         choices.endHold = 1.5f;
-        // The revive offer is taken while revives remain.
+        // The bot answers the revive offer as in headless; a person presses its buttons.
+        if (bot) choices.takeRevive = [this] { return game.TakeRevive(); };
         director = std::make_unique<RunDirector>(scene->state, choices);
         tuning = TuningPanel::Ensure();
         if (!options.tuningPath.empty()) tuning->savePath = options.tuningPath;
@@ -167,10 +169,14 @@ public:
                      engine::Input::GetKeyDown(engine::KeyCode::Return)))
             director->Tap();
         director->Tick();
-        if (director->Finished()) EndRun();
+        // A person leaves the result screen by its buttons; the bot after the end state's hold.
+        if (director->Finished() && (bot || !RunScreensWiring::ResultOnScreen())) EndRun();
         // Whatever else took the game back to the menu (the screens' own buttons) ends the run.
         else if (scene->state->Value() == GameState::Menu)
             LeaveRun();
+        // The result's replay loads the song again: its pre-run screen starts a new run.
+        else if (scene->state->Value() == GameState::LoadSong)
+            playing = false;
     }
 
 private:

@@ -6,6 +6,7 @@
 //   headless    the front end without a window
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 #include <iostream>
@@ -264,12 +265,21 @@ void Game::ForgetRepeatedPreRun(const JournalMarks& marks) {
     if (seen.size() < marks.screens + 2 || seen[marks.screens] != "LoadSong") return;
     seen.erase(seen.begin() + std::ptrdiff_t(marks.screens),
                seen.begin() + std::ptrdiff_t(marks.screens) + 2);
+    // ... and the loading screen with the pre-run screens it showed again (the pre-run screen and,
+    // before a first run, its hint), as the first pre-run showed them.
     ScreenJournal* shown = MainScene::Journal();
-    if (shown == nullptr || shown->views.size() < marks.views + 2 ||
+    if (shown == nullptr || shown->views.size() <= marks.views ||
         shown->views[marks.views] != "UI_LoadingSong")
         return;
-    shown->views.erase(shown->views.begin() + std::ptrdiff_t(marks.views),
-                       shown->views.begin() + std::ptrdiff_t(marks.views) + 2);
+    auto& views = shown->views;
+    const auto firstFrom = std::find(std::make_reverse_iterator(views.begin() + std::ptrdiff_t(marks.views)),
+                                     views.rend(), "UI_LoadingSong")
+                               .base();
+    const std::vector<std::string> preRun(firstFrom, views.begin() + std::ptrdiff_t(marks.views));
+    auto end = views.begin() + std::ptrdiff_t(marks.views) + 1;
+    while (end != views.end() && std::find(preRun.begin(), preRun.end(), *end) != preRun.end())
+        ++end;
+    views.erase(views.begin() + std::ptrdiff_t(marks.views), end);
 }
 
 void Game::EnterPreRunAgain() {

@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 
 #include "analytics/game/Analytics.h"
+#include "app/RunScreensWiring.h"
 #include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
 #include "assets/IntAsset.h"
@@ -46,6 +47,7 @@ void MainScene::Build() {
     auto* held = root->AddComponent<MainSceneScreens>();
     MainSceneScreens::open = held;
     held->screens = BuildMainScreens(root, &held->journal);
+    RunScreensWiring::Add(held->screens, root);
     held->screens.Finish();
 
     auto* themes = engine::GameObject::Create("Themes", root);

@@ -248,7 +248,8 @@ TEST_F(GameBinaryTest, TheWindowAndHeadlessShowTheSameStatesAndPopups) {
               nlohmann::json({"LoadSong", "FirstTime_Tutorial", "Start", "Play", "End", "Menu"}));
     EXPECT_EQ(reports[0]["screens"], reports[1]["screens"]);
     EXPECT_EQ(reports[0]["popups"], reports[1]["popups"]);
-    EXPECT_EQ(reports[0]["views"], nlohmann::json({"UI_LoadingSong", "UI_Tutorial", "UI_Home"}));
+    EXPECT_EQ(reports[0]["views"], nlohmann::json({"UI_LoadingSong", "UI_Tutorial", "FirstTimeHint",
+                                                   "UI_GamePlay", "UI_End", "UI_Home"}));
     EXPECT_EQ(reports[0]["views"], reports[1]["views"]);
 }
 

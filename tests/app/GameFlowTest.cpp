@@ -85,7 +85,7 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
             if (std::string name = entry["event"]; name.starts_with("song") || name.starts_with("midi"))
                 events.push_back(name);
     EXPECT_EQ(events, (Names{"song_start_load", "song_load_success", "midi_start_load", "midi_load_success",
-                             "song_ap", "song_start", "song_end", "song_result"}));
+                             "song_ap", "song_start", "song_end", "song_result", "song_suggest_show"}));
     // A song with flying notes, then two whole runs after it: nothing of one run carries over.
     const RunReport flying = Play(1);
     EXPECT_GT(flying.flyingNotes, 0);
@@ -111,10 +111,14 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     EXPECT_EQ(Names(screens.begin() + 6, screens.begin() + 10),
               (Names{"LoadSong", "Tutorial", "Start", "Play"}));
     EXPECT_EQ(Names(screens.end() - 2, screens.end()), (Names{"End", "Menu"}));
-    // Each run: the loading screen, the pre-run layer, back to the home screen.
-    Names views;
-    for (int run = 0; run < 4; ++run)
-        views.insert(views.end(), {"UI_LoadingSong", "UI_Tutorial", "UI_Home"});
+    // Each run: the loading screen, the pre-run layer (with its hint before the first run), the
+    // in-play screen, the result and the home screen; the rating is asked once, after the first
+    // three-star run past the first song.
+    const Names run = {"UI_LoadingSong", "UI_Tutorial", "UI_GamePlay", "UI_End", "UI_Home"};
+    Names views = {"UI_LoadingSong", "UI_Tutorial", "FirstTimeHint", "UI_GamePlay", "UI_End", "UI_Home",
+                   "UI_LoadingSong", "UI_Tutorial", "UI_GamePlay",   "RatingPopup", "UI_End", "UI_Home"};
+    for (int more = 0; more < 2; ++more)
+        views.insert(views.end(), run.begin(), run.end());
     EXPECT_EQ(game->journal.views(), views);
     const int32_t balance = first.diamonds + flying.diamonds + second.diamonds + third.diamonds;
     EXPECT_GT(balance, 0);
