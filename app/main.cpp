@@ -17,8 +17,10 @@
 #include "app/SplashScene.h"
 #include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
+#include "audio/AudioWrapper.h"
 #include "content/CryptoHelper.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -260,6 +262,11 @@ int main(int argc, char** argv) {
 
     GameLoop loop(options);
     if (!options.simulatedClock) engine::Log::Info("Running on the real clock; press Ctrl+C to stop");
+    // The music player the loading screen fills (on a first launch the first song loads to its
+    // pre-run screen and waits there for the player).
+    engine::GameObject* music = engine::GameObject::Create("Music");
+    engine::GameObject::DontDestroyOnLoad(music);
+    music->AddComponent<AudioWrapper>();
     SplashScene::Load();
     long ran = loop.Run();
     engine::Prefs::Save();
