@@ -10,6 +10,7 @@
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
+#include "assets/IntAsset.h"
 #include "assets/PopupStateAsset.h"
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/PlayerDataAsset.h"
@@ -213,6 +214,35 @@ TEST_F(GameFlow, ARunsDiamondsAreCreditedOnceAndSurviveAKillAfterTheSave) {
     ASSERT_NE(Player().Data().GetSong(1, false), nullptr);
     EXPECT_EQ(Player().Data().GetSong(1, false)->star, 3);
     EXPECT_TRUE(Player().Data().isSongUnlock(3, game->world().catalog->Value()));
+}
+
+// A fall at chart platform 20: the bot answers the revive offer on its buttons, with diamonds when
+// the balance allows, else with the rewarded video; the result screen then credits the run once.
+TEST_F(GameFlow, TheReviveOfferIsPaidOnItsButtonsAndTheResultCreditsTheRunOnce) {
+    struct Case {
+        const char* name;
+        int32_t balance;
+        int32_t paid;
+        const char* popups; // "Waiting" while the video is asked for
+    };
+    for (const Case& c : {Case{"diamonds", 25, 20, ""}, Case{"video", 5, 0, "Waiting"}}) {
+        SCOPED_TRACE(c.name);
+        GameOptions options;
+        options.botMiss = 20;
+        Start(options);
+        ASSERT_NE(Player().playerDiamond, nullptr);
+        Player().playerDiamond->Value(c.balance); // the balance as the screens show it, saved
+        const RunReport run = Play(0);
+        EXPECT_EQ(run.deaths, 1);
+        EXPECT_EQ(run.revivesUsed, 1);
+        ASSERT_TRUE(game->lastResult.has_value());
+        EXPECT_EQ(game->lastResult->score, run.score);
+        EXPECT_EQ(game->lastResult->diamonds, run.diamonds);
+        EXPECT_EQ(Player().Data().Diamond(), c.balance - c.paid + run.diamonds);
+        const Names& views = game->journal.views();
+        EXPECT_NE(std::find(views.begin(), views.end(), "UI_Continue"), views.end());
+        EXPECT_EQ(game->journal.popups, std::string(c.popups).empty() ? Names{} : Names{c.popups});
+    }
 }
 
 } // namespace
