@@ -3,8 +3,6 @@
 // it and the result. ORBALO_SCREENS_DIR=docs/screens keeps the pictures.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/GameStateAsset.h"
@@ -12,78 +10,19 @@
 #include "assets/PopupStateAsset.h"
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/SongCardAsset.h"
-#include "engine/Application.h"
-#include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Input.h"
 #include "engine/Prefs.h"
-#include "engine/platform/Window.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/Texture.h"
-#include "engine/ui/Ui.h"
 #include "screens/MainScreens.h"
 #include "screens/UI_Manager.h"
 #include "screens/run/RunScreens.h"
 #include "screens/run/UI_End.h"
-#include "tests/render/TestDisplay.h"
-#include "tests/support/FreshRuntime.h"
+#include "tests/render/ScreenPictureFixture.h"
 
 namespace {
 
 using namespace engine;
 
-class RunScreensPictureTest : public testsupport::FreshRuntime {
-protected:
-    void SetUp() override {
-        FreshRuntime::SetUp();
-        if (!display.Ensure()) GTEST_SKIP() << "No display can be made: " << display.error();
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        if (!window.Open(options)) GTEST_SKIP() << "No OpenGL 3.3 window: " << window.error();
-        auto renderer = GlRenderer::Create(window);
-        ASSERT_TRUE(renderer);
-        Renderer::Install(std::move(renderer));
-        AssetRegistry::Load();
-        Application::SetPlaying(true);
-        input.SetScreen(540, 960, 96.0f);
-        Input::SetSource(&input);
-        Ui::Install();
-    }
-    void TearDown() override {
-        Ui::Uninstall();
-        Input::SetSource(nullptr);
-        Application::SetPlaying(false);
-        Renderer::Uninstall();
-        window.Close();
-        FreshRuntime::TearDown();
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            Engine::Step();
-    }
-    // Draws the present screens into `name`.png and reads the picture back.
-    std::shared_ptr<Texture> Picture(const std::string& name) {
-        const char* keep = std::getenv("ORBALO_SCREENS_DIR");
-        const std::filesystem::path file =
-            (keep != nullptr ? std::filesystem::path(keep) : dataDir) / (name + ".png");
-        Renderer::RequestScreenshot(file);
-        Frames(2);
-        return Texture::LoadPng(file);
-    }
-    // Pixels of the picture close to `colour` (0..255 each).
-    static int Near(const Texture& shot, int r, int g, int b) {
-        int count = 0;
-        for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4)
-            count += std::abs(shot.pixels[i] - r) < 30 && std::abs(shot.pixels[i + 1] - g) < 30 &&
-                     std::abs(shot.pixels[i + 2] - b) < 40;
-        return count;
-    }
-    VirtualDisplay& display = TestDisplay();
-    Window window;
-    HeadlessInput input;
-};
+class RunScreensPictureTest : public testsupport::ScreenPictureFixture {};
 
 TEST_F(RunScreensPictureTest, TheRunsScreensAreDrawn) {
     Prefs::SetInt("EnterTutorial", 1);
