@@ -12,12 +12,12 @@ PresentationLead::~PresentationLead() {
     engine::AudioDevice::SetPresentationLead(0.0);
 }
 
-void PresentationLead::FrameStarted() {
-    started = Clock::now();
+void PresentationLead::FrameStarted(Clock::time_point at) {
+    started = at;
 }
 
-void PresentationLead::FramePresented() {
-    recent[count++ % recent.size()] = std::chrono::duration<double>(Clock::now() - started).count();
+void PresentationLead::FramePresented(Clock::time_point at) {
+    recent[count++ % recent.size()] = std::chrono::duration<double>(at - started).count();
     std::array<double, 31> sorted = recent;
     const std::size_t known = std::min(count, recent.size());
     std::nth_element(sorted.begin(), sorted.begin() + known / 2, sorted.begin() + known);

@@ -9,6 +9,8 @@
 
 class PresentationLead {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // refreshHz: the display's refresh, 0 where a presented frame shows at once (a virtual
     // display has no refresh to wait for).
     explicit PresentationLead(int refreshHz);
@@ -17,12 +19,12 @@ public:
     PresentationLead(const PresentationLead&) = delete;
     PresentationLead& operator=(const PresentationLead&) = delete;
 
-    void FrameStarted();
-    void FramePresented();
+    // The moments default to now; a test passes its own.
+    void FrameStarted(Clock::time_point at = Clock::now());
+    void FramePresented(Clock::time_point at = Clock::now());
     double seconds() const { return scanOut + drawing; }
 
 private:
-    using Clock = std::chrono::steady_clock;
     double scanOut;
     double drawing = 0;
     Clock::time_point started;
