@@ -1,7 +1,10 @@
 #include "screens/UiParts.h"
 
+#include <algorithm>
+
 #include "audio/Ruvo_Audio.h"
 #include "engine/GameObject.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -33,6 +36,36 @@ engine::Label* Text(engine::GameObject* parent, const std::string& name, std::st
     label->fontSize = size;
     label->color = TextColour;
     return label;
+}
+
+namespace {
+// Drops the last UTF-8 character and the spaces before it.
+void DropLastCharacter(std::string& text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty()) text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+}
+} // namespace
+
+void FitLine(engine::Label* label, std::string text, float fontSize) {
+    label->fontSize = fontSize;
+    label->wrap = false;
+    engine::Font* font = engine::Font::Get(label->font);
+    auto* rect = label->gameObject().GetComponent<engine::RectTransform>();
+    if (font == nullptr || rect == nullptr) return label->text(std::move(text));
+    // Glyphs are placed on whole pixels of the window's size, a little wider than measured here.
+    const float room = rect->rect().width() * 0.96f;
+    const float needed = font->Layout(text, fontSize).size.x;
+    if (needed > room) label->fontSize = std::max(fontSize * 0.75f, fontSize * room / needed);
+    if (font->Layout(text, label->fontSize).size.x > room) {
+        const std::string ellipsis = "\u2026";
+        while (!text.empty() && font->Layout(text + ellipsis, label->fontSize).size.x > room)
+            DropLastCharacter(text);
+        text += ellipsis;
+    }
+    label->text(std::move(text));
 }
 
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& caption,

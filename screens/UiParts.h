@@ -32,6 +32,9 @@ engine::RectTransform* Rect(engine::GameObject* object, glm::vec2 anchorMin, glm
 // A label centred at `position` of its parent, in a box of `box`.
 engine::Label* Text(engine::GameObject* parent, const std::string& name, std::string text, float size,
                     glm::vec2 position, glm::vec2 box);
+// Puts one line of `text` (a song title) in `label` at `fontSize`, or smaller when it is wider
+// than the label: down to three quarters of the size, and past that cut short with an ellipsis.
+void FitLine(engine::Label* label, std::string text, float fontSize);
 // A button named `name` (what a test presses) with a caption.
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& caption,
                            glm::vec2 position, glm::vec2 size = {600.0f, 130.0f},

@@ -79,9 +79,9 @@ void UI_Home::Refresh() {
         auto last = std::find_if(songs.begin(), songs.end(),
                                  [&](const SongCardData& s) { return s.id == lastSongAsset->Value().id; });
         if (last != songs.end())
-            txtLastSongName->text(last->title);
+            screens::FitLine(txtLastSongName, last->title, LastSongFontSize);
         else if (!songs.empty())
-            txtLastSongName->text(songs.front().title);
+            screens::FitLine(txtLastSongName, songs.front().title, LastSongFontSize);
     }
     if (playerData != nullptr) ShowBalance(playerData->Data().Diamond());
 }
@@ -216,7 +216,8 @@ UI_Home* BuildHomeScreen(engine::GameObject* canvas) {
     HeaderButton(top, "Settings", "Settings", {410.0f, 100.0f}, {200.0f, 110.0f}, screens::NoColour)
         ->onClick.Add(home, &UI_Home::OpenSettings);
     home->txtBestScore = LeftText(top, "txtBestScore", 50.0f, {-200.0f, -20.0f}, {640.0f, 70.0f});
-    home->txtLastSongName = LeftText(top, "txtLastSongName", 40.0f, {-200.0f, -100.0f}, {640.0f, 60.0f});
+    home->txtLastSongName =
+        LeftText(top, "txtLastSongName", UI_Home::LastSongFontSize, {-200.0f, -100.0f}, {640.0f, 60.0f});
     HeaderButton(top, "PlayLastSong", "Play again", {340.0f, -60.0f}, {340.0f, 130.0f})
         ->onClick.Add(home, &UI_Home::PlayLastSong);
 

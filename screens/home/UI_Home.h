@@ -50,6 +50,7 @@ public:
     FitToShortScreen* fit = nullptr;
 
     static constexpr const char* ShopSeenKey = "view_shop_theme";
+    static constexpr float LastSongFontSize = 40.0f;
 
     void WireFromCatalogue();
     void PlayLastSong();

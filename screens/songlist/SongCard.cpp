@@ -117,7 +117,7 @@ void SongCard::Refresh(PlayerDataAsset* data) {
 }
 
 void SongCard::ShowLabels(const SongCardData& song) {
-    Say(songName, song.title);
+    if (songName != nullptr) screens::FitLine(songName, song.title, SongNameFontSize);
     Say(songAuthor, song.author);
     Say(txtStars, StarsText(starState));
     Say(txtDiamond,
@@ -351,7 +351,8 @@ SongCard* BuildSongCard(engine::GameObject* parent) {
         label->wrap = false;
         return label;
     };
-    card->songName = left(screens::Text(object, "SongName", "", 54.0f, {-150.0f, 52.0f}, {640.0f, 66.0f}));
+    card->songName = left(
+        screens::Text(object, "SongName", "", SongCard::SongNameFontSize, {-150.0f, 52.0f}, {640.0f, 66.0f}));
     card->songAuthor =
         left(screens::Text(object, "SongAuthor", "", 38.0f, {-150.0f, -4.0f}, {640.0f, 46.0f}));
     card->txtStars = left(screens::Text(object, "Stars", "", 38.0f, {-310.0f, -60.0f}, {320.0f, 46.0f}));

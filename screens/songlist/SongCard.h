@@ -42,6 +42,7 @@ public:
     BoolAsset* enableReviewSong = nullptr;
     BoolAsset* noadsAllowUnlockSong = nullptr;
 
+    static constexpr float SongNameFontSize = 54.0f;
     engine::Label* songName = nullptr;
     engine::Label* songAuthor = nullptr;
     engine::Label* bestScore = nullptr;

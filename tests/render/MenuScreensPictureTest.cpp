@@ -41,13 +41,13 @@ TEST_F(MenuScreensPictureTest, TheMenusScreensAreDrawn) {
                     song(2, "Paper Lanterns", "Orbalo", SongCardType::Star),
                     song(3, "Neon Drift", "Orbalo", SongCardType::Diamond, 150),
                     song(4, "Comet Rush", "Orbalo", SongCardType::Reward),
-                    song(5, "Glass Orbit", "Orbalo", SongCardType::Open),
+                    song(5, "Glass Orbit Over the Sleeping City at Dawn", "Orbalo", SongCardType::Open),
                     song(6, "Copper Skyline", "Orbalo", SongCardType::Diamond, 300)});
     auto* player = AssetRegistry::Get<PlayerDataAsset>("player.data");
     player->Data().Diamond(240);
     player->Data().SetData(1, 3, 1250);
     player->RuntimeInit();
-    AssetRegistry::Get<SongCardAsset>("song.selected")->Value(catalog->Value()[0]);
+    AssetRegistry::Get<SongCardAsset>("song.selected")->Value(catalog->Value()[4]);
     MainScreens screens = BuildMainScreens(GameObject::Create("Main"));
     screens.Finish();
     auto* state = AssetRegistry::Get<GameStateAsset>("game.state");

@@ -75,7 +75,11 @@ TEST_F(Home, AWatchedVideoAddsItsDiamonds) {
 TEST_F(Home, EveryLabelIsReadableAtEveryCheckedSize) {
     std::vector<SongCardData> songs;
     for (int32_t id = 1; id <= 30; ++id) {
-        SongCardData song = Song(id, id % 2 == 0 ? "Paper Lanterns" : "Neon Drift");
+        // Titles as long as the catalog's own songs have, and longer.
+        const char* title = id % 3 == 0   ? "The Longest Night Drive Through Paper Lanterns and Neon Rain"
+                            : id % 2 == 0 ? "Paper Lanterns"
+                                          : "Neon Drift";
+        SongCardData song = Song(id, title);
         song.author = "Orbalo Band";
         song.type = static_cast<SongCardType>(id % 4);
         song.diamondPrice = 150;
@@ -84,7 +88,9 @@ TEST_F(Home, EveryLabelIsReadableAtEveryCheckedSize) {
     catalog->Value(songs);
     Player()->Data().SetData(1, 3, 123456);
     Player()->Data().Diamond(12345);
+    AssetRegistry::Get<SongCardAsset>("song.selected")->Value(songs[2]);
     Show();
+    EXPECT_TRUE(menu->txtLastSongName->text().ends_with("\u2026")) << menu->txtLastSongName->text();
     for (const std::string& problem : testsupport::LabelProblemsAtScreens(input, [this] { Frames(2); }))
         ADD_FAILURE() << problem;
 }
