@@ -2,6 +2,7 @@
 
 #include "catalog/PlayerDataAsset.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "items/PlayerDataItems.h"
 #include "screens/shop/Shop_ItemPrice.h"
@@ -32,6 +33,8 @@ void Shop_ThemeItemView::RefreshView(const GameItemData& data) {
     }
     if (txtState != nullptr)
         txtState->text(themeState == 1 ? "Selected" : themeState == 0 ? "Tap to use" : "");
+    if (cardBack != nullptr)
+        cardBack->color = themeState == 1 ? SelectedColour : themeState == 0 ? OwnedColour : ForSaleColour;
 }
 
 void Shop_ThemeItemView::OnTheme_Click() {

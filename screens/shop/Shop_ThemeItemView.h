@@ -4,6 +4,8 @@
 // deselects it unless it would leave no theme selected.
 #include <cstdint>
 
+#include <glm/vec4.hpp>
+
 #include "engine/Component.h"
 #include "items/GameItemData.h"
 
@@ -11,8 +13,9 @@ class PlayerDataAsset;
 class PlayerDataItems;
 class Shop_ItemPrice;
 namespace engine {
+class Image;
 class Label;
-}
+} // namespace engine
 
 class Shop_ThemeItemView : public engine::Component {
 public:
@@ -21,6 +24,11 @@ public:
     engine::Label* txtState = nullptr;
     // 1 owned and selected, 0 owned, 2 not owned.
     int32_t themeState = 2;
+    // The card behind the item, coloured by its state so a selected theme stands out.
+    engine::Image* cardBack = nullptr;
+    static constexpr glm::vec4 SelectedColour{1.0f, 0.85f, 0.3f, 1.0f};
+    static constexpr glm::vec4 OwnedColour{0.86f, 0.88f, 0.98f, 1.0f};
+    static constexpr glm::vec4 ForSaleColour{0.58f, 0.6f, 0.74f, 1.0f};
     Shop_ItemPrice* itemPrice = nullptr;
     PlayerDataAsset* playerDataAsset = nullptr;
     PlayerDataItems* items = nullptr;

@@ -121,6 +121,7 @@ Shop_ThemeItemView* BuildThemeItem(engine::GameObject* contain, int index) {
     engine::GameObject* object = &button->gameObject();
     object->GetComponent<engine::RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {x, y}, ItemSize);
     auto* view = object->AddComponent<Shop_ThemeItemView>();
+    view->cardBack = object->GetComponent<engine::Image>();
     const glm::vec4 dark{0.12f, 0.12f, 0.22f, 1.0f};
     view->txtThemeName = screens::Text(object, "ThemeName", "", 46.0f, {0.0f, 45.0f}, {460.0f, 70.0f});
     view->txtThemeName->color = dark;

@@ -3,8 +3,10 @@
 // back, and every label readable at the checked window sizes.
 #include "screens/shop/UI_Shop.h"
 #include "catalog/PlayerDataAsset.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "screens/shop/Shop_ThemeControl.h"
+#include "screens/shop/Shop_ThemeItemView.h"
 #include "tests/screens/ScreensFixture.h"
 #include "tests/support/LayoutCheck.h"
 
@@ -29,6 +31,11 @@ protected:
         engine::GameObject* item = engine::GameObject::Find("Theme" + std::to_string(index));
         return item->transform().Find(part)->gameObject().GetComponent<engine::Label>()->text();
     }
+    glm::vec4 ItemColour(int index) {
+        return engine::GameObject::Find("Theme" + std::to_string(index))
+            ->GetComponent<engine::Image>()
+            ->color;
+    }
     PlayerDataAsset* player_ = nullptr;
 };
 
@@ -39,6 +46,8 @@ TEST_F(Shop, ThemesAreBoughtSelectedAndTheLastOneStays) {
     EXPECT_EQ(ItemText(1, "ThemeState"), "Selected");
     EXPECT_EQ(ItemText(3, "Price/DiamondPrice"), "300 diamonds");
     EXPECT_EQ(ItemText(6, "Price/AdCount"), "Free\n(0/3)");
+    EXPECT_EQ(ItemColour(1), Shop_ThemeItemView::SelectedColour);
+    EXPECT_EQ(ItemColour(3), Shop_ThemeItemView::ForSaleColour);
 
     EXPECT_TRUE(engine::Ui::Press("Theme3"));
     EXPECT_EQ(player_->Data().Diamond(), 100);
@@ -60,6 +69,8 @@ TEST_F(Shop, ThemesAreBoughtSelectedAndTheLastOneStays) {
     EXPECT_TRUE(player_->Selected(3)); // the last theme in use stays
     EXPECT_EQ(Label("txtMapSelected"), "1 map selected");
     EXPECT_EQ(ItemText(1, "ThemeState"), "Tap to use");
+    EXPECT_EQ(ItemColour(1), Shop_ThemeItemView::OwnedColour);
+    EXPECT_EQ(ItemColour(3), Shop_ThemeItemView::SelectedColour);
 }
 
 TEST_F(Shop, AfterASecondTheMarkerKeyIsKeptAndBackGoesToTheMenu) {
