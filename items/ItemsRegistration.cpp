@@ -3,6 +3,7 @@
 #include "assets/AssetKinds.h"
 #include "items/Ab_ThemeList.h"
 #include "items/GameItemAsset.h"
+#include "items/GameItemViewAsset.h"
 #include "items/ListThemeAsset.h"
 #include "items/PlayerDataItems.h"
 #include "items/ThemeInfo.h"
@@ -10,6 +11,7 @@
 
 void RegisterItems() {
     AssetKinds::Register<GameItemAsset>("GameItemAsset");
+    AssetKinds::Register<GameItemViewAsset>("GameItemViewAsset");
     AssetKinds::Register<ThemeAsset>("ThemeAsset");
     AssetKinds::Register<ListThemeAsset>("ListThemeAsset");
     AssetKinds::Register<PlayerDataItems>("PlayerDataItems");

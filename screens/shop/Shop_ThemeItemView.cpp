@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "items/GameItemViewAsset.h"
 #include "items/PlayerDataItems.h"
 #include "screens/shop/Shop_ItemPrice.h"
 
@@ -20,6 +21,7 @@ void Shop_ThemeItemView::OnDisable() {
 void Shop_ThemeItemView::RefreshView(const GameItemData& data) {
     cacheData = data;
     if (txtThemeName != nullptr) txtThemeName->text(data.Name);
+    ShowPicture(data.ID);
     if (playerDataAsset == nullptr) return;
     if (playerDataAsset->isBought(data.ID)) {
         themeState = playerDataAsset->Selected(data.ID) ? 1 : 0;
@@ -35,6 +37,15 @@ void Shop_ThemeItemView::RefreshView(const GameItemData& data) {
         txtState->text(themeState == 1 ? "Selected" : themeState == 0 ? "Tap to use" : "");
     if (cardBack != nullptr)
         cardBack->color = themeState == 1 ? SelectedColour : themeState == 0 ? OwnedColour : ForSaleColour;
+}
+
+void Shop_ThemeItemView::ShowPicture(int32_t id) {
+    if (themeView == nullptr) return;
+    const GameItemViewData* picture = gameItemView != nullptr ? gameItemView->Get(id) : nullptr;
+    themeView->gameObject().SetActive(picture != nullptr);
+    if (picture == nullptr) return;
+    themeView->sprite = picture->sprite;
+    themeView->color = picture->Colour();
 }
 
 void Shop_ThemeItemView::OnTheme_Click() {

@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "items/GameItemData.h"
 
+class GameItemViewAsset;
 class PlayerDataAsset;
 class PlayerDataItems;
 class Shop_ItemPrice;
@@ -29,6 +30,9 @@ public:
     static constexpr glm::vec4 SelectedColour{1.0f, 0.85f, 0.3f, 1.0f};
     static constexpr glm::vec4 OwnedColour{0.86f, 0.88f, 0.98f, 1.0f};
     static constexpr glm::vec4 ForSaleColour{0.58f, 0.6f, 0.74f, 1.0f};
+    // The item's picture from gameItemView, hidden when it has none.
+    engine::Image* themeView = nullptr;
+    GameItemViewAsset* gameItemView = nullptr;
     Shop_ItemPrice* itemPrice = nullptr;
     PlayerDataAsset* playerDataAsset = nullptr;
     PlayerDataItems* items = nullptr;
@@ -38,4 +42,7 @@ public:
     void OnTheme_Click();
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    void ShowPicture(int32_t id);
 };

@@ -15,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "items/GameItemAsset.h"
+#include "items/GameItemViewAsset.h"
 #include "items/PlayerDataItems.h"
 #include "screens/BackButtonHelper.h"
 #include "screens/MessageAsset.h"
@@ -122,6 +123,12 @@ Shop_ThemeItemView* BuildThemeItem(engine::GameObject* contain, int index) {
     object->GetComponent<engine::RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {x, y}, ItemSize);
     auto* view = object->AddComponent<Shop_ThemeItemView>();
     view->cardBack = object->GetComponent<engine::Image>();
+    engine::GameObject* picture = engine::GameObject::Create("ThemeView", object);
+    screens::Rect(picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {-190.0f, -45.0f}, {64.0f, 64.0f});
+    view->themeView = picture->AddComponent<engine::Image>();
+    view->themeView->preserveAspect = true;
+    view->themeView->raycastTarget = false;
+    view->gameItemView = AssetRegistry::Get<GameItemViewAsset>("game.items.view");
     const glm::vec4 dark{0.12f, 0.12f, 0.22f, 1.0f};
     view->txtThemeName = screens::Text(object, "ThemeName", "", 46.0f, {0.0f, 45.0f}, {460.0f, 70.0f});
     view->txtThemeName->color = dark;

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Templates.h"
 #include "items/GameItemAsset.h"
+#include "items/GameItemViewAsset.h"
 #include "items/IRewardVideo.h"
 #include "items/ListThemeAsset.h"
 #include "items/PlayerDataItems.h"
@@ -76,6 +77,23 @@ TEST_F(ItemsTest, TheBuiltInTableAndABadOneFromTheNetwork) {
                       "Theme\t0\t0\t1\nB\t1\tShop_Theme\t5\t0\t2\n");
     EXPECT_EQ(table->GetItem(1)->Name, "A");
     EXPECT_TRUE(capture.HasWarning("Duplicated Game Item id 1"));
+}
+
+TEST_F(ItemsTest, EveryBuiltInItemHasAPictureAndOfTwoWithOneIdTheFirstIsUsed) {
+    auto* pictures = AssetRegistry::Get<GameItemViewAsset>("game.items.view");
+    for (const GameItemData& item : table->Value().list) {
+        const GameItemViewData* picture = pictures->Get(item.ID);
+        ASSERT_NE(picture, nullptr) << item.Name;
+        EXPECT_FALSE(picture->sprite.empty()) << item.Name;
+    }
+    GameItemViewAsset twice("twice");
+    LogCapture capture;
+    twice.LoadAuthoring(nlohmann::json::parse(
+        R"({"lstData": [{"ID": 4, "sprite": "star", "color": [1, 0, 0]}, {"ID": 4, "sprite": "circle"}]})"));
+    EXPECT_EQ(twice.Get(4)->sprite, "star");
+    EXPECT_EQ(twice.Get(4)->Colour(), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(twice.Get(5), nullptr);
+    EXPECT_TRUE(capture.HasWarning("Dupplicated item with ID: 4"));
 }
 
 TEST_F(ItemsTest, BuyingFreeDiamondAndVideoItems) {

@@ -48,6 +48,14 @@ TEST_F(Shop, ThemesAreBoughtSelectedAndTheLastOneStays) {
     EXPECT_EQ(ItemText(6, "Price/AdCount"), "Free\n(0/3)");
     EXPECT_EQ(ItemColour(1), Shop_ThemeItemView::SelectedColour);
     EXPECT_EQ(ItemColour(3), Shop_ThemeItemView::ForSaleColour);
+    auto* picture = engine::GameObject::Find("Theme2")
+                        ->transform()
+                        .Find("ThemeView")
+                        ->gameObject()
+                        .GetComponent<engine::Image>();
+    EXPECT_TRUE(picture->gameObject().activeInHierarchy());
+    EXPECT_EQ(picture->sprite, "circle");
+    EXPECT_EQ(picture->color, glm::vec4(0.35f, 0.55f, 0.8f, 1.0f)); // Harbor's blue
 
     EXPECT_TRUE(engine::Ui::Press("Theme3"));
     EXPECT_EQ(player_->Data().Diamond(), 100);
