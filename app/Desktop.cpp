@@ -150,7 +150,7 @@ public:
         if (!playing) {
             // The loading screen hands a loaded song to its pre-run screen.
             if (s == GameState::Tutorial || s == GameState::FirstTime_Tutorial) {
-                game.EnterPreRunAgain();
+                scene->TakeUpState();
                 director->Reset();
                 playing = true;
                 engine::Log::Info("Playing " +

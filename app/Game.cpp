@@ -6,7 +6,6 @@
 //   headless    the front end without a window
 #include "app/Game.h"
 
-#include <algorithm>
 #include <chrono>
 #include <fmt/format.h>
 #include <iostream>
@@ -255,42 +254,6 @@ void Game::StoreRun(const RunReport& run) {
     world().Store(run);
 }
 
-Game::JournalMarks Game::Marks() const {
-    const ScreenJournal* shown = MainScene::Journal();
-    return {journal.screens.size(), shown != nullptr ? shown->views.size() : 0};
-}
-
-void Game::ForgetRepeatedPreRun(const JournalMarks& marks) {
-    auto& seen = journal.screens;
-    if (seen.size() < marks.screens + 2 || seen[marks.screens] != "LoadSong") return;
-    seen.erase(seen.begin() + std::ptrdiff_t(marks.screens),
-               seen.begin() + std::ptrdiff_t(marks.screens) + 2);
-    // ... and the loading screen with the pre-run screens it showed again (the pre-run screen and,
-    // before a first run, its hint), as the first pre-run showed them.
-    ScreenJournal* shown = MainScene::Journal();
-    if (shown == nullptr || shown->views.size() <= marks.views ||
-        shown->views[marks.views] != "UI_LoadingSong")
-        return;
-    auto& views = shown->views;
-    const auto firstFrom = std::find(std::make_reverse_iterator(views.begin() + std::ptrdiff_t(marks.views)),
-                                     views.rend(), "UI_LoadingSong")
-                               .base();
-    const std::vector<std::string> preRun(firstFrom, views.begin() + std::ptrdiff_t(marks.views));
-    auto end = views.begin() + std::ptrdiff_t(marks.views) + 1;
-    while (end != views.end() && std::find(preRun.begin(), preRun.end(), *end) != preRun.end())
-        ++end;
-    views.erase(views.begin() + std::ptrdiff_t(marks.views), end);
-}
-
-void Game::EnterPreRunAgain() {
-    if (state == nullptr) return;
-    const GameState preRun = state->Value();
-    const JournalMarks marks = Marks();
-    state->Value(GameState::LoadSong);
-    state->Value(preRun);
-    ForgetRepeatedPreRun(marks);
-}
-
 SongLoadResult Game::Load(int32_t index) {
     engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
     const SongLoadResult loaded = world().Load(index);
@@ -301,16 +264,12 @@ SongLoadResult Game::Load(int32_t index) {
 }
 
 RunReport Game::PlayRun() {
-    const JournalMarks marks = Marks();
     world().missAtPlatform = options.botMiss;
     const RunReport report = world().Play(
         options.bot && !options.autoplay, options.autoplay, options.seed, [this] { return TakeRevive(); },
         options.frameTime);
     engine::Log::Info(fmt::format("Result: score {}, {} stars, {} diamonds{}", report.score, report.stars,
                                   report.diamonds, report.completed ? "" : " (not finished)"));
-    // The run's scene is built as the run starts and passes through the pre-run states once
-    // more on its own.
-    ForgetRepeatedPreRun(marks);
     lastResult = RunScreensWiring::ResultOnScreen();
     // The result hands back to the menu.
     if (state != nullptr) state->Value(GameState::Menu);

@@ -96,9 +96,6 @@ public:
     void Choose(int32_t index);
     // The end state's store of a run played outside PlayRun (the window's), logged.
     void StoreRun(const RunReport& run);
-    // The play scene takes a song up as the pre-run state is entered: a scene that waited through
-    // the loading enters it once more (the journals keep what the player saw once).
-    void EnterPreRunAgain();
     // Chooses the song and runs the loading screen to the pre-run screen.
     SongLoadResult Load(int32_t index);
     // Plays the loaded song to its end state, stores it, and returns to the menu.
@@ -128,12 +125,6 @@ public:
     static int Headless(const HeadlessGameOptions& options);
 
 private:
-    struct JournalMarks {
-        size_t screens = 0, views = 0;
-    };
-    JournalMarks Marks() const;
-    // Forgets a second pass through the loading and the pre-run state made after `marks`.
-    void ForgetRepeatedPreRun(const JournalMarks& marks);
     bool WatchRewardedVideo(const std::string& placement);
     void OnRewarded(Ruvo_Ads::Event event);
     GameOptions options;

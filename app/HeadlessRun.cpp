@@ -164,8 +164,14 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
             engine::Engine::Step();
         }
     }
-    state->Value(GameState::LoadSong);
-    state->Value(GameState::Tutorial);
+    // A song loaded by the loading screen is on its pre-run screen already: the scene's parts take
+    // it up. Alone, the run enters the loading and the pre-run state itself.
+    if (const GameState s = state->Value(); s == GameState::Tutorial || s == GameState::FirstTime_Tutorial) {
+        scene.TakeUpState();
+    } else {
+        state->Value(GameState::LoadSong);
+        state->Value(GameState::Tutorial);
+    }
     director.Tick();
 
     const double songSeconds = ValueOf(timeline->EndNoteTime) * (options.endless ? 12 : 1) + 30;

@@ -218,7 +218,6 @@ public:
         if (services) services->PassFlyingNotes();
     }
 
-private:
     void OnState(GameState s) {
         if (s != GameState::LoadSong && s != GameState::Tutorial) return;
         if (musicNotes) musicNotes->Value(0);
@@ -276,6 +275,11 @@ struct PooledObjects {
 
 struct PlayScene::Parts {
     TrackServices services;
+    // The parts that follow the game state from the loading on (the ball and the score are the
+    // scene's own fields).
+    RecycleView_SetPosition* platformRing = nullptr;
+    TrackUpkeep* upkeep = nullptr;
+    CameraFollow* follow = nullptr;
     std::vector<engine::GameObject*> roots; // what Destroy takes down
     std::shared_ptr<PooledObjects> pooled = std::make_shared<PooledObjects>();
 };
@@ -645,6 +649,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     scene.parts->roots.push_back(scene.camera);
     scene.camera->SetActive(false);
     CameraFollow* follow = scene.camera->AddComponent<CameraFollow>();
+    scene.parts->follow = follow;
     follow->state = scene.state;
     follow->player = engine::Ref<engine::GameObject>(ballObject);
     follow->offset_y = FromAsset<V::Float>("camera.offset.y");
@@ -669,6 +674,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
         view->pool[i] = RItem(&scene.platforms[i]->gameObject(), scene.platforms[i]);
     view->refreshOnStart = true;
     RecycleView_SetPosition* binding = ringObject->AddComponent<RecycleView_SetPosition>();
+    scene.parts->platformRing = binding;
     binding->view = view;
     binding->state = scene.state;
     binding->intPosition = ball->currentNote;
@@ -677,6 +683,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     revive->items = scene.platforms;
     revive->state = scene.state;
     TrackUpkeep* upkeep = ringObject->AddComponent<TrackUpkeep>();
+    scene.parts->upkeep = upkeep;
     upkeep->services = &services;
     upkeep->state = scene.state;
     upkeep->musicNotes = Get<IntAsset>("run.music.notes");
@@ -684,6 +691,19 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
 
     ballObject->SetActive(true);
     return scene;
+}
+
+void PlayScene::TakeUpState() {
+    const GameState now = state != nullptr ? state->Value() : GameState::Menu;
+    if (now != GameState::Tutorial && now != GameState::FirstTime_Tutorial) return;
+    // As the parts would have followed the loading of the song and its pre-run screen.
+    for (const GameState s : {GameState::LoadSong, now}) {
+        if (score != nullptr) score->OnChangeState(s);
+        if (parts->platformRing != nullptr) parts->platformRing->OnChangeState(s);
+        if (parts->upkeep != nullptr) parts->upkeep->OnState(s);
+        if (ball != nullptr) ball->OnChangeState(s);
+        if (parts->follow != nullptr) parts->follow->OnChangeState(s);
+    }
 }
 
 PilarControl* PlayScene::PlatformShowing(int index) const {

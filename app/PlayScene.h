@@ -53,6 +53,12 @@ public:
     // run keeps running into the next.
     void Destroy();
 
+    // Hands the song loaded before the scene started (or while it waited) to its parts: on the
+    // pre-run screen they take the game state up as it stands, as if they had followed the
+    // loading and the pre-run state, without the state being entered again. Call once the scene
+    // has woken; in any other state it does nothing.
+    void TakeUpState();
+
     // The platform object showing index, or null when none does.
     PilarControl* PlatformShowing(int index) const;
     // Where the platform at index stands sideways at game time `atTime` (its lane or its swing).

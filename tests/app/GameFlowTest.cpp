@@ -1,5 +1,6 @@
 // The whole game headless, in this process: the start-up, the first launch's song, the menu, the
 // lock rules as a player meets them, the end state's credit of a run and what survives a restart.
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -66,6 +67,16 @@ protected:
         return game->PlayRun();
     }
     PlayerDataAsset& Player() { return *game->world().player; }
+    // The analytics journal's records so far, in the order they were written.
+    std::vector<nlohmann::json> JournalRecords() const {
+        std::vector<nlohmann::json> records;
+        const auto journal = engine::Files::ReadAll(dataDir / "analytics" / "journal.jsonl");
+        EXPECT_TRUE(journal.has_value());
+        std::istringstream lines(journal.value_or(""));
+        for (std::string line; std::getline(lines, line);)
+            records.push_back(nlohmann::json::parse(line));
+        return records;
+    }
     std::unique_ptr<Game> game;
 };
 
@@ -75,18 +86,15 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     const RunReport first = Play(0);
     EXPECT_TRUE(first.completed);
     EXPECT_EQ(first.stars, 3);
-    // The run's analytics events are written to the journal, in the order they happened.
+    // The run's analytics events are written to the journal, in the order they happened (the
+    // first-time pre-run screen has no "song_ap": that one is for the pre-run screen of later runs).
     Names events;
-    const auto journal = engine::Files::ReadAll(dataDir / "analytics" / "journal.jsonl");
-    ASSERT_TRUE(journal.has_value());
-    std::istringstream lines(*journal);
-    for (std::string line; std::getline(lines, line);)
-        if (auto entry = nlohmann::json::parse(line);
-            entry.contains("event") && entry["event"] != "fullads_request_success")
+    for (const nlohmann::json& entry : JournalRecords())
+        if (entry.contains("event"))
             if (std::string name = entry["event"]; name.starts_with("song") || name.starts_with("midi"))
                 events.push_back(name);
     EXPECT_EQ(events, (Names{"song_start_load", "song_load_success", "midi_start_load", "midi_load_success",
-                             "song_ap", "song_start", "song_end", "song_result", "song_suggest_show"}));
+                             "song_start", "song_end", "song_result", "song_suggest_show"}));
     // A song with flying notes, then two whole runs after it: nothing of one run carries over.
     const RunReport flying = Play(1);
     EXPECT_GT(flying.flyingNotes, 0);
@@ -105,13 +113,30 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     EXPECT_EQ(third.deaths, 0);
     for (const RunReport* after : {&second, &third})
         EXPECT_LE(after->musicNotes, after->musicNotesPlaced) << "only this run's music notes count";
+    // Each run passes through the loading and its pre-run screen once, in the game's states and in
+    // the analytics journal's "screen" property alike.
     const Names firstRun = {"LoadSong", "FirstTime_Tutorial", "Start", "Play", "End", "Menu"};
     const Names& screens = game->journal.screens;
     ASSERT_GE(screens.size(), 12u);
     EXPECT_EQ(Names(screens.begin(), screens.begin() + 6), firstRun);
-    EXPECT_EQ(Names(screens.begin() + 6, screens.begin() + 10),
-              (Names{"LoadSong", "Tutorial", "Start", "Play"}));
     EXPECT_EQ(Names(screens.end() - 2, screens.end()), (Names{"End", "Menu"}));
+    std::vector<Names> runs;
+    for (const std::string& screen : screens)
+        if (screen == "LoadSong")
+            runs.push_back({screen});
+        else if (!runs.empty())
+            runs.back().push_back(screen);
+    ASSERT_EQ(runs.size(), 4u);
+    for (const Names& later : std::vector<Names>(runs.begin() + 1, runs.end())) {
+        ASSERT_GE(later.size(), 4u);
+        EXPECT_EQ(Names(later.begin(), later.begin() + 4), (Names{"LoadSong", "Tutorial", "Start", "Play"}));
+    }
+    Names journalScreens;
+    engine::Engine::Step(); // the analytics write what the last frame queued
+    for (const nlohmann::json& entry : JournalRecords())
+        if (entry.value("property", "") == "screen") journalScreens.push_back(entry["value"]);
+    const auto firstLoad = std::find(journalScreens.begin(), journalScreens.end(), "LoadSong");
+    EXPECT_EQ(Names(firstLoad, journalScreens.end()), screens);
     // Each run: the loading screen, the pre-run layer (with its hint before the first run), the
     // in-play screen, the result and the home screen; the rating is asked once, after the first
     // three-star run past the first song.
