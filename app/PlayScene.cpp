@@ -139,6 +139,10 @@ public:
     void PlaySound(const char* id) override {
         if (Ruvo_Audio* audio = Ruvo_Audio::Api(); audio && audio->fx.Play(id)) ++soundsPlayed[id];
     }
+    void PlaySoundAt(const char* id, double deviceFrame) override {
+        if (Ruvo_Audio* audio = Ruvo_Audio::Api(); audio && audio->fx.Play(id, deviceFrame))
+            ++soundsPlayed[id];
+    }
     std::map<std::string, int> soundsPlayed;
 
     // A light pulse on every landing; the A/B option's own hit sound on top of the landing sound.

@@ -21,7 +21,7 @@ std::string GroupMessage(const std::string& group, const std::string& text) {
 
 } // namespace
 
-bool Ruvo_Audio::AudioGroup::PlayClip(const Clip& clip) {
+bool Ruvo_Audio::AudioGroup::PlayClip(const Clip& clip, double deviceFrame) {
     if (!source) {
         engine::Log::Warning(GroupMessage(id, ".PlayClip() > error - AudioSource is null!"));
         return false;
@@ -36,7 +36,7 @@ bool Ruvo_Audio::AudioGroup::PlayClip(const Clip& clip) {
         source->loop(true);
         source->Play();
     } else {
-        source->PlayOneShot(clip);
+        source->PlayOneShotAt(clip, deviceFrame);
     }
     return true;
 }
@@ -60,9 +60,9 @@ Ruvo_Audio::Clip Ruvo_Audio::AudioGroup::GetClip(const std::string& clipId, bool
     return nullptr;
 }
 
-bool Ruvo_Audio::AudioGroup::Play(const std::string& clipId) {
+bool Ruvo_Audio::AudioGroup::Play(const std::string& clipId, double deviceFrame) {
     const Clip clip = GetClip(clipId, true);
-    return clip && PlayClip(clip);
+    return clip && PlayClip(clip, deviceFrame);
 }
 
 bool Ruvo_Audio::AudioGroup::TryPlay(const std::string& clipId) {

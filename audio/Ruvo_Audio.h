@@ -33,11 +33,11 @@ public:
         std::map<std::string, Clip> map;       // built on first lookup
 
         // A looping group replaces what its source plays; any other group plays the clip once on
-        // top of whatever sounds.
-        bool PlayClip(const Clip& clip);
+        // top of whatever sounds, from output frame `deviceFrame` of the audio device (0: at once).
+        bool PlayClip(const Clip& clip, double deviceFrame = 0);
         Clip GetClip(const std::string& clipId, bool dontWarnIfNotFound);
-        bool Play(const std::string& clipId);    // quiet lookup
-        bool TryPlay(const std::string& clipId); // lookup with the not-found warning
+        bool Play(const std::string& clipId, double deviceFrame = 0); // quiet lookup
+        bool TryPlay(const std::string& clipId);                      // lookup with the not-found warning
         void PlayRandom();
         void InitMap();
 

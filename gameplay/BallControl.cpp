@@ -22,6 +22,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/VisualState.h"
+#include "engine/audio/AudioDevice.h"
 #include "gameplay/BallAnim.h"
 #include "gameplay/LandingProbe.h"
 #include "gameplay/ListNoteDataAsset.h"
@@ -338,8 +339,16 @@ void BallControl::SyncAudioTime(float& rTime, float& pTime, float& lAudioTime, f
     const float now = ValueOf(currentTime);
     if (c < now) c = now + step * 0.6f; // the clock never runs backwards
     Set(currentTime, c);
+    clockHeardFrame = engine::AudioDevice::HeardFrame();
     rTime = c;
     lAudioTime = pTime;
+}
+
+double BallControl::SoundFrameAt(float songTime) const {
+    if (!followingMusic) return 0;
+    // No further ahead than a contact can come before its note.
+    const double ahead = std::min(0.1, (songTime - ValueOf(currentTime)) / double(currentAudioSpeed()));
+    return clockHeardFrame + ahead * engine::AudioDevice::SampleRate();
 }
 
 float BallControl::MusicOffset() const {
@@ -517,6 +526,7 @@ engine::Task BallControl::PlayLoop() {
     playClock.lAudioTime = heard ? source->nativeTime() + MusicOffset() : ValueOf(currentTime);
     if (heard && playClock.lAudioTime > ValueOf(currentTime)) Set(currentTime, playClock.lAudioTime);
     playClock.rTime = playClock.pTime = ValueOf(currentTime);
+    clockHeardFrame = engine::AudioDevice::HeardFrame();
     followingMusic = true;
     bool held = false;
     while (ValueOf(enableEndlessMode) || ValueOf(currentNote) < ValueOf(endNoteIndex)) {

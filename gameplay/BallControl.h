@@ -133,6 +133,10 @@ public:
         float rTime = 0, pTime = 0, lAudioTime = 0;
     };
     const Clock& clock() const { return playClock; }
+    // The output frame (the audio device's count) at which the music reaches `songTime` on the
+    // clock, for a sound that must start with a note; 0 (at once) while the ball does not follow
+    // the music.
+    double SoundFrameAt(float songTime) const;
 
     NoteData2 getNoteData(int noteIndex, bool includeFlying);
     void Refresh2(float realTime);
@@ -187,6 +191,7 @@ private:
     float MusicOffset() const;
 
     Clock playClock;
+    double clockHeardFrame = 0; // the device frame heard when the clock was last set
     bool subscribed = false;
     static engine::ResetHook resetHook;
 };

@@ -330,14 +330,17 @@ void PilarControl::PlayEffect() {
     }
     if (progressVS) progressVS->SetState(0);
     Show(effect, true);
+    // The ball touches the platform a little before its note: the landing sounds with the note.
+    const BallControl* ball = BallControl::ballStatic;
+    const double noteFrame = ball ? ball->SoundFrameAt(currentNote.timeAppear) : 0;
     if (std::fabs(ValueOf(ballRuntimeX) - transform().position().x) < ValueOf(pilarPerfectDistance)) {
         if (perfectNoteCount) perfectNoteCount->Value(perfectNoteCount->Value() + 1);
         StopMoving();
         Show(perfectEff, true);
-        PlayRunSound(RunSounds::Perfect);
+        PlayRunSoundAt(RunSounds::Perfect, noteFrame);
     } else {
         if (normalNoteCount) normalNoteCount->Value(normalNoteCount->Value() + 1);
-        PlayRunSound(RunSounds::Land);
+        PlayRunSoundAt(RunSounds::Land, noteFrame);
     }
     // The dip: down by hitAmount and back within 0.16 s.
     if (pilar) {

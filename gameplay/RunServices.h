@@ -25,6 +25,12 @@ public:
     virtual void HitFeedback(bool playHitSound) { (void)playHitSound; }
     // A sound effect of the run, by its id in the effect group (see RunSounds).
     virtual void PlaySound(const char* id) { (void)id; }
+    // The same, starting at output frame `deviceFrame` of the audio device (one already mixed:
+    // at once).
+    virtual void PlaySoundAt(const char* id, double deviceFrame) {
+        (void)deviceFrame;
+        PlaySound(id);
+    }
 
     // What the run tells the analytics and ads services.
     virtual void SongEnded() {}
@@ -52,4 +58,7 @@ inline constexpr const char* Revive = "revive";
 
 inline void PlayRunSound(const char* id) {
     if (RunServices::current) RunServices::current->PlaySound(id);
+}
+inline void PlayRunSoundAt(const char* id, double deviceFrame) {
+    if (RunServices::current) RunServices::current->PlaySoundAt(id, deviceFrame);
 }

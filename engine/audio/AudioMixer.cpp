@@ -65,12 +65,13 @@ void AudioMixer::SweepRetired() {
 }
 
 uint64_t AudioMixer::Play(int voice, std::shared_ptr<const AudioClip> clip, double startFrame,
-                          VoiceSettings settings) {
+                          VoiceSettings settings, uint64_t soundsFrom) {
     if (voice < 0 || voice >= kVoices || !clip) return 0;
     Command command = MakeCommand(CommandType::Play, voice);
     command.clip = clip.get();
     command.position = startFrame;
     command.settings = settings;
+    command.soundsFrom = soundsFrom;
     std::shared_ptr<const AudioClip> previous = std::exchange(retained[voice], std::move(clip));
     uint64_t sequence = Send(command);
     // The callback may still read the old clip until it has taken this command.
@@ -104,7 +105,8 @@ uint64_t AudioMixer::SetPosition(int voice, double frame) {
     return Send(command);
 }
 
-bool AudioMixer::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch) {
+bool AudioMixer::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch,
+                             uint64_t soundsFrom) {
     if (!clip) return false;
     SweepRetired();
     uint64_t done = AppliedSequence();
@@ -112,7 +114,7 @@ bool AudioMixer::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume
         bool finished = owners[i] == Owner::OneShot && oneShotSequence[i] <= done && !VoicePlaying(i);
         if (owners[i] == Owner::Free || finished) {
             owners[i] = Owner::OneShot;
-            oneShotSequence[i] = Play(i, std::move(clip), 0, {volume, pitch, false});
+            oneShotSequence[i] = Play(i, std::move(clip), 0, {volume, pitch, false}, soundsFrom);
             return true;
         }
     }
@@ -187,6 +189,7 @@ void AudioMixer::Apply(const Command& command) {
         v.clip = command.clip;
         v.position = std::max(0.0, command.position);
         v.settings = command.settings;
+        v.soundsFrom = command.soundsFrom;
         v.active = true;
         v.paused = false;
         published[command.index].position.store(v.position, std::memory_order_relaxed);
@@ -290,14 +293,18 @@ void AudioMixer::Mix(float* out, int frames, int channels, int sampleRate) {
     for (int done = 0; done < frames; done += passFrames) {
         const int n = std::min(passFrames, frames - done);
         float* pass = out + static_cast<size_t>(done) * channels;
+        const uint64_t first = delivered.load(std::memory_order_relaxed) + done;
         for (int i = 0; i < kVoices; ++i) {
             Voice& v = voices[i];
             if (!v.active || v.paused || !v.clip) continue;
-            MixVoice(v, pass, n, channels, sampleRate);
+            // A voice scheduled later in this pass starts at its frame; one due after it waits.
+            const uint64_t wait = v.soundsFrom > first ? v.soundsFrom - first : 0;
+            if (wait >= static_cast<uint64_t>(n)) continue;
+            const int skip = static_cast<int>(wait);
+            MixVoice(v, pass + static_cast<size_t>(skip) * channels, n - skip, channels, sampleRate);
             published[i].position.store(v.position, std::memory_order_relaxed);
             if (!v.active) published[i].playing.store(false, std::memory_order_release);
         }
-        const uint64_t first = delivered.load(std::memory_order_relaxed) + done;
         for (AudioGenerator* generator : generators) {
             if (!generator) continue;
             std::memset(scratch.data(), 0, sizeof(float) * static_cast<size_t>(n) * channels);

@@ -42,14 +42,18 @@ public:
     int AcquireVoice();
     void ReleaseVoice(int voice);
     // Each command returns its sequence number; AppliedSequence() tells when the mix has it.
-    uint64_t Play(int voice, std::shared_ptr<const AudioClip> clip, double startFrame,
-                  VoiceSettings settings);
+    // The clip sounds from output frame `soundsFrom` (DeliveredFrames' count; one already mixed
+    // means at once).
+    uint64_t Play(int voice, std::shared_ptr<const AudioClip> clip, double startFrame, VoiceSettings settings,
+                  uint64_t soundsFrom = 0);
     uint64_t Stop(int voice);
     uint64_t SetPaused(int voice, bool paused);
     uint64_t SetSettings(int voice, VoiceSettings settings);
     uint64_t SetPosition(int voice, double frame);
-    // Plays a clip once on a free voice on top of everything else. False when every voice sounds.
-    bool PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch);
+    // Plays a clip once on a free voice on top of everything else, from output frame `soundsFrom`
+    // on (as Play). False when every voice sounds.
+    bool PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch,
+                     uint64_t soundsFrom = 0);
     int AddGenerator(AudioGenerator generator);
     void RemoveGenerator(int id);
     uint64_t AppliedSequence() const { return applied.load(std::memory_order_acquire); }
@@ -78,12 +82,14 @@ private:
         AudioGenerator* generator = nullptr;
         double position = 0;
         VoiceSettings settings;
+        uint64_t soundsFrom = 0;
         uint64_t sequence = 0;
     };
     struct Voice {
         const AudioClip* clip = nullptr;
         double position = 0;
         VoiceSettings settings;
+        uint64_t soundsFrom = 0; // the output frame it starts at
         bool active = false;
         bool paused = false;
     };

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioClip.h"
 
@@ -90,6 +91,13 @@ void AudioSource::loop(bool value) {
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
     AudioMixer::Instance().PlayOneShot(std::move(oneShot), settings.volume * volumeScale, settings.pitch);
+}
+
+void AudioSource::PlayOneShotAt(std::shared_ptr<const AudioClip> oneShot, double deviceFrame,
+                                float volumeScale) {
+    const uint64_t frame = deviceFrame > 0 ? static_cast<uint64_t>(std::llround(deviceFrame)) : 0;
+    AudioMixer::Instance().PlayOneShot(std::move(oneShot), settings.volume * volumeScale, settings.pitch,
+                                       frame);
 }
 
 } // namespace engine

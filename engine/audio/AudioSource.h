@@ -41,6 +41,9 @@ public:
 
     // The clip once, on its own voice, mixed over whatever this source and others play.
     void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1.f);
+    // The same, starting exactly at output frame `deviceFrame` (AudioDevice::DeliveredFrames'
+    // count, heard when HeardFrame reaches it); a frame already mixed starts it at once.
+    void PlayOneShotAt(std::shared_ptr<const AudioClip> oneShot, double deviceFrame, float volumeScale = 1.f);
 
 private:
     // The last play, pause, stop or seek holds until the mixer has applied it.

@@ -103,6 +103,24 @@ TEST_F(AudioSourceTest, OneShotsOverlapInTheMix) {
     EXPECT_FALSE(source.isPlaying());
 }
 
+// A one-shot scheduled for an output frame starts exactly there, inside a block and past the
+// next one; one scheduled for a frame already mixed starts with the next block.
+TEST_F(AudioSourceTest, ScheduledOneShotStartsAtItsFrame) {
+    AudioSource source;
+    auto click = AudioClip::Create("click", std::vector<float>(64, 0.5f), 1, kRate);
+    Render(300.0 / kRate);
+    const uint64_t at = AudioDevice::DeliveredFrames() + 1000; // two blocks and a bit ahead
+    source.PlayOneShotAt(click, static_cast<double>(at));
+    source.PlayOneShotAt(click, 10.0); // long past
+    const uint64_t from = AudioDevice::DeliveredFrames();
+    std::vector<float> out = Render(2048.0 / kRate);
+    auto sounds = [&](uint64_t frame) { return out[2 * (frame - from)] != 0.f; };
+    EXPECT_TRUE(sounds(from) && sounds(from + 63) && !sounds(from + 64));
+    EXPECT_FALSE(sounds(at - 1));
+    EXPECT_TRUE(sounds(at) && sounds(at + 63));
+    EXPECT_FALSE(sounds(at + 64));
+}
+
 TEST_F(AudioSourceTest, GeneratorsRenderIntoTheMixUntilRemoved) {
     uint64_t expectedFirst = AudioDevice::DeliveredFrames();
     bool framesInOrder = true;
