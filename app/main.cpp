@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     if (noWindow) {
         std::cout << "No display to open a window on: the game runs headless, the bot playing" << std::endl;
         options.headless = true;
+        // As the line says: without a song asked for, the bot plays the first one.
+        if (desktop.song == 0 && importFile.empty() && !options.frames && !options.seconds) desktop.song = 1;
     }
     options.simulatedClock = options.headless && !realClock;
     // A headless run has no listener: SDL's dummy driver keeps the same mixing code running
