@@ -101,13 +101,7 @@ public:
         scene = std::make_unique<PlayScene>(PlayScene::Build(music));
         PlaySceneLook::Apply(*scene);
         if (options.bot || recording()) {
-            bot = engine::GameObject::Create("Bot")->AddComponent<RunBot>();
-            bot->ball = scene->ball;
-            bot->steering = scene->ball->ballX;
-            const PlayScene* s = scene.get();
-            bot->platformX = [s](int index, float atTime) { return s->PlatformX(index, atTime); };
-            bot->touches = &input.botFinger;
-            bot->dragSensitivity = scene->DragSensitivity();
+            bot = scene->AddBot(input.botFinger);
             input.botSteers = true;
         }
         RunChoices choices;

@@ -127,12 +127,7 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     PlayScene scene = PlayScene::Build(music);
     RunBot* bot = nullptr;
     if (options.bot && options.steer) {
-        bot = engine::GameObject::Create("Bot")->AddComponent<RunBot>();
-        bot->ball = scene.ball;
-        bot->steering = scene.ball->ballX;
-        bot->platformX = [&scene](int index, float atTime) { return scene.PlatformX(index, atTime); };
-        bot->touches = &touches;
-        bot->dragSensitivity = scene.DragSensitivity();
+        bot = scene.AddBot(touches);
         bot->giveUpAtPlatform = options.missAtPlatform;
         // Auto-play steers with a perfect hand, so every platform is landed on, not only passed.
         if (options.autoplay) bot->reactionDelay = bot->aimNoise = 0;

@@ -48,6 +48,7 @@
 #include "gameplay/PilarControl.h"
 #include "gameplay/PrefabPool.h"
 #include "gameplay/PrefabPoolServices.h"
+#include "gameplay/RunBot.h"
 #include "gameplay/RunServices.h"
 #include "gameplay/ScoreControl.h"
 #include "services/Ruvo_Ads.h"
@@ -738,6 +739,16 @@ int PlayScene::MusicNotesPlaced() const {
 
 float PlayScene::DragSensitivity() const {
     return drag ? drag->currentSensitive() : 1.0f;
+}
+
+RunBot* PlayScene::AddBot(engine::HeadlessInput& finger) const {
+    RunBot* bot = engine::GameObject::Create("Bot")->AddComponent<RunBot>();
+    bot->ball = ball;
+    bot->steering = ball->ballX;
+    bot->platformX = [this](int index, float atTime) { return PlatformX(index, atTime); };
+    bot->touches = &finger;
+    bot->dragSensitivity = DragSensitivity();
+    return bot;
 }
 
 std::optional<double> PlayScene::MusicClockError(bool native) const {

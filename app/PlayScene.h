@@ -21,9 +21,11 @@ class Fairy;
 class GameStateAsset;
 class ListNoteDataAsset;
 class PilarControl;
+class RunBot;
 namespace engine {
 class GameObject;
-}
+class HeadlessInput;
+} // namespace engine
 
 class PlayScene {
 public:
@@ -70,6 +72,9 @@ public:
     const std::map<std::string, int>& SoundsPlayed() const;
     // How far the steering target moves per screen width of drag.
     float DragSensitivity() const;
+    // A bot on its own object, steering this scene's ball through `finger` (the scene must
+    // outlive it).
+    RunBot* AddBot(engine::HeadlessInput& finger) const;
     // Music notes laid along the paths of this run so far.
     int MusicNotesPlaced() const;
 

@@ -25,7 +25,6 @@
 #include "engine/Time.h"
 #include "gameplay/BallControl.h"
 #include "gameplay/ChartTimeline.h"
-#include "gameplay/RunBot.h"
 
 namespace {
 
@@ -48,12 +47,7 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     touches.SetScreen(1080, 1920, 400);
     engine::Input::SetSource(&touches);
     PlayScene scene = PlayScene::Build(nullptr);
-    RunBot* bot = engine::GameObject::Create("Bot")->AddComponent<RunBot>();
-    bot->ball = scene.ball;
-    bot->steering = scene.ball->ballX;
-    bot->platformX = [&scene](int index, float atTime) { return scene.PlatformX(index, atTime); };
-    bot->touches = &touches;
-    bot->dragSensitivity = scene.DragSensitivity();
+    scene.AddBot(touches);
     AssetRegistry::Get<BoolAsset>("run.autoplay")->Value(true); // a long run: no falls
     engine::Engine::Step();
     scene.state->Value(GameState::LoadSong);

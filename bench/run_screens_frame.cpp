@@ -28,7 +28,6 @@
 #include "engine/ui/Ui.h"
 #include "gameplay/BallControl.h"
 #include "gameplay/ChartTimeline.h"
-#include "gameplay/RunBot.h"
 #include "screens/MainScreens.h"
 #include "screens/run/RunScreens.h"
 
@@ -57,12 +56,7 @@ void BM_PlayFrameWithRunScreens(benchmark::State& state) {
     AddRunScreens(screens);
     screens.Finish();
     PlayScene scene = PlayScene::Build(nullptr);
-    RunBot* bot = engine::GameObject::Create("Bot")->AddComponent<RunBot>();
-    bot->ball = scene.ball;
-    bot->steering = scene.ball->ballX;
-    bot->platformX = [&scene](int index, float atTime) { return scene.PlatformX(index, atTime); };
-    bot->touches = &touches;
-    bot->dragSensitivity = scene.DragSensitivity();
+    scene.AddBot(touches);
     AssetRegistry::Get<BoolAsset>("run.autoplay")->Value(true); // a long run: no falls
     engine::Engine::Step();
     scene.state->Value(GameState::LoadSong);
