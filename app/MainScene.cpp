@@ -1,12 +1,12 @@
 #include "app/MainScene.h"
 
-#include "analytics/game/Analytics.h"
 #include "app/RunScreensWiring.h"
 #include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
 #include "assets/IntAsset.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "gameanalytics/Analytics.h"
 #include "items/ListThemeAsset.h"
 #include "items/ThemeController.h"
 #include "screens/ActivateScene.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "analytics/Ruvo_Analytics.h"
-#include "analytics/game/Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -32,6 +31,7 @@
 #include "engine/VisualState.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/physics/Collider.h"
+#include "gameanalytics/Analytics.h"
 #include "gameplay/BallControl.h"
 #include "gameplay/CameraFollow.h"
 #include "gameplay/ColliderTrigger.h"

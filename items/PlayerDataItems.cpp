@@ -1,9 +1,9 @@
 #include "items/PlayerDataItems.h"
 
-#include "analytics/game/Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "catalog/PlayerDataAsset.h"
 #include "engine/Log.h"
+#include "gameanalytics/Analytics.h"
 #include "items/GameItemAsset.h"
 #include "items/IRewardVideo.h"
 #include "items/ListThemeAsset.h"

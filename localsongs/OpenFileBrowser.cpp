@@ -2,7 +2,6 @@
 
 #include "analytics/Ruvo_Analytics.h"
 #include "analytics/Ruvo_EventKey.h"
-#include "analytics/game/Analytics.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/GameStateAsset.h"
@@ -12,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/VisualState.h"
+#include "gameanalytics/Analytics.h"
 #include "localsongs/LocalSongImport.h"
 #include "localsongs/Ruvo_FileBrowser.h"
 #include "startup/Async.h"

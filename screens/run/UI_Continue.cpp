@@ -5,7 +5,6 @@
 
 #include "analytics/Ruvo_Analytics.h"
 #include "analytics/Ruvo_EventKey.h"
-#include "analytics/game/Analytics.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "gameanalytics/Analytics.h"
 #include "gameplay/ListNoteDataAsset.h"
 #include "items/ListThemeAsset.h"
 #include "screens/UiParts.h"

@@ -1,17 +1,17 @@
-#include "analytics/game/Analytics.h"
+#include "gameanalytics/Analytics.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "analytics/AnalyticsJournal.h"
 #include "analytics/Ruvo_Analytics.h"
-#include "analytics/game/GraphictSettingAnalytic.h"
 #include "assets/AssetRegistry.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "catalog/SongCardAsset.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "gameanalytics/GraphictSettingAnalytic.h"
 #include "tests/support/FreshRuntime.h"
 
 using nlohmann::json;

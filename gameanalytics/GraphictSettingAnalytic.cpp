@@ -1,4 +1,4 @@
-#include "analytics/game/GraphictSettingAnalytic.h"
+#include "gameanalytics/GraphictSettingAnalytic.h"
 
 #include "analytics/Ruvo_Analytics.h"
 #include "analytics/Ruvo_EventKey.h"

@@ -1,4 +1,4 @@
-#include "analytics/game/Analytics.h"
+#include "gameanalytics/Analytics.h"
 
 #include "analytics/Ruvo_Analytics.h"
 #include "analytics/Ruvo_EventKey.h"
