@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analytics/Ruvo_Analytics.h"
+#include "app/RunScreensWiring.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -665,7 +666,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     // Bars that follow the music and the score in 3D digits, riding with the camera.
     const PlayVisualsLook visualsLook = PlayVisualsLook::Load();
     BuildSpectrumBars(*scene.camera, visualsLook);
-    BuildScoreText(*scene.camera, visualsLook, scene.score->currentScore);
+    RunScreensWiring::ShowScoreOn(BuildScoreText(*scene.camera, visualsLook, scene.score->currentScore));
 
     // The platforms under a recycling view that follows the ball's platform index, a few
     // platforms behind it; every object redraws when a song loads, on the pre-run screen and when

@@ -85,16 +85,14 @@ engine::ParticleBurst* Burst(engine::GameObject* object, glm::vec4 colour, int c
 }
 
 // The look's per-frame work: trail meshes follow what the gameplay built, new music notes get
-// their shape, the labels show the score and the progress.
+// their shape, the corner label shows the progress (the score is the 3D digits over the track).
 class PlayLookUpkeep : public engine::Component {
 public:
     const PlayScene* scene = nullptr;
     PlaySceneLookValues look;
     std::shared_ptr<engine::Material> trailMaterial, noteMaterial;
     std::shared_ptr<engine::Mesh> noteMesh;
-    engine::Label* score = nullptr;
     engine::Label* progress = nullptr;
-    IntAsset* scoreAsset = nullptr;
 
     std::vector<engine::Ref<GenMesh>> trails;
 
@@ -113,7 +111,6 @@ public:
     void LateUpdate() override {
         for (const engine::Ref<GenMesh>& ref : trails)
             if (GenMesh* trail = ref.get(); trail && trail->gameObject().activeSelf()) SyncTrail(*trail);
-        if (score) score->text(fmt::format("{}", ValueOf(scoreAsset)));
         if (progress && scene && scene->ball && scene->timeline) {
             const int end = std::max(1, ValueOf(scene->timeline->EndNoteIndex));
             const int at = std::clamp(ValueOf(scene->ball->currentNote), 0, end);
@@ -334,7 +331,7 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
         Show(gem, engine::Mesh::Gem(look.diamondRadius, look.diamondRadius * 1.6f), material);
     }
 
-    // Score and progress, plain labels in the top corners.
+    // The progress, a plain label in the top corner.
     engine::GameObject* canvasObject = engine::GameObject::Create("PlayLabels");
     engine::Canvas* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvas->referenceResolution = {1080.0f, 1920.0f};
@@ -352,9 +349,6 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
         [ref = engine::Ref<PlayLookUpkeep>(upkeep)](const char* templateName, engine::GameObject& object) {
             if (PlayLookUpkeep* look = ref.get()) look->Dress(templateName, object);
         });
-    upkeep->scoreAsset = AssetRegistry::Get<IntAsset>("run.score");
-    upkeep->score = MakeLabel(canvasObject, "Score", {0.0f, 1.0f}, engine::Label::Alignment::TopLeft, look,
-                              look.labelSize);
     upkeep->progress = MakeLabel(canvasObject, "Progress", {1.0f, 1.0f}, engine::Label::Alignment::TopRight,
                                  look, look.labelSize * 0.8f);
     PlaySceneTheme::Follow(scene);

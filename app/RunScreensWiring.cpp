@@ -9,6 +9,7 @@
 #include "screens/run/RunScreens.h"
 #include "screens/run/UI_Continue.h"
 #include "screens/run/UI_End.h"
+#include "screens/run/UI_GamePlay.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ void RunScreensWiring::Add(MainScreens& screens, engine::GameObject* root) {
     auto* holder = root->AddComponent<RunScreensHolder>();
     holder->run = AddRunScreens(screens);
     RunScreensHolder::open = holder;
+}
+
+void RunScreensWiring::ShowScoreOn(Text3D* digits) {
+    RunScreensHolder* holder = RunScreensHolder::open;
+    if (holder != nullptr && holder->run.play.score != nullptr) holder->run.play.score->ShowOn(digits);
 }
 
 UI_Continue* RunScreensWiring::OfferOnScreen() {

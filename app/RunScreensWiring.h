@@ -13,6 +13,7 @@
 #include <optional>
 
 struct MainScreens;
+class Text3D;
 class UI_Continue;
 namespace engine {
 class GameObject;
@@ -29,6 +30,9 @@ class RunScreensWiring {
 public:
     // Adds the run screens to `screens` and keeps them with `root` (the main scene's root).
     static void Add(MainScreens& screens, engine::GameObject* root);
+    // The in-play screen shows the run's score on the play scene's 3D digits (nothing when the
+    // main scene has no run screens, as a play scene alone).
+    static void ShowScoreOn(Text3D* digits);
     // The revive offer while it is on screen, else null.
     static UI_Continue* OfferOnScreen();
     // Presses the offer's buttons as a player would: diamonds when the balance allows, else the

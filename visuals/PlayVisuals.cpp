@@ -149,8 +149,11 @@ SpectrumLight* AddSpectrumLight(engine::Light& light, const PlayVisualsLook& loo
 }
 
 Text3D* BuildScoreText(engine::GameObject& parent, const PlayVisualsLook& look, IntAsset* score) {
-    engine::GameObject* holder = engine::GameObject::Create("Score3D", &parent);
-    holder->transform().localPosition(look.scorePosition);
+    // The digits under a holder of scale 1, so that a punch of the holder's scale (the in-play
+    // screen's, as the score rises) stays a small one.
+    engine::GameObject* place = engine::GameObject::Create("Score", &parent);
+    place->transform().localPosition(look.scorePosition);
+    engine::GameObject* holder = engine::GameObject::Create("Score3D", place);
     holder->transform().localScale(glm::vec3(look.scoreScale));
     auto* text = holder->AddComponent<Text3D>();
     text->Font = Font3D::FromFont("score", look.scoreFont, "0123456789+-x", look.scoreEmHeight);

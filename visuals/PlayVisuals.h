@@ -63,7 +63,7 @@ struct PlayVisualsLook {
 SpectrumVis* BuildSpectrumBars(engine::GameObject& parent, const PlayVisualsLook& look);
 // Makes the light flash on the beat of its channel.
 SpectrumLight* AddSpectrumLight(engine::Light& light, const PlayVisualsLook& look);
-// The score in the scene: digits that follow the score asset.
+// The score in the scene: digits ("Score/Score3D" under `parent`) that follow the score asset.
 Text3D* BuildScoreText(engine::GameObject& parent, const PlayVisualsLook& look, IntAsset* score);
 // Eases the sky and fog to the selected pair of `colors`, and picks a new pair every 20
 // platforms of `ballNote`.

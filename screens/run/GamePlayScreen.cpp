@@ -76,13 +76,9 @@ GamePlayScreen BuildGamePlayScreen(engine::GameObject* canvas) {
     built.root = engine::GameObject::Create("UI_GamePlay", canvas);
     built.root->SetActive(false);
     screens::Rect(built.root, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    // The score itself is the play scene's 3D digits (UI_GamePlay::ShowOn), over the track.
     built.score = built.root->AddComponent<UI_GamePlay>();
     engine::GameObject* content = MakeFittedContent(built.root);
-    engine::GameObject* score = engine::GameObject::Create("Score", content);
-    screens::Rect(score, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 700.0f}, {600.0f, 200.0f});
-    built.score->scoreParent = &score->transform();
-    built.score->texts.push_back(
-        screens::Text(score, "ScoreText", "0", 150.0f, {0.0f, 0.0f}, {600.0f, 200.0f}));
     built.progress = BuildProgress(content);
     built.endless = BuildEndlessBanner(content);
     return built;

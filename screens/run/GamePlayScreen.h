@@ -1,6 +1,7 @@
 #pragma once
-// The screen over the track during a run, built in code: the score at the top (punched as it
-// rises), the progress bar with its three stars and the run's diamonds, and the endless banner.
+// The screen over the track during a run, built in code: the score (shown on the play scene's 3D
+// digits, punched as it rises), the progress bar with its three stars and the run's diamonds, and
+// the endless banner.
 //   GamePlayScreen play = BuildGamePlayScreen(screenCanvas);   // inactive, named "UI_GamePlay"
 //   screens.ShowIn(play.root, {GameState::Start, GameState::Play, ...});
 namespace engine {

@@ -65,7 +65,7 @@ TEST_F(PlayDecorationTest, BarsFollowTheMusicAndTheScoreStandsInDigits) {
         if (!bars) {
             PlaySceneLook::Apply(scene);
             bars = scene.camera->FindChild("SpectrumBars")->GetComponent<SpectrumVis>();
-            score = scene.camera->FindChild("Score3D")->GetComponent<Text3D>();
+            score = scene.camera->FindChild("Score/Score3D")->GetComponent<Text3D>();
         }
         for (GameObject* bar : bars->cubes)
             tallest = std::max(tallest, bar->transform().localScale().y);

@@ -12,6 +12,7 @@
 #include "screens/run/UI_GamePlayCanvas.h"
 #include "tests/screens/ScreensFixture.h"
 #include "tests/support/LayoutCheck.h"
+#include "visuals/Text3D.h"
 
 namespace {
 
@@ -64,20 +65,37 @@ TEST_F(GamePlay, TheStarsLightAtTheirPlatformsAndTheBarFollowsTheBall) {
 
 TEST_F(GamePlay, TheScoreIsPunchedWhenItRisesAndHiddenOutsideTheRun) {
     Build(10, false);
-    auto* text = engine::GameObject::Find("ScoreText")->GetComponent<engine::Label>();
+    // The score is the scene's 3D digits, under a holder the screen punches and hides.
+    engine::GameObject* holder = engine::GameObject::Create("Score");
+    auto* text = engine::GameObject::Create("Score3D", holder)->AddComponent<Text3D>();
+    text->Font = Font3D::FromFont("score", "", "0123456789", 30);
+    play.score->ShowOn(text);
     score->Value(12);
     Frames(3);
-    EXPECT_EQ(text->text(), "12");
-    EXPECT_NE(play.score->scoreParent->localScale(), glm::vec3(1.0f)); // mid-punch
+    EXPECT_EQ(text->Text(), "12");
+    EXPECT_NE(holder->transform().localScale(), glm::vec3(1.0f)); // mid-punch
     Seconds(0.3f);
-    EXPECT_EQ(play.score->scoreParent->localScale(), glm::vec3(1.0f));
+    EXPECT_EQ(holder->transform().localScale(), glm::vec3(1.0f));
     score->Value(-4); // a drop (never in play): the text follows, no punch
     Frames(3);
-    EXPECT_EQ(text->text(), "0");
-    EXPECT_EQ(play.score->scoreParent->localScale(), glm::vec3(1.0f));
+    EXPECT_EQ(text->Text(), "0");
+    EXPECT_EQ(holder->transform().localScale(), glm::vec3(1.0f));
     state->Value(GameState::End);
     Frames(2);
-    EXPECT_FALSE(Shown("Score"));
+    EXPECT_FALSE(holder->activeSelf());
+    state->Value(GameState::Play);
+    Frames(2);
+    EXPECT_TRUE(holder->activeSelf());
+    // Off the in-play screen (the menu over a paused scene) the digits go with the screen.
+    state->Value(GameState::Menu);
+    Frames(2);
+    EXPECT_FALSE(holder->activeSelf());
+    // The scene goes first: the screen lets go of its digits.
+    engine::GameObject::Destroy(holder);
+    Frames(1);
+    state->Value(GameState::Play);
+    score->Value(20);
+    Frames(2);
 }
 
 TEST_F(GamePlay, ItsTextFitsAtEveryWindowSizeWithTheBannerUp) {
