@@ -57,6 +57,12 @@ std::string CatalogWorld::BuiltInCatalog() {
 
 CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
     catalog = Named<ListSongCardAsset>("song.catalog");
+    // The chosen song's speed-up table goes to the run.
+    if (catalog != nullptr)
+        catalog->onSpeedUps = [](std::string_view speedUps) {
+            ListNoteDataAsset::listIncreasePercent =
+                ListSongCardAsset::ParseSpeedUps<IncreaseSpeedData>(speedUps);
+        };
     player = Named<PlayerDataAsset>("player.data");
     if (player != nullptr) player->Restore();
 

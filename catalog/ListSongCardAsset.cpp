@@ -16,8 +16,6 @@
 #include "delivery/Ruvo_Web.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "gameplay/IncreaseSpeedData.h"
-#include "gameplay/ListNoteDataAsset.h"
 
 std::optional<SongCardData> ListSongCardAsset::localSongConfig;
 
@@ -216,21 +214,6 @@ void ListSongCardAsset::PlaySong(int32_t index) {
     Set(gameState, GameState::LoadSong);
 }
 
-template <class Point> std::vector<Point> ListSongCardAsset::ParseSpeedUps(std::string_view text) {
-    std::vector<Point> points;
-    std::vector<std::string_view> pieces = XReader::Split(text, ';');
-    if (pieces.size() < 2) return points;
-    for (size_t i = 0; i + 1 < pieces.size(); i += 2) {
-        std::optional<int32_t> noteIndex = XReader::ParseInt(pieces[i]);
-        if (!noteIndex || *noteIndex < 0) break;
-        std::optional<float> addPercent = XReader::ParseFloat(pieces[i + 1]);
-        if (!addPercent || *addPercent < 0) break;
-        points.push_back(Point{*noteIndex, *addPercent});
-    }
-    return points;
-}
-template std::vector<IncreaseSpeedData> ListSongCardAsset::ParseSpeedUps<IncreaseSpeedData>(std::string_view);
-
 void ListSongCardAsset::OverrideConfig(const SongCardData& data) {
     const SongCardData* source = &data;
     if (data.IsLocalSong()) {
@@ -254,7 +237,7 @@ void ListSongCardAsset::OverrideConfig(const SongCardData& data) {
     Set(pilarMovingSpeed, tuning.pilarMovingSpeed);
     Set(flyingNotesConfig, tuning.flyingNotes);
     Set(preservePitch, tuning.preservePitch == 1);
-    ListNoteDataAsset::listIncreasePercent = ParseSpeedUps<IncreaseSpeedData>(tuning.songlistIncreaseSpeed);
+    if (onSpeedUps) onSpeedUps(tuning.songlistIncreaseSpeed);
 }
 
 void ListSongCardAsset::LoadAuthoring(const nlohmann::json& entry) {

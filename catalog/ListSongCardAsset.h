@@ -7,12 +7,14 @@
 // names anything else (file://, a bare path) is refused with a warning, so a remote table can
 // never make the game copy local files; file:// addresses belong to the player's own songs only.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assets/AssetT.h"
+#include "assets/XReader.h"
 #include "catalog/SongCardAsset.h"
 #include "catalog/SongCardData.h"
 
@@ -30,6 +32,10 @@ public:
     static constexpr int32_t localSongID = 100000;
     // The tuning row for the player's own songs, taken out of the last catalog table that had one.
     static std::optional<SongCardData> localSongConfig;
+
+    // Hears the speed-up table of every tuning applied (its songlistIncreaseSpeed text); the
+    // composition reads it with ParseSpeedUps and hands the points to the run.
+    std::function<void(std::string_view speedUps)> onSpeedUps;
 
     IntAsset* TotalItems = nullptr;
     FloatAsset* pilarXspace = nullptr;
@@ -74,7 +80,19 @@ public:
     // Whether a catalog table may name this address: http or https only.
     static bool IsRemoteAddress(std::string_view url);
     // The speed-up points of a songlistIncreaseSpeed text ("30;0.3;60;0.7").
-    template <class Point> static std::vector<Point> ParseSpeedUps(std::string_view text);
+    // The table ends at the first pair that is not a platform index and a percentage, both >= 0.
+    template <class Point> static std::vector<Point> ParseSpeedUps(std::string_view text) {
+        std::vector<Point> points;
+        std::vector<std::string_view> pieces = XReader::Split(text, ';');
+        for (size_t i = 0; i + 1 < pieces.size(); i += 2) {
+            std::optional<int32_t> noteIndex = XReader::ParseInt(pieces[i]);
+            if (!noteIndex || *noteIndex < 0) break;
+            std::optional<float> addPercent = XReader::ParseFloat(pieces[i + 1]);
+            if (!addPercent || *addPercent < 0) break;
+            points.push_back(Point{*noteIndex, *addPercent});
+        }
+        return points;
+    }
 
     void LoadAuthoring(const nlohmann::json& entry) override;
 };

@@ -13,7 +13,6 @@
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "gameplay/ListNoteDataAsset.h"
 #include "tests/support/FreshRuntime.h"
 
 namespace {
@@ -108,13 +107,15 @@ TEST_F(SongCatalog, SpeedUpPointsWalkInPairsAndStopAtTheFirstBadPair) {
         {"", {}},
         {"30;0.3;60;0.7;90;1", {{30, 0.3f}, {60, 0.7f}, {90, 1.0f}}},
     };
+    std::vector<std::pair<int32_t, float>> got;
+    catalog->onSpeedUps = [&](std::string_view speedUps) {
+        got = ListSongCardAsset::ParseSpeedUps<std::pair<int32_t, float>>(speedUps);
+    };
     for (const Case& c : cases) {
+        got = {{-1, -1.0f}};
         SongCardData song;
         song.songlistIncreaseSpeed = c.text;
         catalog->OverrideConfig(song);
-        std::vector<std::pair<int32_t, float>> got;
-        for (const IncreaseSpeedData& p : ListNoteDataAsset::listIncreasePercent)
-            got.emplace_back(p.noteIndex, p.addPercent);
         EXPECT_EQ(got, c.points) << c.text;
     }
 }
