@@ -3,7 +3,6 @@
 // Sections:
 //   input            the window's events, with the bot's finger when the bot plays
 //   session          one song after another in the play scene: pre-run, play, revive, end
-//   built-in songs   the songs of the catalogue table shipped with the game
 //   loop             frames on the real clock (or the fixed clock of a recording), pictures
 #include "app/Desktop.h"
 
@@ -27,7 +26,6 @@
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "audio/AudioWrapper.h"
-#include "catalog/ListSongCardAsset.h"
 #include "catalog/SongCardAsset.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -35,7 +33,6 @@
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/VirtualDisplay.h"
@@ -214,30 +211,6 @@ private:
 
 } // namespace
 
-// ---- built-in songs ------------------------------------------------------------------------
-
-std::vector<BuiltInSong> BuiltInSong::All() {
-    std::vector<BuiltInSong> out;
-    std::optional<std::string> text = engine::Resources::Text("tables/songlist.tsv");
-    auto* catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
-    if (!text || catalog == nullptr) {
-        engine::Log::Warning("The built-in song list (tables/songlist.tsv) is missing");
-        return out;
-    }
-    catalog->FromCSV(*text);
-    for (const SongCardData& card : catalog->Value()) {
-        BuiltInSong song;
-        song.title = card.title;
-        song.assetId = card.assetId;
-        song.card = card;
-        // Rows of songs that are not shipped (downloads) have no chart beside the game.
-        if (song.assetId.empty() || card.BPM <= 0 || !engine::Resources::Exists(song.chartResource()))
-            continue;
-        out.push_back(std::move(song));
-    }
-    return out;
-}
-
 // ---- loop ----------------------------------------------------------------------------------
 
 void Desktop::AddOptions(CLI::App& cli, DesktopOptions& options) {
@@ -254,7 +227,7 @@ void Desktop::AddOptions(CLI::App& cli, DesktopOptions& options) {
     cli.add_flag("--bot-plays", options.bot, "Window: the bot steers the ball");
     cli.add_flag("--debug", options.debug,
                  "Window: open the tuning panel at the start (F1 shows and hides it)");
-    cli.add_option("--song", options.song, "Window: play this built-in song (1 is the first)")
+    cli.add_option("--song", options.song, "Play this catalog song (1 is the first)")
         ->check(CLI::Range(1, 1000));
     cli.add_option(
            "--window-size",
@@ -298,6 +271,15 @@ int Desktop::Run(const DesktopOptions& options) {
     DesktopInput input;
     input.window = &window;
     engine::Input::SetSource(&input);
+    // However the window's run ends, the renderer goes while its window and context still stand.
+    struct CloseWindow {
+        engine::Window& window;
+        ~CloseWindow() {
+            engine::Renderer::Uninstall();
+            engine::Input::SetSource(nullptr);
+            window.Close();
+        }
+    } closeWindow{window};
     window.onPause = [](bool paused) {
         engine::Application::SetFocused(!paused);
         engine::Application::SetPaused(paused);
@@ -349,6 +331,7 @@ int Desktop::Run(const DesktopOptions& options) {
     gameOptions.afterStartUp = options.afterStartUp;
     Game game(gameOptions);
     if (!game.StartUp()) return 1;
+    if (const int refused = game.RefuseSongOutsideCatalog(options.song)) return refused;
 
     Session session(options, input, game);
     session.Build();
@@ -399,8 +382,5 @@ int Desktop::Run(const DesktopOptions& options) {
     if (options.reportPath &&
         !engine::Files::WriteAtomic(*options.reportPath, session.Report().dump(2) + "\n"))
         engine::Log::Error("Cannot write the report to " + *options.reportPath);
-    engine::Renderer::Uninstall();
-    engine::Input::SetSource(nullptr);
-    window.Close();
     return 0;
 }

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "catalog/SongCardData.h"
-
 namespace CLI {
 class App;
 }
@@ -26,26 +24,13 @@ struct DesktopOptions {
     std::optional<std::string> recordDir; // the bot's run of one song as PNG frames
     int recordEvery = 30;                 // frames between two recorded pictures (at 60 a second)
     bool bot = false;                     // the bot steers (always when recording)
-    int song = 0;                         // 1-based index into the built-in songs; 0: as a start would
+    int song = 0;                         // catalog song, counted from 1; 0: as a start would
     int width = 540, height = 960;
     std::optional<long> frames;            // stop after this many frames
     std::optional<std::string> reportPath; // the states, popups and views shown, written at the end
     bool debug = false;                    // the tuning panel opens at the start (F1 shows and hides it)
     std::string tuningPath;                // where the tuning panel saves (--tuning)
     std::function<void()> afterStartUp;    // as GameOptions::afterStartUp
-};
-
-// One of the songs shipped with the game: the rows of the catalogue table (tables/songlist.tsv)
-// whose chart is among the built-in resources, read by the catalog.
-struct BuiltInSong {
-    std::string title;
-    std::string assetId;
-    SongCardData card; // the catalog row: tuning, lock kind, tempo
-    std::string chartResource() const { return "content/" + assetId + ".bin"; }
-    std::string musicResource() const { return "content/" + assetId + ".mp3"; }
-
-    // Empty, with a warning, when the list is missing or broken.
-    static std::vector<BuiltInSong> All();
 };
 
 class Desktop {

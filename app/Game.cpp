@@ -2,7 +2,7 @@
 //   journal     what the player saw, from the state and popup assets
 //   start-up    the splash scene to the main scene, then the song loading's services
 //   choices     the lock rules as a player meets them, the revive offer
-//   the run     loading, play, the end state, the menu
+//   the run     the choice of a song (its loading and play: GameLoading.cpp)
 //   headless    the front end without a window
 #include "app/Game.h"
 
@@ -34,6 +34,7 @@
 #include "localsongs/OpenFileBrowser.h"
 #include "screens/MessageAsset.h"
 #include "screens/ScreenJournal.h"
+#include "screens/UI_LoadingSong.h"
 
 namespace {
 template <class K> K* Named(const char* name) {
@@ -71,9 +72,12 @@ void GameJournal::OnPopup(PopupState p) {
 
 Game::Game(GameOptions o) : options(std::move(o)), state(Named<GameStateAsset>("game.state")) {}
 
-Game::~Game() = default;
+Game::~Game() {
+    if (ownLoadingScreen != nullptr && loading != nullptr && loading->state != nullptr)
+        loading->state->RemoveListener(this, &Game::OnLoadingState);
+}
 
-bool Game::StartUp(int maxFrames, bool songLoading) {
+void Game::BeginStartUp() {
     // The ads stand-in of this front end, before the splash makes a default one.
     if (Ruvo_Ads::Api() == nullptr) {
         engine::GameObject* host = engine::GameObject::Create("Ruvo_Ads");
@@ -87,31 +91,44 @@ bool Game::StartUp(int maxFrames, bool songLoading) {
         ads->adsDelayBetweenRewardAndInterAds = Named<IntAsset>("ads.delay.reward.inter");
     }
     SplashScene::Load();
+}
+
+void Game::FinishStartUp() {
+    PrepareSongLoading();
+    if (state != nullptr && state->Value() != GameState::Menu) state->Value(GameState::Menu);
+    if (options.afterStartUp) options.afterStartUp();
+}
+
+bool Game::StartUp(int maxFrames) {
+    BeginStartUp();
     int frames = 0;
-    while (engine::SceneManager::activeSceneName() != "Main" && frames < maxFrames) {
+    while (engine::SceneManager::activeSceneName() != MainScene::Name && frames < maxFrames) {
         engine::Engine::Step();
         ++frames;
         // Answers from the content host arrive in real time; a frame waits a little for them.
         if (engine::Http::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    if (engine::SceneManager::activeSceneName() != "Main") {
+    if (engine::SceneManager::activeSceneName() != MainScene::Name) {
         engine::Log::Error(fmt::format("The start-up did not reach the main scene in {} frames", frames));
         return false;
     }
-    if (songLoading) catalogWorld = std::make_unique<CatalogWorld>(options.ads);
-    if (state != nullptr && state->Value() != GameState::Menu) state->Value(GameState::Menu);
-    if (options.afterStartUp) options.afterStartUp();
+    FinishStartUp();
     return true;
 }
 
 int32_t Game::SongCount() const {
-    return catalogWorld && catalogWorld->catalog ? catalogWorld->catalog->Count() : 0;
+    return catalog != nullptr ? catalog->Count() : 0;
 }
 
 std::string Game::SongTitle(int32_t index) const {
-    const SongCardData* song =
-        catalogWorld && catalogWorld->catalog ? catalogWorld->catalog->Item(index) : nullptr;
+    const SongCardData* song = catalog != nullptr ? catalog->Item(index) : nullptr;
     return song != nullptr ? song->title : std::string();
+}
+
+int Game::RefuseSongOutsideCatalog(int song) const {
+    if (song <= SongCount()) return 0;
+    std::cerr << fmt::format("orbalo: --song must be between 1 and {} (see --help)\n", SongCount());
+    return 2;
 }
 
 bool Game::FirstLaunchRule() {
@@ -153,26 +170,25 @@ bool Game::WatchRewardedVideo(const std::string& placement) {
 }
 
 bool Game::MakePlayable(int32_t index, std::string& why) {
-    CatalogWorld& w = world();
-    const SongCardData* song = w.catalog != nullptr ? w.catalog->Item(index) : nullptr;
-    if (song == nullptr || w.player == nullptr) {
+    const SongCardData* song = catalog != nullptr ? catalog->Item(index) : nullptr;
+    if (song == nullptr || player == nullptr) {
         why = fmt::format("No song {} in the catalog", index + 1);
         return false;
     }
     const SongCardData card = *song;
-    const std::vector<SongCardData>& all = w.catalog->Value();
-    switch (SongUnlock::AccessOf(*w.player, card, all)) {
+    const std::vector<SongCardData>& all = catalog->Value();
+    switch (SongUnlock::AccessOf(*player, card, all)) {
     case SongAccess::Playable:
         return true;
     case SongAccess::NeedsVideo:
         if (options.bot && WatchRewardedVideo("unlock_song")) {
-            SongUnlock::RewardVideoWatched(*w.player, card);
+            SongUnlock::RewardVideoWatched(*player, card);
             engine::Log::Info(card.title + " opened by a rewarded video");
             return true;
         }
         break;
     case SongAccess::NeedsDiamonds:
-        if (options.bot && SongUnlock::Buy(*w.player, card)) {
+        if (options.bot && SongUnlock::Buy(*player, card)) {
             engine::Log::Info(fmt::format("{} bought for {} diamonds", card.title, card.diamondPrice));
             return true;
         }
@@ -180,7 +196,7 @@ bool Game::MakePlayable(int32_t index, std::string& why) {
     case SongAccess::NeedsStars:
         break;
     }
-    why = SongUnlock::WhyLocked(*w.player, card, all);
+    why = SongUnlock::WhyLocked(*player, card, all);
     if (why.empty()) why = card.title + " is locked";
     return false;
 }
@@ -188,7 +204,6 @@ bool Game::MakePlayable(int32_t index, std::string& why) {
 bool Game::TakeRevive() {
     // The offer on screen is answered through its buttons, as a player would.
     if (RunScreensWiring::OfferOnScreen() != nullptr) return RunScreensWiring::PressRevive();
-    PlayerDataAsset* player = world().player;
     auto* price = Named<IntAsset>("revive.diamond.price");
     const int32_t cost = price != nullptr ? price->Value() : 0;
     if (player != nullptr && player->Data().Diamond() >= cost) {
@@ -209,17 +224,17 @@ bool Game::TakeRevive() {
 
 nlohmann::json Game::PlayerSummary() const {
     nlohmann::json out = nlohmann::json::object();
-    if (!catalogWorld || catalogWorld->player == nullptr || catalogWorld->catalog == nullptr) return out;
-    PlayerDataAsset& player = *catalogWorld->player;
-    out["diamonds"] = player.Data().Diamond();
+    if (player == nullptr || catalog == nullptr) return out;
+    PlayerData& data = player->Data();
+    out["diamonds"] = data.Diamond();
     nlohmann::json songs = nlohmann::json::array();
-    for (const SongCardData& song : catalogWorld->catalog->Value()) {
-        const PlayerSongData* own = player.Data().GetSong(song.id, false);
+    for (const SongCardData& song : catalog->Value()) {
+        const PlayerSongData* own = data.GetSong(song.id, false);
         songs.push_back({{"id", song.id},
                          {"title", song.title},
                          {"bestScore", own != nullptr ? own->score : 0},
                          {"stars", own != nullptr ? own->star : 0},
-                         {"unlocked", player.Data().isSongUnlock(song.id, catalogWorld->catalog->Value())}});
+                         {"unlocked", data.isSongUnlock(song.id, catalog->Value())}});
     }
     out["songs"] = std::move(songs);
     return out;
@@ -232,7 +247,7 @@ bool Game::ImportSong(const std::string& file, std::string& why) {
     OpenFileBrowser* card = host->AddComponent<OpenFileBrowser>();
     card->WireFromCatalogue();
     MessageAsset* message = Named<MessageAsset>(MessageAsset::AssetName);
-    LocalSongImport::Context context{world().catalog, Named<PopupStateAsset>("popup.state"),
+    LocalSongImport::Context context{catalog, Named<PopupStateAsset>("popup.state"),
                                      [message](const std::string& text) {
                                          if (message != nullptr)
                                              message->ShowMessage({text, true, false, true});
@@ -245,35 +260,7 @@ bool Game::ImportSong(const std::string& file, std::string& why) {
 
 void Game::Choose(int32_t index) {
     engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
-    if (world().catalog != nullptr) world().catalog->PlaySong(index);
-}
-
-void Game::StoreRun(const RunReport& run) {
-    engine::Log::Info(
-        fmt::format("Result: score {}, {} stars, {} diamonds", run.score, run.stars, run.diamonds));
-    world().Store(run);
-}
-
-SongLoadResult Game::Load(int32_t index) {
-    engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
-    const SongLoadResult loaded = world().Load(index);
-    if (loaded.ready)
-        engine::Log::Info(
-            fmt::format("{} ready after {} frames of loading", SongTitle(index), loaded.frames));
-    return loaded;
-}
-
-RunReport Game::PlayRun() {
-    world().missAtPlatform = options.botMiss;
-    const RunReport report = world().Play(
-        options.bot && !options.autoplay, options.autoplay, options.seed, [this] { return TakeRevive(); },
-        options.frameTime);
-    engine::Log::Info(fmt::format("Result: score {}, {} stars, {} diamonds{}", report.score, report.stars,
-                                  report.diamonds, report.completed ? "" : " (not finished)"));
-    lastResult = RunScreensWiring::ResultOnScreen();
-    // The result hands back to the menu.
-    if (state != nullptr) state->Value(GameState::Menu);
-    return report;
+    if (catalog != nullptr) catalog->PlaySong(index);
 }
 
 // ---- headless ------------------------------------------------------------------------------
@@ -290,10 +277,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
     gameOptions.afterStartUp = o.afterStartUp;
     Game game(gameOptions);
     if (!game.StartUp()) return 1;
-    if (o.song > game.SongCount()) {
-        std::cerr << fmt::format("orbalo: --song must be between 1 and {} (see --help)\n", game.SongCount());
-        return 2;
-    }
+    if (const int refused = game.RefuseSongOutsideCatalog(o.song)) return refused;
     const bool firstLaunch = game.FirstLaunch();
     if (o.song == 0 && o.importFile.empty()) {
         if (!firstLaunch) {

@@ -16,17 +16,34 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/CatalogRun.h"
 #include "app/RunScreensWiring.h"
 #include "assets/GameState.h"
 #include "assets/PopupState.h"
 #include "gameplay/RunReport.h"
+#include "services/DesktopAdsProvider.h"
 #include "services/Ruvo_Ads.h"
 
 class GameStateAsset;
+class ListSongCardAsset;
+class PlayerDataAsset;
 class PopupStateAsset;
+class UI_LoadingSong;
+namespace engine {
+class GameObject;
+}
+
+// How a song's loading ended.
+struct SongLoadResult {
+    bool ready = false;                  // the pre-play screen was reached
+    GameState state = GameState::Menu;   // the game state when loading ended
+    PopupState popup = PopupState::None; // DownLoadSongError after a failure
+    int frames = 0;                      // frames from the choice to the end of loading
+    double workMs = 0;                   // processor time of the main thread inside those frames
+    double wallMs = 0;                   // real time inside those frames (with waits for the disk)
+};
 
 // What the player saw, in order: the game states entered, the popups shown, and the screen and
 // popup components shown (by class name, as the main scene's screen manager showed them).
@@ -56,7 +73,10 @@ struct GameOptions {
     uint32_t seed = 1;
     int botMiss = -1; // the bot lets the ball fall once at this chart platform (from 1); -1: never
     std::function<double(int64_t)> frameTime; // a run's seconds per frame; none: 1/60 s
-    DesktopAdsOptions ads = CatalogWorld::HeadlessAds();
+    DesktopAdsOptions ads = HeadlessAds();
+
+    // Ads for a run without a player at the screen: they load quickly and close by themselves.
+    static DesktopAdsOptions HeadlessAds();
 };
 
 // `orbalo --headless`: song counted from 1 (0: none, the start-up alone).
@@ -79,13 +99,28 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // The splash with its services and the configuration task, to the main scene, then (unless
-    // the front end loads its songs itself) the song loading's services. False (logged) when the
-    // main scene did not come within maxFrames.
-    bool StartUp(int maxFrames = 60 * 60, bool songLoading = true);
+    // The splash with its services and the configuration task, to the main scene, then the song
+    // loading's services. False (logged) when the main scene did not come within maxFrames.
+    bool StartUp(int maxFrames = 60 * 60);
+    // The same start-up, a frame at a time for a front end that runs the frames itself: Begin
+    // loads the splash; Finish, once the main scene is active, what StartUp does after it.
+    void BeginStartUp();
+    void FinishStartUp();
+    // The song loading's services where the start-up has not made them (the download cache, the
+    // ads, the quality calibration, the file browser), the music player and the loading screen,
+    // and the player's data restored. Tests and benchmarks of the loading alone start here.
+    void PrepareSongLoading();
+    // The catalog table built into the game.
+    static std::string BuiltInCatalog();
+    // Reads a catalog table and the player's own songs behind it.
+    void ReadCatalog(std::string_view table);
+
     // The songs of the catalog.
     int32_t SongCount() const;
     std::string SongTitle(int32_t index) const;
+    // The exit code of a song asked for on the command line (counted from 1, 0: none) that the
+    // catalog does not hold, after the usage line; 0 when it is fine.
+    int RefuseSongOutsideCatalog(int song) const;
     // The first launch rule: on the very first start ("EnterTutorial" 0) the first song is chosen
     // before the menu; true when it was.
     bool FirstLaunch();
@@ -94,10 +129,13 @@ public:
     bool MakePlayable(int32_t index, std::string& why);
     // Chooses the song (its tuning applied): the loading screen takes over.
     void Choose(int32_t index);
-    // The end state's store of a run played outside PlayRun (the window's), logged.
+    // The end state's store of a run played outside PlayRun (the window's), logged: best score
+    // and stars, the song it opens, its diamonds (unless a result screen stored it already).
     void StoreRun(const RunReport& run);
-    // Chooses the song and runs the loading screen to the pre-run screen.
-    SongLoadResult Load(int32_t index);
+    // Chooses the song and runs frames until the pre-play screen or a failure (at most
+    // maxFrames). Each frame lasts at least `minFrameMs` of real time, so that network answers
+    // arrive in step with the simulated clock.
+    SongLoadResult Load(int32_t index, int maxFrames = 60 * 120, double minFrameMs = 1.0);
     // Plays the loaded song to its end state, stores it, and returns to the menu.
     RunReport PlayRun();
     // The bot's answer to a revive offer: diamonds when the balance allows, else a rewarded video.
@@ -109,7 +147,9 @@ public:
     // The player's data as stored: the balance and, per song, best score, stars and unlock.
     nlohmann::json PlayerSummary() const;
 
-    CatalogWorld& world() { return *catalogWorld; }
+    ListSongCardAsset* catalog = nullptr;
+    PlayerDataAsset* player = nullptr;
+    UI_LoadingSong* loading = nullptr;
     GameJournal journal;
     // What the result screen showed of the last run (the report's result); none when it did not show.
     std::optional<ShownResult> lastResult;
@@ -127,8 +167,11 @@ public:
 private:
     bool WatchRewardedVideo(const std::string& placement);
     void OnRewarded(Ruvo_Ads::Event event);
+    void OnLoadingState(GameState state);
     GameOptions options;
-    std::unique_ptr<CatalogWorld> catalogWorld;
     GameStateAsset* state = nullptr;
     bool rewarded = false;
+    engine::GameObject* services = nullptr;         // the loading's own services, when no start-up made them
+    engine::GameObject* music = nullptr;            // the music player the loading fills
+    engine::GameObject* ownLoadingScreen = nullptr; // without the main scene
 };

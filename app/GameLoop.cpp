@@ -14,7 +14,7 @@ GameLoop::GameLoop(GameLoopOptions opts) : options(opts) {
     StopSignals::Install();
 }
 
-long GameLoop::Run() {
+long GameLoop::Run(const std::function<void()>& afterFrame) {
     if (options.simulatedClock)
         engine::Time::UseSimulatedClock(options.step);
     else
@@ -29,6 +29,7 @@ long GameLoop::Run() {
         if (options.seconds && engine::Time::realtimeSinceStartupAsDouble() >= *options.seconds) break;
         engine::Engine::Step();
         ++frames;
+        if (afterFrame) afterFrame();
         if (!options.simulatedClock) {
             // Pace real-clock frames; a late frame does not make the next ones rush.
             nextFrame += std::chrono::duration_cast<Clock::duration>(frameBudget);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game's frames: on the real clock paced to the display rate, or headless on the
 // simulated clock as fast as the machine allows, for a number of frames or seconds.
+#include <functional>
 #include <optional>
 
 struct GameLoopOptions {
@@ -15,8 +16,8 @@ class GameLoop {
 public:
     explicit GameLoop(GameLoopOptions options);
     // Runs until a limit is reached, the game quits or the process is asked to stop (SIGINT,
-    // SIGTERM, SIGHUP). Returns the number of frames run.
-    long Run();
+    // SIGTERM, SIGHUP), calling afterFrame after each frame. Returns the number of frames run.
+    long Run(const std::function<void()>& afterFrame = {});
 
 private:
     GameLoopOptions options;

@@ -14,18 +14,17 @@
 #include "app/GameLoop.h"
 #include "app/GameRegistration.h"
 #include "app/HeadlessRun.h"
-#include "app/SplashScene.h"
+#include "app/MainScene.h"
 #include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
-#include "audio/AudioWrapper.h"
 #include "content/CryptoHelper.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
 #include "engine/Runtime.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Version.h"
 #include "engine/audio/AudioDevice.h"
@@ -247,8 +246,6 @@ int main(int argc, char** argv) {
     engine::AudioDevice::Open();
 
     if (!options.headless && chartPath.empty()) {
-        if (const size_t count = BuiltInSong::All().size(); desktop.song > 0 && size_t(desktop.song) > count)
-            return usage(fmt::format("--song must be between 1 and {}", count));
         desktop.frames = options.frames;
         desktop.afterStartUp = [&tuning] { tuning.Apply(); };
         if (!reportPath.empty()) desktop.reportPath = reportPath;
@@ -259,18 +256,23 @@ int main(int argc, char** argv) {
         return result;
     }
 
+    // Headless for a number of frames or seconds: the game's own start-up, then the menu (on a
+    // first launch the first song loads to its pre-run screen and waits there for the player).
     engine::HeadlessInput headlessInput;
-    if (options.headless) engine::Input::SetSource(&headlessInput);
-
+    engine::Input::SetSource(&headlessInput);
     GameLoop loop(options);
     if (!options.simulatedClock) engine::Log::Info("Running on the real clock; press Ctrl+C to stop");
-    // The music player the loading screen fills (on a first launch the first song loads to its
-    // pre-run screen and waits there for the player).
-    engine::GameObject* music = engine::GameObject::Create("Music");
-    engine::GameObject::DontDestroyOnLoad(music);
-    music->AddComponent<AudioWrapper>();
-    SplashScene::Load();
-    long ran = loop.Run();
+    GameOptions gameOptions;
+    gameOptions.afterStartUp = [&tuning] { tuning.Apply(); };
+    Game game(gameOptions);
+    game.BeginStartUp();
+    bool started = false;
+    const long ran = loop.Run([&] {
+        if (started || engine::SceneManager::activeSceneName() != MainScene::Name) return;
+        started = true;
+        game.FinishStartUp();
+        if (game.FirstLaunch()) game.Choose(0);
+    });
     engine::Prefs::Save();
     engine::Http::AbortAll();
     engine::AudioDevice::Close();

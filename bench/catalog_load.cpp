@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/CatalogRun.h"
+#include "app/Game.h"
 #include "app/GameRegistration.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
@@ -40,7 +40,7 @@ std::string BuiltIn(const std::string& file) {
 // The built-in table's first song at version 2 (newer than the copy built into the game), from
 // the local server: after one download it lives in the download cache.
 std::string CatalogFrom(const TestServer& server) {
-    const std::string table = CatalogWorld::BuiltInCatalog();
+    const std::string table = Game::BuiltInCatalog();
     std::vector<std::string> lines;
     for (std::string_view line : XReader::Split(table, '\n'))
         lines.emplace_back(line);
@@ -75,7 +75,8 @@ void BM_LoadSongToTutorial(benchmark::State& state) {
         server.SetBody("song.bin", BuiltIn("sunrise_hop.bin"));
         engine::SystemHandle http =
             engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
-        CatalogWorld world;
+        Game world;
+        world.PrepareSongLoading();
         world.ReadCatalog(CatalogFrom(server));
         auto* gameState = AssetRegistry::Get<GameStateAsset>("game.state");
         // The first load downloads the song's files; every timed load finds them in the cache.

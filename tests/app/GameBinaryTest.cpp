@@ -132,12 +132,19 @@ TEST_F(GameBinaryTest, DeveloperLinesShowOnlyWithVerbose) {
     }
 }
 
-// Errors found once the catalog is known read like the parse errors: one last line, exit 2.
+// Errors found once the catalog is known read like the parse errors: one last line, exit 2, the
+// same in the window (on a virtual display) as headless.
 TEST_F(GameBinaryTest, ASongOutsideTheCatalogIsAUsageError) {
-    GameRun run = RunGame("--headless --song 9 --data-dir '" + dataDir.string() + "'");
-    EXPECT_EQ(WEXITSTATUS(run.status), 2);
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines.back(), "orbalo: --song must be between 1 and 8 (see --help)");
+    const auto shot = (dataDir / "shot.png").string();
+    for (const std::string& how : {std::string("--headless"), "--screenshot '" + shot + "'"}) {
+        GameRun run = RunGame(how + " --song 9 --data-dir '" + dataDir.string() + "'");
+        if (run.lines.size() > 1 &&
+            run.lines[run.lines.size() - 2].find("No window can be opened") != std::string::npos)
+            continue;
+        EXPECT_EQ(WEXITSTATUS(run.status), 2) << how;
+        ASSERT_FALSE(run.lines.empty()) << how;
+        EXPECT_EQ(run.lines.back(), "orbalo: --song must be between 1 and 8 (see --help)") << how;
+    }
 }
 
 // --tuning wins over the configuration: a perfect landing's score of 10 shows in the run's

@@ -66,7 +66,7 @@ protected:
         EXPECT_TRUE(game->Load(index).ready);
         return game->PlayRun();
     }
-    PlayerDataAsset& Player() { return *game->world().player; }
+    PlayerDataAsset& Player() { return *game->player; }
     // The analytics journal's records so far, in the order they were written.
     std::vector<nlohmann::json> JournalRecords() const {
         std::vector<nlohmann::json> records;
@@ -164,7 +164,7 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
 // note song loads after every other (the groups of one song never reach the next).
 TEST_F(GameFlow, EverySongLoadsAfterASongWithFlyingNotes) {
     Start();
-    const auto& catalog = game->world().catalog->Value();
+    const auto& catalog = game->catalog->Value();
     std::vector<int32_t> flying;
     for (int32_t i = 0; i < int32_t(catalog.size()); ++i)
         if (!catalog[size_t(i)].flyingNotes.empty()) flying.push_back(i);
@@ -211,8 +211,8 @@ TEST_F(GameFlow, EachLockKindOpensTheWayAPlayerWouldOrSaysWhy) {
         // What was paid or opened is stored at once.
         Start();
         EXPECT_EQ(Player().Data().Diamond(), c.balanceAfter);
-        const auto* song = game->world().catalog->Item(c.index);
-        EXPECT_EQ(Player().Data().isSongUnlock(song->id, game->world().catalog->Value()), c.playable);
+        const auto* song = game->catalog->Item(c.index);
+        EXPECT_EQ(Player().Data().isSongUnlock(song->id, game->catalog->Value()), c.playable);
     }
 }
 
@@ -226,8 +226,8 @@ TEST_F(GameFlow, ARunsDiamondsAreCreditedOnceAndSurviveAKillAfterTheSave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         RunResult result{1, 3, 300, 12};
-        result.Store(Player(), game->world().catalog->Value());
-        result.Store(Player(), game->world().catalog->Value());
+        result.Store(Player(), game->catalog->Value());
+        result.Store(Player(), game->catalog->Value());
         kill(getpid(), SIGKILL);
         _exit(0);
     }
@@ -238,7 +238,7 @@ TEST_F(GameFlow, ARunsDiamondsAreCreditedOnceAndSurviveAKillAfterTheSave) {
     EXPECT_EQ(Player().Data().Diamond(), 17);
     ASSERT_NE(Player().Data().GetSong(1, false), nullptr);
     EXPECT_EQ(Player().Data().GetSong(1, false)->star, 3);
-    EXPECT_TRUE(Player().Data().isSongUnlock(3, game->world().catalog->Value()));
+    EXPECT_TRUE(Player().Data().isSongUnlock(3, game->catalog->Value()));
 }
 
 // A fall at chart platform 20: the bot answers the revive offer on its buttons, with diamonds when

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <thread>
 
-#include "app/CatalogRun.h"
+#include "app/Game.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
@@ -47,8 +47,9 @@ protected:
     }
     // The game as it starts: the catalog read with the player's own songs behind it.
     void StartGame() {
-        world = std::make_unique<CatalogWorld>();
-        world->ReadCatalog(CatalogWorld::BuiltInCatalog());
+        world = std::make_unique<Game>();
+        world->PrepareSongLoading();
+        world->ReadCatalog(Game::BuiltInCatalog());
         state = AssetRegistry::Get<GameStateAsset>("game.state");
         popup = AssetRegistry::Get<PopupStateAsset>("popup.state");
         popup->AddListener(engine::EventKey{this, 1}, [this](PopupState p) { popups.push_back(p); });
@@ -97,7 +98,7 @@ protected:
     }
     std::vector<SongCardData> LocalSongs() { return world->catalog->localSongList->Value(); }
 
-    std::unique_ptr<CatalogWorld> world;
+    std::unique_ptr<Game> world;
     GameStateAsset* state = nullptr;
     PopupStateAsset* popup = nullptr;
     LocalSongImport::Context context;

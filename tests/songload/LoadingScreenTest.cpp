@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "analytics/Ruvo_Analytics.h"
-#include "app/CatalogRun.h"
+#include "app/Game.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -37,12 +37,15 @@ protected:
         FreshRuntime::TearDown();
     }
     // A world on the built-in catalog; quality preset 2 (no calibration) unless told otherwise.
-    std::unique_ptr<CatalogWorld> World(float wait4Ads, int qualityLevel = 2,
-                                        DesktopAdsOptions ads = CatalogWorld::HeadlessAds()) {
+    std::unique_ptr<Game> World(float wait4Ads, int qualityLevel = 2,
+                                DesktopAdsOptions ads = GameOptions::HeadlessAds()) {
         engine::Prefs::SetInt("ruvo.quality.level", qualityLevel);
         AssetRegistry::Get<FloatAsset>("loading.wait.ads")->Value(wait4Ads);
-        auto world = std::make_unique<CatalogWorld>(ads);
-        world->ReadCatalog(CatalogWorld::BuiltInCatalog());
+        GameOptions options;
+        options.ads = ads;
+        auto world = std::make_unique<Game>(options);
+        world->PrepareSongLoading();
+        world->ReadCatalog(Game::BuiltInCatalog());
         world->loading->listThemes = [this] { ++themePicks; };
         engine::Engine::Step(); // the services start
         return world;
@@ -56,7 +59,7 @@ protected:
         int afterContent = -1;
         GameState end = GameState::Menu;
     };
-    Trace LoadTracing(CatalogWorld& world, int maxFrames = 3000) {
+    Trace LoadTracing(Game& world, int maxFrames = 3000) {
         Trace trace;
         world.catalog->PlaySong(0);
         auto* state = AssetRegistry::Get<GameStateAsset>("game.state");
@@ -114,7 +117,7 @@ TEST_F(LoadingScreen, ACachedSongLeavesTheBarAtZeroUntilTheEnd) {
 
 TEST_F(LoadingScreen, TheAdWaitFillsTheBarFromSevenTenthsUntilAnAdIsReady) {
     if (!engine::Network::IsReachable()) GTEST_SKIP() << "without any network the ad wait ends at once";
-    DesktopAdsOptions never = CatalogWorld::HeadlessAds();
+    DesktopAdsOptions never = GameOptions::HeadlessAds();
     never.fillRate = 0;
     auto world = World(3.0f, 2, never);
     const Trace trace = LoadTracing(*world);
@@ -131,7 +134,7 @@ TEST_F(LoadingScreen, TheAdWaitFillsTheBarFromSevenTenthsUntilAnAdIsReady) {
     EXPECT_EQ(trace.bar.back(), 1.0f);
 
     // An interstitial that is ready ends the wait at its first look.
-    DesktopAdsOptions quick = CatalogWorld::HeadlessAds();
+    DesktopAdsOptions quick = GameOptions::HeadlessAds();
     quick.loadDelay = 0.1;
     world.reset();
     engine::Runtime::Reset();

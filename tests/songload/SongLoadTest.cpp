@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "analytics/Ruvo_Analytics.h"
-#include "app/CatalogRun.h"
+#include "app/Game.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
@@ -39,7 +39,7 @@ std::string BuiltIn(const std::string& file) {
 
 // The built-in table with the first song's addresses and versions replaced.
 std::string FirstSongFrom(const std::string& songUrl, const std::string& binUrl, int version) {
-    std::string table = CatalogWorld::BuiltInCatalog();
+    std::string table = Game::BuiltInCatalog();
     std::vector<std::string> lines;
     for (std::string_view line : XReader::Split(table, '\n'))
         lines.emplace_back(line);
@@ -100,7 +100,8 @@ protected:
 
 TEST_F(SongLoad, AcatalogSongLoadsFromTheServerThenFromTheCacheAndIsPlayedToItsEnd) {
     ASSERT_FALSE(BuiltIn("sunrise_hop.mp3").empty());
-    CatalogWorld world;
+    Game world;
+    world.PrepareSongLoading();
     world.ReadCatalog(FirstSongFrom(server->Url("/ok/song.mp3"), server->Url("/ok/song.bin"), 2));
 
     SongLoadResult first = world.Load(0);
@@ -122,7 +123,7 @@ TEST_F(SongLoad, AcatalogSongLoadsFromTheServerThenFromTheCacheAndIsPlayedToItsE
     ASSERT_TRUE(second.ready) << int(second.popup);
     EXPECT_EQ(second.state, GameState::Tutorial);
 
-    const RunReport report = world.Play(true, false);
+    const RunReport report = world.PlayRun();
     ASSERT_TRUE(report.completed);
     EXPECT_GT(report.score, 0);
     std::string saved;
@@ -141,7 +142,8 @@ TEST_F(SongLoad, AcatalogSongLoadsFromTheServerThenFromTheCacheAndIsPlayedToItsE
 // passed its whole wait in a fraction of a second and gave up on a host that was answering.
 TEST_F(SongLoad, AHostThatAnswersWithinTheTimeOutIsWaitedForOnTheWallClock) {
     AssetRegistry::Get<FloatAsset>("loading.timeout")->Value(1.0f);
-    CatalogWorld world;
+    Game world;
+    world.PrepareSongLoading();
     world.ReadCatalog(FirstSongFrom(server->Url("/hold/song.mp3"), server->Url("/ok/song.bin"), 2));
     std::thread answer([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -181,7 +183,8 @@ TEST_F(SongLoad, FailedDownloadsShowTheErrorPopupAndReportTheirEvents) {
         engine::Application::SetPlaying(true);
         Ruvo_Analytics::DelayEvent().clear();
         engine::LogCapture log;
-        CatalogWorld world;
+        Game world;
+        world.PrepareSongLoading();
         world.ReadCatalog(FirstSongFrom(server->Url(c.songPath), server->Url(c.binPath), 2));
         SongLoadResult result = world.Load(0);
         EXPECT_FALSE(result.ready) << c.name;
@@ -208,7 +211,8 @@ TEST_F(SongLoad, FailedDownloadsShowTheErrorPopupAndReportTheirEvents) {
 }
 
 TEST_F(SongLoad, LeavingForTheMenuMidDownloadStopsItAndTheNextLoadFetchesAgain) {
-    CatalogWorld world;
+    Game world;
+    world.PrepareSongLoading();
     world.ReadCatalog(FirstSongFrom(server->Url("/hold/song.mp3"), server->Url("/ok/song.bin"), 2));
     world.catalog->PlaySong(0);
     // Frames at a millisecond each, so the music's deadline stays far off while the request arrives.

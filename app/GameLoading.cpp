@@ -1,10 +1,12 @@
-#include "app/CatalogRun.h"
-
+// The game's song loading and its run (a part of Game). Sections:
+//   services    what the loading needs, from the start-up or of its own; the catalog
+//   loading     a song from its choice to the pre-run screen
+//   the run     the loaded song played to its end state and stored
 #include <chrono>
 #include <ctime>
-#include <iostream>
 #include <thread>
 
+#include "app/Game.h"
 #include "app/HeadlessRun.h"
 #include "app/MainScene.h"
 #include "app/RunScreensWiring.h"
@@ -26,7 +28,6 @@
 #include "localsongs/Ruvo_FileBrowser.h"
 #include "screens/MainScreens.h"
 #include "screens/UI_LoadingSong.h"
-#include "services/Ruvo_Ads.h"
 #include "visuals/Ruvo_Quality.h"
 
 namespace {
@@ -40,9 +41,17 @@ double ThreadCpuMs() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+engine::GameObject* MakeMusicPlayer() {
+    engine::GameObject* music = engine::GameObject::Create("Music");
+    music->AddComponent<AudioWrapper>();
+    return music;
+}
 } // namespace
 
-DesktopAdsOptions CatalogWorld::HeadlessAds() {
+// ---- services ------------------------------------------------------------------------------
+
+DesktopAdsOptions GameOptions::HeadlessAds() {
     DesktopAdsOptions options;
     options.loadDelay = 0.5;
     options.videoDelay = 0.5;
@@ -51,11 +60,11 @@ DesktopAdsOptions CatalogWorld::HeadlessAds() {
     return options;
 }
 
-std::string CatalogWorld::BuiltInCatalog() {
+std::string Game::BuiltInCatalog() {
     return engine::Files::ReadAll(engine::Paths::ResourceDir() / "tables" / "songlist.tsv").value_or("");
 }
 
-CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
+void Game::PrepareSongLoading() {
     catalog = Named<ListSongCardAsset>("song.catalog");
     // The chosen song's speed-up table goes to the run.
     if (catalog != nullptr)
@@ -68,23 +77,20 @@ CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
 
     // After the start-up its services are found alive and kept; alone (tests, benchmarks) the
     // loading brings its own.
-    startup = engine::GameObject::Create("Startup");
-    if (Ruvo_FileUtils::Instance() == nullptr) startup->AddComponent<Ruvo_FileUtils>();
+    services = engine::GameObject::Create("Startup");
+    if (Ruvo_FileUtils::Instance() == nullptr) services->AddComponent<Ruvo_FileUtils>();
     if (Ruvo_Ads::Api() == nullptr) {
-        Ruvo_Ads* adsService = startup->AddComponent<Ruvo_Ads>();
-        adsService->SetProvider(std::make_unique<DesktopAdsProvider>(adsOptions));
-        adsService->gameState = Named<GameStateAsset>("game.state");
+        Ruvo_Ads* ads = services->AddComponent<Ruvo_Ads>();
+        ads->SetProvider(std::make_unique<DesktopAdsProvider>(options.ads));
+        ads->gameState = state;
     }
-    ads = dynamic_cast<DesktopAdsProvider*>(Ruvo_Ads::Api()->provider());
-    if (Ruvo_Quality::Api() == nullptr) startup->AddComponent<Ruvo_Quality>();
+    if (Ruvo_Quality::Api() == nullptr) services->AddComponent<Ruvo_Quality>();
     if (Ruvo_FileBrowser::Instance() == nullptr)
-        startup->AddComponent<Ruvo_FileBrowser>()->WireFromCatalogue();
+        services->AddComponent<Ruvo_FileBrowser>()->WireFromCatalogue();
     Ruvo_Ads::AllowInit();
     Ruvo_Quality::AllowInit();
     Ruvo_FileBrowser::AllowInit();
-
-    music = engine::GameObject::Create("Music");
-    music->AddComponent<AudioWrapper>();
+    music = MakeMusicPlayer();
 
     // The main scene's loading screen, which its screen manager shows while a song loads; alone,
     // a loading screen of its own shown the same way.
@@ -93,23 +99,18 @@ CatalogWorld::CatalogWorld(DesktopAdsOptions adsOptions) {
         loading->WireFromCatalogue(); // it wakes when first shown
         return;
     }
-    screen = engine::GameObject::Create("UI_LoadingSong");
-    screen->SetActive(false);
-    loading = screen->AddComponent<UI_LoadingSong>();
+    ownLoadingScreen = engine::GameObject::Create("UI_LoadingSong");
+    ownLoadingScreen->SetActive(false);
+    loading = ownLoadingScreen->AddComponent<UI_LoadingSong>();
     loading->WireFromCatalogue();
-    if (loading->state != nullptr) loading->state->AddListener(this, &CatalogWorld::OnState);
+    if (loading->state != nullptr) loading->state->AddListener(this, &Game::OnLoadingState);
 }
 
-CatalogWorld::~CatalogWorld() {
-    if (screen != nullptr && loading != nullptr && loading->state != nullptr)
-        loading->state->RemoveListener(this, &CatalogWorld::OnState);
+void Game::OnLoadingState(GameState s) {
+    if (ownLoadingScreen != nullptr) ownLoadingScreen->SetActive(s == GameState::LoadSong);
 }
 
-void CatalogWorld::OnState(GameState state) {
-    if (screen != nullptr) screen->SetActive(state == GameState::LoadSong);
-}
-
-void CatalogWorld::ReadCatalog(std::string_view table) {
+void Game::ReadCatalog(std::string_view table) {
     if (catalog == nullptr) return;
     catalog->FromCSV(table);
     if (catalog->localSongList != nullptr) {
@@ -119,9 +120,12 @@ void CatalogWorld::ReadCatalog(std::string_view table) {
     }
 }
 
-SongLoadResult CatalogWorld::Load(int32_t index, int maxFrames, double minFrameMs) {
+// ---- loading -------------------------------------------------------------------------------
+
+SongLoadResult Game::Load(int32_t index, int maxFrames, double minFrameMs) {
     SongLoadResult result;
     if (catalog == nullptr || loading == nullptr || loading->state == nullptr) return result;
+    engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
     using Clock = std::chrono::steady_clock;
     auto* popup = loading->popupState;
     if (popup != nullptr) popup->Value(PopupState::None);
@@ -151,39 +155,43 @@ SongLoadResult CatalogWorld::Load(int32_t index, int maxFrames, double minFrameM
     result.state = loading->state->Value();
     result.popup = popup != nullptr ? popup->Value() : PopupState::None;
     result.ready = result.state == GameState::Tutorial || result.state == GameState::FirstTime_Tutorial;
+    if (result.ready)
+        engine::Log::Info(
+            fmt::format("{} ready after {} frames of loading", SongTitle(index), result.frames));
     return result;
 }
 
-RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::function<bool()> takeRevive,
-                             std::function<double(int64_t)> frameTime) {
+// ---- the run -------------------------------------------------------------------------------
+
+RunReport Game::PlayRun() {
     RunReport report;
     const SongCardData song = ValueOf(Named<SongCardAsset>("song.selected"));
     auto* timeline = Named<ListNoteDataAsset>("level.notes");
     if (timeline == nullptr) return report;
-    HeadlessRunOptions options;
+    HeadlessRunOptions run;
     if (song.IsLocalSong()) {
         // An own song plays from its stored beats, as the song loader read them.
         const std::optional<Ruvo_FileUtils::Bytes> stored =
             Ruvo_FileUtils::LoadLocal(Ruvo_FileUtils::getLocalPath(song.BinFilePath()));
-        options.localSong = Ruvo_FileUtils::ByteArrayToObject<LocalSongData>(stored ? &*stored : nullptr);
-        if (!options.localSong || !options.localSong->BeatInfo()) return report;
+        run.localSong = Ruvo_FileUtils::ByteArrayToObject<LocalSongData>(stored ? &*stored : nullptr);
+        if (!run.localSong || !run.localSong->BeatInfo()) return report;
     } else if (timeline->bytes.empty()) {
         return report;
     }
-    options.chart = timeline->bytes;
-    options.bpm = song.BPM;
+    run.chart = timeline->bytes;
+    run.bpm = song.BPM;
     const std::string musicPath = Ruvo_FileUtils::getLocalPath(song.AudioFilePath());
     // Auto-play runs on frame time alone, so that the same run gives the same report.
-    if (autoplay)
-        options.silent = true;
+    if (options.autoplay)
+        run.silent = true;
     else if (engine::Files::ReadAll(musicPath))
-        options.music = musicPath;
-    options.bot = bot || autoplay;
-    options.autoplay = autoplay;
-    options.seed = seed;
-    options.missAtPlatform = missAtPlatform;
-    options.takeRevive = std::move(takeRevive);
-    options.frameTime = std::move(frameTime);
+        run.music = musicPath;
+    run.bot = options.bot || options.autoplay;
+    run.autoplay = options.autoplay;
+    run.seed = options.seed;
+    run.missAtPlatform = options.botMiss;
+    run.takeRevive = [this] { return TakeRevive(); };
+    run.frameTime = options.frameTime;
     // The run brings its own music player; the loading one steps aside.
     if (music != nullptr) {
         engine::GameObject::Destroy(music);
@@ -192,15 +200,19 @@ RunReport CatalogWorld::Play(bool bot, bool autoplay, uint32_t seed, std::functi
     }
     // The run drives the sound device by hand, in step with its clock.
     if (engine::AudioDevice::IsOpen()) engine::AudioDevice::Close();
-    report = HeadlessRun::Play(options);
+    report = HeadlessRun::Play(run);
     // The next song loads with a music player of its own again.
-    music = engine::GameObject::Create("Music");
-    music->AddComponent<AudioWrapper>();
-    Store(report);
+    music = MakeMusicPlayer();
+    StoreRun(report);
+    lastResult = RunScreensWiring::ResultOnScreen();
+    // The result hands back to the menu.
+    if (state != nullptr) state->Value(GameState::Menu);
     return report;
 }
 
-void CatalogWorld::Store(const RunReport& run) {
+void Game::StoreRun(const RunReport& run) {
+    engine::Log::Info(fmt::format("Result: score {}, {} stars, {} diamonds{}", run.score, run.stars,
+                                  run.diamonds, run.completed ? "" : " (not finished)"));
     const SongCardData song = ValueOf(Named<SongCardAsset>("song.selected"));
     // A result screen on show has stored the run already, as it appeared.
     if (player == nullptr || catalog == nullptr || RunScreensWiring::ResultOnScreen()) return;
