@@ -120,15 +120,15 @@ public:
     // The first song: the one asked for, the first song on a first start (or a recording), else
     // the menu. Call before the first frame, so that the screens' own first-launch rule finds it
     // taken.
-    void Begin() {
+    void Begin(int song) {
         if (game.SongCount() == 0) {
             engine::Log::Error("No songs to play (tables/songlist.tsv)");
             done = true;
             return;
         }
         const bool firstLaunch = game.FirstLaunch();
-        if (options.song > 0)
-            StartSong(options.song - 1);
+        if (song > 0)
+            StartSong(song - 1);
         else if (firstLaunch || recording())
             StartSong(0);
     }
@@ -186,6 +186,7 @@ private:
         report.stars = ValueOf(scene->ball->starCount);
         report.score = ValueOf(AssetRegistry::Get<IntAsset>("run.score"));
         report.diamonds = ValueOf(scene->ball->lastSongDiamondPlayed);
+        report.completed = scene->ball->songCompleted;
         game.StoreRun(report);
         LeaveRun();
         done = recording(); // a recording is of one run
@@ -332,10 +333,19 @@ int Desktop::Run(const DesktopOptions& options) {
     Game game(gameOptions);
     if (!game.StartUp()) return 1;
     if (const int refused = game.RefuseSongOutsideCatalog(options.song)) return refused;
+    int song = options.song;
+    if (options.chart) {
+        std::string why;
+        song = game.AddChartSong(*options.chart, why) + 1;
+        if (song == 0) {
+            engine::Log::Error(why);
+            return 1;
+        }
+    }
 
     Session session(options, input, game);
     session.Build();
-    session.Begin();
+    session.Begin(song);
 
     StopSignals::Install();
     const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();

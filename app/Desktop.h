@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ChartCard.h"
+
 namespace CLI {
 class App;
 }
@@ -25,6 +27,7 @@ struct DesktopOptions {
     int recordEvery = 30;                 // frames between two recorded pictures (at 60 a second)
     bool bot = false;                     // the bot steers (always when recording)
     int song = 0;                         // catalog song, counted from 1; 0: as a start would
+    std::optional<ChartSong> chart;       // a chart tried out on its own, played instead of a song
     int width = 540, height = 960;
     std::optional<long> frames;            // stop after this many frames
     std::optional<std::string> reportPath; // the states, popups and views shown, written at the end

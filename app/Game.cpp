@@ -20,6 +20,7 @@
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "assets/PopupStateAsset.h"
+#include "audio/AudioWrapper.h"
 #include "catalog/ListSongCardAsset.h"
 #include "catalog/PlayerDataAsset.h"
 #include "catalog/SongUnlock.h"
@@ -258,9 +259,28 @@ bool Game::ImportSong(const std::string& file, std::string& why) {
     return result.imported;
 }
 
+int32_t Game::AddChartSong(const ChartSong& chart, std::string& why) {
+    const std::optional<SongCardData> card = ChartCard::Make(chart, why);
+    if (!card || catalog == nullptr) return -1;
+    std::vector<SongCardData> songs = catalog->Value();
+    songs.push_back(*card);
+    catalog->Value(std::move(songs));
+    return catalog->Count() - 1;
+}
+
+void Game::PlaySong(int32_t index) {
+    const SongCardData* song = catalog != nullptr ? catalog->Item(index) : nullptr;
+    if (song == nullptr) return;
+    // A song without a music file (a chart tried out alone) is heard through its own notes.
+    if (song->songUrl.empty())
+        if (auto* impact = Named<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET))
+            impact->Value(AudioWrapper::MIDI_OPTION);
+    catalog->PlaySong(index);
+}
+
 void Game::Choose(int32_t index) {
     engine::Log::Info(fmt::format("Loading {} (song {})", SongTitle(index), index + 1));
-    if (catalog != nullptr) catalog->PlaySong(index);
+    PlaySong(index);
 }
 
 // ---- headless ------------------------------------------------------------------------------
@@ -278,8 +298,18 @@ int Game::Headless(const HeadlessGameOptions& o) {
     Game game(gameOptions);
     if (!game.StartUp()) return 1;
     if (const int refused = game.RefuseSongOutsideCatalog(o.song)) return refused;
+    int song = o.song;
+    if (o.chart) {
+        std::string why;
+        const int32_t index = game.AddChartSong(*o.chart, why);
+        if (index < 0) {
+            engine::Log::Error(why);
+            return 1;
+        }
+        song = index + 1;
+    }
     const bool firstLaunch = game.FirstLaunch();
-    if (o.song == 0 && o.importFile.empty()) {
+    if (song == 0 && o.importFile.empty()) {
         if (!firstLaunch) {
             engine::Log::Info("The game waits for the player at the menu");
             return 0;
@@ -308,7 +338,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
         return 0;
     };
     // The first launch plays the first song before the menu, as in the window.
-    if (firstLaunch && (o.song != 1 || !o.importFile.empty()))
+    if (firstLaunch && (song != 1 || !o.importFile.empty()))
         if (const int failed = playSong(0)) return failed;
     if (!o.importFile.empty()) {
         // The player's own song comes first in the catalog once imported.
@@ -318,7 +348,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
             return 1;
         }
         if (const int failed = playSong(0)) return failed;
-    } else if (const int failed = playSong(o.song - 1)) {
+    } else if (const int failed = playSong(song - 1)) {
         return failed;
     }
 

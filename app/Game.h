@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ChartCard.h"
 #include "app/RunScreensWiring.h"
 #include "assets/GameState.h"
 #include "assets/PopupState.h"
@@ -88,7 +89,8 @@ struct HeadlessGameOptions {
     int botMiss = -1;
     std::function<double(int64_t)> frameTime;
     std::string reportPath;
-    std::string importFile; // a music file of the player's own: imported and played instead of a song
+    std::string importFile;         // a music file of the player's own: imported and played instead of a song
+    std::optional<ChartSong> chart; // a chart tried out on its own: played instead of a song
     std::function<void()> afterStartUp; // as GameOptions::afterStartUp
 };
 
@@ -144,6 +146,9 @@ public:
     // bot pays for a later import with a rewarded video); the song is then chosen and loading.
     // False with the reason when it was not imported.
     bool ImportSong(const std::string& file, std::string& why);
+    // A chart tried out on its own: its card joins the end of the catalog. Its index; -1, with the
+    // reason, when a file cannot be read.
+    int32_t AddChartSong(const ChartSong& chart, std::string& why);
     // The player's data as stored: the balance and, per song, best score, stars and unlock.
     nlohmann::json PlayerSummary() const;
 
@@ -168,6 +173,8 @@ private:
     bool WatchRewardedVideo(const std::string& placement);
     void OnRewarded(Ruvo_Ads::Event event);
     void OnLoadingState(GameState state);
+    // The catalog's choice of a song, with the music player's source for it.
+    void PlaySong(int32_t index);
     GameOptions options;
     GameStateAsset* state = nullptr;
     bool rewarded = false;

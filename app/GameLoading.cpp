@@ -11,6 +11,7 @@
 #include "app/MainScene.h"
 #include "app/RunScreensWiring.h"
 #include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/PopupStateAsset.h"
 #include "audio/AudioWrapper.h"
@@ -136,7 +137,7 @@ SongLoadResult Game::Load(int32_t index, int maxFrames, double minFrameMs) {
     };
     const Clock::time_point choice = Clock::now();
     const double choiceCpu = ThreadCpuMs();
-    catalog->PlaySong(index);
+    PlaySong(index);
     result.wallMs += std::chrono::duration<double, std::milli>(Clock::now() - choice).count();
     result.workMs += ThreadCpuMs() - choiceCpu;
     if (loading->state->Value() != GameState::LoadSong) return result;
@@ -186,6 +187,7 @@ RunReport Game::PlayRun() {
         run.silent = true;
     else if (engine::Files::ReadAll(musicPath))
         run.music = musicPath;
+    run.endless = ValueOf(Named<BoolAsset>("level.endless.enabled"));
     run.bot = options.bot || options.autoplay;
     run.autoplay = options.autoplay;
     run.seed = options.seed;

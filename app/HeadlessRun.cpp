@@ -1,7 +1,7 @@
 // A whole run without a window. Sections:
 //   the music     the native back end on a music file, or the chart through the MIDI player
 //   the frames    audio rendered by hand in step with the simulated clock, the scripted moments
-//   the report    counts and the music-clock error; the command-line entry
+//   the report    counts and the music-clock error
 #include "app/HeadlessRun.h"
 
 #include <algorithm>
@@ -266,42 +266,6 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
         engine::Engine::Step();
     }
     return report;
-}
-
-int HeadlessRun::Command(const std::string& chartPath, int32_t bpm,
-                         const std::optional<std::string>& musicPath, bool bot, bool autoplay, bool endless,
-                         const std::string& reportPath, std::function<double(int64_t)> frameTime,
-                         uint32_t seed) {
-    const auto bytes = engine::Files::ReadAll(chartPath);
-    if (!bytes) {
-        engine::Log::Error("Cannot read the chart file " + chartPath);
-        return 1;
-    }
-    if (bpm <= 0) {
-        engine::Log::Error("A run needs the song's tempo (--bpm)");
-        return 1;
-    }
-    HeadlessRunOptions options;
-    options.chart.assign(bytes->begin(), bytes->end());
-    options.bpm = bpm;
-    options.music = musicPath;
-    options.bot = bot || autoplay;
-    options.autoplay = autoplay;
-    options.endless = endless;
-    options.frameTime = std::move(frameTime);
-    options.seed = seed;
-    const RunReport report = HeadlessRun::Play(options);
-    const std::string text = nlohmann::json(report).dump(2);
-    std::cout << text << std::endl;
-    if (!reportPath.empty() && !engine::Files::WriteAtomic(reportPath, text + "\n")) {
-        engine::Log::Error("Cannot write the run report to " + reportPath);
-        return 1;
-    }
-    if (!report.error.empty()) {
-        engine::Log::Error("The run failed: " + report.error);
-        return 1;
-    }
-    return 0;
 }
 
 std::function<double(int64_t)>

@@ -49,10 +49,6 @@ class HeadlessRun {
 public:
     // Plays the run; the asset registry must be loaded and an audio device must not be open.
     static RunReport Play(const HeadlessRunOptions& options);
-    // The command line entry: reads the files, plays, prints the report and writes it when asked.
-    static int Command(const std::string& chartPath, int32_t bpm, const std::optional<std::string>& musicPath,
-                       bool bot, bool autoplay, bool endless, const std::string& reportPath,
-                       std::function<double(int64_t)> frameTime = {}, uint32_t seed = 1);
     // Frame times for a run: `step` seconds each, or, with jitterMs, drawn evenly between its
     // two ends (milliseconds), the same draws for the same seed.
     static std::function<double(int64_t)>

@@ -17,6 +17,7 @@
 #include "app/MainScene.h"
 #include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
 #include "content/CryptoHelper.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -97,15 +98,16 @@ int main(int argc, char** argv) {
                    "Headless: each frame lasts between MIN and MAX ms, drawn evenly (repeatable with --seed)")
         ->delimiter(',')
         ->expected(2);
-    // A whole run of one song without a window (the play scene alone, on the simulated clock).
+    // A chart tried out on its own: a song card made from the file, played as a catalog song is.
     std::string chartPath, musicPath, reportPath;
     int bpm = 0;
     bool bot = false, autoplay = false, endless = false;
-    cli.add_option("--chart", chartPath, "Headless: play a whole run of this content file and report it");
+    cli.add_option("--chart", chartPath,
+                   "Play this content file as a song (with --bpm, and --music in the window)");
     cli.add_option("--bpm", bpm, "The song's tempo for --chart")
         ->check(Within(1, 1000, "between 1 and 1000"));
     cli.add_option("--music", musicPath,
-                   "The music file for --chart (default: the chart's notes, synthesised)");
+                   "The music file for --chart (headless default: the chart's notes, synthesised)");
     uint32_t seed = 1;
     cli.add_flag("--bot", bot, "Headless: the bot plays and decides (the default)");
     cli.add_flag("--autoplay", autoplay, "Headless: every platform of the run counts as landed");
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
     cli.add_option("--bot-miss", botMiss,
                    "Headless: the bot lets the ball fall at this chart platform (1 is the first)")
         ->check(Within(1, 0, "at least 1"));
-    cli.add_flag("--endless", endless, "Play the --chart run in endless rounds");
+    cli.add_flag("--endless", endless, "Play the runs in endless rounds");
     cli.add_option("--report", reportPath, "Headless: write the run's report to this JSON file");
     std::string importFile;
     cli.add_option(
@@ -142,8 +144,11 @@ int main(int argc, char** argv) {
         return usage("--import plays headless, on its own (--headless, without --song or --chart)");
     if (options.headless && (desktop.screenshot || desktop.recordDir))
         return usage("--screenshot and --record need the window (not --headless)");
-    if (botMiss > 0 && (!options.headless || desktop.song == 0))
-        return usage("--bot-miss needs a headless run of a song (--headless --song N)");
+    if (botMiss > 0 && (!options.headless || (desktop.song == 0 && chartPath.empty())))
+        return usage("--bot-miss needs a headless run of a song (--headless --song N or --chart FILE)");
+    if (!chartPath.empty() && bpm == 0) return usage("--chart needs the song's tempo (--bpm N)");
+    if (!chartPath.empty() && desktop.song > 0)
+        return usage("--chart and --song both choose the song: give one");
     if (stepOption->count() > 0 && fpsOption->count() > 0)
         return usage("--fps and --step set the same thing: give one");
     if (fps > 0) options.step = 1.0 / fps;
@@ -154,7 +159,10 @@ int main(int argc, char** argv) {
         jitterMs = std::pair(jitter[0], jitter[1]);
     }
     // The music loader would wait its whole time-out on these and give no reason.
+    std::optional<ChartSong> chart;
+    if (!chartPath.empty()) chart = ChartSong{chartPath, bpm, std::nullopt};
     if (!musicPath.empty()) {
+        if (chart) chart->musicPath = musicPath;
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(musicPath, error);
         if (!std::filesystem::exists(status)) return usage("--music: " + musicPath + " does not exist");
@@ -169,13 +177,18 @@ int main(int argc, char** argv) {
     if (verbose) engine::Log::SetPrintLevel(engine::LogLevel::Debug);
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     // Without a display the window cannot open: the bot plays the first song headless instead.
-    const bool noWindow = !options.headless && chartPath.empty() && !Desktop::CanOpenWindow(desktop);
+    const bool noWindow = !options.headless && !Desktop::CanOpenWindow(desktop);
     if (noWindow) {
         std::cout << "No display to open a window on: the game runs headless, the bot playing" << std::endl;
         options.headless = true;
         // As the line says: without a song asked for, the bot plays the first one.
-        if (desktop.song == 0 && importFile.empty() && !options.frames && !options.seconds) desktop.song = 1;
+        if (desktop.song == 0 && chartPath.empty() && importFile.empty() && !options.frames &&
+            !options.seconds)
+            desktop.song = 1;
     }
+    // The window plays music files only; headless plays a chart's own notes without one.
+    if (!options.headless && chart && !chart->musicPath)
+        return usage("--chart in the window needs its --music FILE (or --headless)");
     options.simulatedClock = options.headless && !realClock;
     // A headless run has no listener: SDL's dummy driver keeps the same mixing code running
     // without a sound card (SDL_AUDIODRIVER=disk writes the output to a file instead).
@@ -205,20 +218,18 @@ int main(int argc, char** argv) {
         engine::Log::Error(std::string("Song charts cannot be read: ") + e.what());
     }
 
-    if (!chartPath.empty()) {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::optional<std::string> music;
-        if (!musicPath.empty()) music = musicPath;
+    // The configuration of the runs, in both front ends: a designer's tuning wins over the
+    // configuration and the A/B values, and endless rounds over both.
+    auto afterStartUp = [&tuning, endless] {
         tuning.Apply();
-        StopSignals::StopAtNextFrame();
-        return HeadlessRun::Command(chartPath, bpm, music, bot || !autoplay, autoplay, endless, reportPath,
-                                    HeadlessRun::FrameTimes(options.step, jitterMs, seed), seed);
-    }
+        if (endless)
+            if (auto* rounds = AssetRegistry::Get<BoolAsset>("level.endless.enabled")) rounds->Value(true);
+    };
     // The whole game headless: the start-up, the first launch's song, catalog song N (1 is the
-    // first) from choice to result and back to the menu; with no song it stops where the game
-    // waits for the player.
+    // first) or the chart from choice to result and back to the menu; with no song it stops
+    // where the game waits for the player.
     if (options.headless &&
-        (desktop.song > 0 || !importFile.empty() || (!options.frames && !options.seconds))) {
+        (desktop.song > 0 || chart || !importFile.empty() || (!options.frames && !options.seconds))) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         StopSignals::StopAtNextFrame();
         engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
@@ -232,7 +243,8 @@ int main(int argc, char** argv) {
         game.frameTime = HeadlessRun::FrameTimes(options.step, jitterMs, seed);
         game.reportPath = reportPath;
         game.importFile = importFile;
-        game.afterStartUp = [&tuning] { tuning.Apply(); };
+        game.chart = chart;
+        game.afterStartUp = afterStartUp;
         const int result = Game::Headless(game);
         engine::Prefs::Save();
         engine::Http::AbortAll();
@@ -245,9 +257,10 @@ int main(int argc, char** argv) {
     engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
     engine::AudioDevice::Open();
 
-    if (!options.headless && chartPath.empty()) {
+    if (!options.headless) {
+        desktop.chart = chart;
         desktop.frames = options.frames;
-        desktop.afterStartUp = [&tuning] { tuning.Apply(); };
+        desktop.afterStartUp = afterStartUp;
         if (!reportPath.empty()) desktop.reportPath = reportPath;
         const int result = Desktop::Run(desktop);
         engine::Prefs::Save();
@@ -263,7 +276,7 @@ int main(int argc, char** argv) {
     GameLoop loop(options);
     if (!options.simulatedClock) engine::Log::Info("Running on the real clock; press Ctrl+C to stop");
     GameOptions gameOptions;
-    gameOptions.afterStartUp = [&tuning] { tuning.Apply(); };
+    gameOptions.afterStartUp = afterStartUp;
     Game game(gameOptions);
     game.BeginStartUp();
     bool started = false;

@@ -162,7 +162,12 @@ engine::Task UI_LoadingSong::Loading() {
     Ruvo_Analytics::LogLoadingSong(song.title);
     bool musicFailed = false, musicDone = false;
     AudioWrapper* music = AudioWrapper::Instance();
-    if (music == nullptr) {
+    auto* impact = AssetRegistry::Get<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET);
+    if (music != nullptr && song.songUrl.empty() && impact != nullptr &&
+        impact->Value() == AudioWrapper::MIDI_OPTION) {
+        // A chart tried out without a music file: the player plays the chart's own notes.
+        musicDone = true;
+    } else if (music == nullptr) {
         engine::Log::Warning("No music player in the scene");
         musicFailed = true;
     } else {

@@ -93,7 +93,9 @@ TEST_F(GameBinaryTest, UsageErrorsExitWithTwoAndOnePlainLine) {
         {"--chart c.bin --bpm 120 --music /dev/null",
          "orbalo: --music: /dev/null is not a regular file (a device or pipe) (see --help)"},
         {"--headless --bot-miss 20",
-         "orbalo: --bot-miss needs a headless run of a song (--headless --song N) (see --help)"},
+         "orbalo: --bot-miss needs a headless run of a song (--headless --song N or --chart FILE) (see "
+         "--help)"},
+        {"--headless --chart c.bin", "orbalo: --chart needs the song's tempo (--bpm N) (see --help)"},
     };
     for (const Case& c : cases) {
         GameRun run = RunGame(c.arguments);
@@ -296,19 +298,29 @@ TEST_F(GameBinaryTest, OwnSongsAreImportedPaidForAndPlayedByTheBot) {
     EXPECT_NE(std::find(popups.begin(), popups.end(), "Waiting"), popups.end());
 }
 
-// Frame rates reach a chart run: --fps and --step alike, and jittering frames drawn again the
-// same for the same seed; the music clock stays on the music at each.
+// A chart on its own is a song card at the end of the catalog, played through the game's flow
+// (on a fresh player after the first launch's song). Frame rates reach its run: --fps and --step
+// alike, and jittering frames drawn again the same for the same seed; the music clock stays on
+// the music at each.
 TEST_F(GameBinaryTest, ChartRunsTakeTheirFrameTimesFromTheCommandLine) {
     const std::string chart = engine::Resources::PathOf("content/sunrise_hop.bin").string();
+    int players = 0;
     auto play = [&](const std::string& frames) {
-        const auto report = dataDir / "run.json";
+        const auto folder = dataDir / std::to_string(players++);
+        const auto report = folder / "run.json";
         GameRun run = RunGame("--headless --chart '" + chart + "' --bpm 120 --report '" + report.string() +
-                              "' " + frames + " --data-dir '" + dataDir.string() + "'");
+                              "' " + frames + " --data-dir '" + folder.string() + "'");
         EXPECT_EQ(run.status, 0) << frames;
         const auto text = engine::Files::ReadAll(report);
         return text ? nlohmann::json::parse(*text) : nlohmann::json();
     };
     const auto at60 = play(""), at120 = play("--fps 120"), stepped = play("--step 0.008333333");
+    const std::vector<std::string> screens = at60["screens"];
+    ASSERT_EQ(screens.size(), 12u) << at60["screens"].dump();
+    EXPECT_EQ(std::vector<std::string>(screens.begin() + 6, screens.end()),
+              (std::vector<std::string>{"LoadSong", "Tutorial", "Start", "Play", "End", "Menu"}));
+    EXPECT_EQ(at60["player"]["songs"].back()["title"], "sunrise_hop");
+    EXPECT_EQ(at60["player"]["songs"].back()["bestScore"], at60["score"]);
     EXPECT_NEAR(at120["frames"].get<double>(), 2 * at60["frames"].get<double>(), 4);
     EXPECT_NEAR(stepped["frames"].get<double>(), at120["frames"].get<double>(), 2);
     const auto jittered = play("--jitter 10,25 --seed 3");
