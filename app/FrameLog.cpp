@@ -32,7 +32,7 @@ void FrameLog::Presented() {
     // The frame heard now: the device's reading less the lead it adds for the frames drawn.
     const double playing = engine::AudioDevice::HeardFrame() -
                            engine::AudioDevice::PresentationLead() * engine::AudioDevice::SampleRate();
-    const BallControl* ball = BallControl::ballStatic;
+    const BallControl* ball = BallControl::shared().ballStatic;
     if (ball == nullptr || !ball->followingMusic) {
         std::fprintf(file, "frame %lld %.1f\n", nanos, playing);
         return;

@@ -456,7 +456,7 @@ PlayScene::PlayScene() : parts(std::make_unique<Parts>()) {}
 PlayScene::PlayScene(PlayScene&&) noexcept = default;
 PlayScene& PlayScene::operator=(PlayScene&&) noexcept = default;
 PlayScene::~PlayScene() {
-    if (parts && RunServices::current == &parts->services) RunServices::current = nullptr;
+    if (parts && RunServices::current() == &parts->services) RunServices::shared().current = nullptr;
 }
 
 void PlayScene::Destroy() {
@@ -469,7 +469,7 @@ void PlayScene::Destroy() {
         if (engine::GameObject* o = object.get()) engine::GameObject::Destroy(o);
     parts->pooled->built.clear();
     parts->pooled->dress = nullptr;
-    if (RunServices::current == &parts->services) RunServices::current = nullptr;
+    if (RunServices::current() == &parts->services) RunServices::shared().current = nullptr;
 }
 
 PlayScene PlayScene::Build(AudioWrapper* music) {
@@ -626,7 +626,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     scene.diamond = BuildDiamond(ball->lastSongDiamondPlayed, services, scene.parts->roots);
     BuildPools(scene);
     scene.decor = BuildDecor(ball->ballPositionZ, scene.parts->roots);
-    RunServices::current = &services;
+    RunServices::shared().current = &services;
     ball->landingProbe = &services;
     ball->removeAllDiamonds = [&services] { services.RemoveDiamond(nullptr); };
 

@@ -11,7 +11,18 @@
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
 
-engine::ResetHook AudioWrapper::resetHook([] { instance = nullptr; });
+namespace {
+// The class-wide state; a runtime reset starts it afresh.
+struct AudioWrapperState {
+    AudioWrapper* instance = nullptr;
+};
+AudioWrapperState state;
+engine::ResetHook reset([] { state = {}; });
+} // namespace
+
+AudioWrapper* AudioWrapper::Instance() {
+    return state.instance;
+}
 
 AudioWrapper::AudioWrapper() = default;
 AudioWrapper::~AudioWrapper() = default;
@@ -30,11 +41,11 @@ AudioWrapper::Backend AudioWrapper::Active() const {
 }
 
 void AudioWrapper::Awake() {
-    if (instance && instance != this) {
+    if (state.instance && state.instance != this) {
         engine::Component::Destroy(this);
         return;
     }
-    instance = this;
+    state.instance = this;
     if (!musicImpactOption) musicImpactOption = AssetRegistry::Get<IntAsset>(MUSIC_IMPACT_ASSET);
     if (!_useNativeAudio) _useNativeAudio = AssetRegistry::Get<BoolAsset>(NATIVE_AUDIO_ASSET);
     // The player lives in the start-up scene and must outlive every scene load.
@@ -48,7 +59,7 @@ void AudioWrapper::Awake() {
 }
 
 void AudioWrapper::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (state.instance == this) state.instance = nullptr;
 }
 
 void AudioWrapper::OnApplicationPause(bool paused) {

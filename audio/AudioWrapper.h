@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Runtime.h"
 #include "engine/Task.h"
 
 class IntAsset;
@@ -26,7 +25,7 @@ public:
     // musicImpactOption's value that sends playback to the MIDI synthesizer.
     static constexpr int32_t MIDI_OPTION = 4;
 
-    static AudioWrapper* Instance() { return instance; }
+    static AudioWrapper* Instance();
 
     AudioWrapper();
     ~AudioWrapper() override;
@@ -96,6 +95,4 @@ private:
     bool MidiChosen() const;
 
     std::unique_ptr<engine::AudioSource> ownSource;
-    static inline AudioWrapper* instance = nullptr;
-    static engine::ResetHook resetHook;
 };

@@ -3,10 +3,22 @@
 #include <random>
 
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 
-engine::ResetHook Ruvo_Audio::resetHook([] { _api = nullptr; });
+namespace {
+// The class-wide state; a runtime reset starts it afresh.
+struct Ruvo_AudioState {
+    Ruvo_Audio* _api = nullptr;
+};
+Ruvo_AudioState state;
+engine::ResetHook reset([] { state = {}; });
+} // namespace
+
+Ruvo_Audio* Ruvo_Audio::Api() {
+    return state._api;
+}
 
 Ruvo_Audio::Ruvo_Audio() = default;
 Ruvo_Audio::~Ruvo_Audio() = default;
@@ -78,11 +90,11 @@ void Ruvo_Audio::AudioGroup::PlayRandom() {
 }
 
 void Ruvo_Audio::Awake() {
-    if (_api && _api != this) {
+    if (state._api && state._api != this) {
         engine::Component::Destroy(this);
         return;
     }
-    _api = this;
+    state._api = this;
     if (!fx.source) {
         ownFxSource = std::make_unique<engine::AudioSource>();
         fx.source = ownFxSource.get();
@@ -97,43 +109,43 @@ void Ruvo_Audio::Awake() {
 }
 
 void Ruvo_Audio::Start() {
-    if (_api == this) music.PlayRandom();
+    if (state._api == this) music.PlayRandom();
 }
 
 void Ruvo_Audio::OnDestroy() {
-    if (_api == this) _api = nullptr;
+    if (state._api == this) state._api = nullptr;
 }
 
 void Ruvo_Audio::PlayFX(const Clip& clip) {
-    if (!_api) {
+    if (!state._api) {
         engine::Log::Warning(kNotInited);
         return;
     }
-    _api->fx.PlayClip(clip);
+    state._api->fx.PlayClip(clip);
 }
 
 void Ruvo_Audio::PlayMusic(const Clip& clip) {
-    if (!_api) {
+    if (!state._api) {
         engine::Log::Warning(kNotInited);
         return;
     }
-    _api->music.PlayClip(clip);
+    state._api->music.PlayClip(clip);
 }
 
 void Ruvo_Audio::StopMusic() {
-    if (!_api) {
+    if (!state._api) {
         engine::Log::Warning(kNotInited);
         return;
     }
-    if (_api->music.source) _api->music.source->Stop();
+    if (state._api->music.source) state._api->music.source->Stop();
 }
 
 void Ruvo_Audio::Play(const std::string& id) {
-    if (!_api) {
+    if (!state._api) {
         engine::Log::Warning(kNotInited);
         return;
     }
-    for (AudioGroup* group : {&_api->fx, &_api->music}) {
+    for (AudioGroup* group : {&state._api->fx, &state._api->music}) {
         if (const Clip clip = group->GetClip(id, false)) {
             group->PlayClip(clip);
             return;

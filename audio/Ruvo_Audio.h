@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Runtime.h"
 
 namespace engine {
 class AudioClip;
@@ -51,7 +50,7 @@ public:
     Ruvo_Audio();
     ~Ruvo_Audio() override;
 
-    static Ruvo_Audio* Api() { return _api; }
+    static Ruvo_Audio* Api();
     static void PlayFX(const Clip& clip);
     static void PlayMusic(const Clip& clip);
     static void StopMusic();
@@ -63,6 +62,4 @@ public:
 
 private:
     std::unique_ptr<engine::AudioSource> ownFxSource, ownMusicSource;
-    static inline Ruvo_Audio* _api = nullptr;
-    static engine::ResetHook resetHook;
 };

@@ -22,29 +22,27 @@ constexpr float kSendThreshold = 0.001f;
 constexpr float kMinSpeed = 1.0f;
 constexpr float kMaxSpeed = 4.0f;
 
-std::optional<SP::Library>& Override() {
-    static std::optional<SP::Library> library;
-    return library;
-}
+// What the class remembers; a runtime reset starts it afresh (the library stays initialised).
+struct SPState {
+    std::optional<SP::Library> library; // a stand-in in place of the native entry points
+    int32_t sampleRate = 44100;
+    int32_t bufferSize = 512;
+    std::string mp3Path;
+    float duration = 0;
+    float volume = 1.0f;
+    float speed = 1.0f;
+    bool preservePitch = false;
+    float playingPosition = 0;
+    float ppTimeStamp = 0; // real time of the cached playingPosition
+};
+SPState state;
+engine::ResetHook reset([] { state = {}; });
 
 float RealNow() {
     return engine::Time::realtimeSinceStartup();
 }
 
 } // namespace
-
-engine::ResetHook SP::resetHook([] {
-    Override().reset();
-    sampleRate = 44100;
-    bufferSize = 512;
-    _mp3Path.clear();
-    _duration = 0;
-    _volume = 1.0f;
-    _speed = 1.0f;
-    _preservePitch = false;
-    _playingPosition = 0;
-    _ppTimeStamp = 0;
-});
 
 SP::Library SP::NativeLibrary() {
     return Library{::SetLogFunc,         ::VerboseLog,  ::Init2,        ::OpenFile,     ::IsFileOpenOK,
@@ -54,12 +52,12 @@ SP::Library SP::NativeLibrary() {
 }
 
 void SP::UseLibrary(const Library& library) {
-    Override() = library;
+    state.library = library;
 }
 
 const SP::Library& SP::Lib() {
     static const Library native = NativeLibrary();
-    return Override() ? *Override() : native;
+    return state.library ? *state.library : native;
 }
 
 void SP::LogLine(const char* line) {
@@ -73,16 +71,35 @@ void SP::Init(bool verboseLog) {
         Lib().VerboseLog();
     }
     QueryDevice();
-    Lib().Init2(sampleRate, bufferSize);
+    Lib().Init2(state.sampleRate, state.bufferSize);
 }
 
 void SP::QueryDevice() {
     // The desktop's counterpart of the phone's audio service: the rate and buffer size the engine's
     // output device actually runs with. Without a device the defaults stay.
     if (engine::AudioDevice::IsOpen()) {
-        sampleRate = engine::AudioDevice::SampleRate();
-        bufferSize = engine::AudioDevice::BufferSize();
+        state.sampleRate = engine::AudioDevice::SampleRate();
+        state.bufferSize = engine::AudioDevice::BufferSize();
     }
+}
+
+int32_t SP::sampleRate() {
+    return state.sampleRate;
+}
+int32_t SP::bufferSize() {
+    return state.bufferSize;
+}
+const std::string& SP::mp3Path() {
+    return state.mp3Path;
+}
+float SP::volume() {
+    return state.volume;
+}
+float SP::playingSpeed() {
+    return state.speed;
+}
+bool SP::preservePitch() {
+    return state.preservePitch;
 }
 
 void SP::OpenAudio(const std::string& path, std::optional<float> setSpeed,
@@ -91,63 +108,63 @@ void SP::OpenAudio(const std::string& path, std::optional<float> setSpeed,
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
     // The file open already is not opened again; one that failed to open is tried again, since
     // the download cache may have replaced a broken copy under the same name.
-    if (path == _mp3Path && !isAudioError()) return;
-    _mp3Path = path;
-    _duration = 0;
-    _playingPosition = 0;
-    _ppTimeStamp = 0;
-    if (setSpeed) _speed = *setSpeed;
-    if (setPreservePitch) _preservePitch = *setPreservePitch;
-    Lib().SetPreservePitch(_preservePitch ? 1 : 0);
-    Lib().SetPlayingSpeed(_speed);
-    Lib().OpenFile(_mp3Path.c_str());
+    if (path == state.mp3Path && !isAudioError()) return;
+    state.mp3Path = path;
+    state.duration = 0;
+    state.playingPosition = 0;
+    state.ppTimeStamp = 0;
+    if (setSpeed) state.speed = *setSpeed;
+    if (setPreservePitch) state.preservePitch = *setPreservePitch;
+    Lib().SetPreservePitch(state.preservePitch ? 1 : 0);
+    Lib().SetPlayingSpeed(state.speed);
+    Lib().OpenFile(state.mp3Path.c_str());
 }
 
 float SP::duration() {
-    if (_duration <= 0) _duration = Lib().GetDuration();
-    return _duration;
+    if (state.duration <= 0) state.duration = Lib().GetDuration();
+    return state.duration;
 }
 
 void SP::volume(float value) {
     value = std::clamp(value, 0.0f, 1.0f);
-    if (std::fabs(value - _volume) < kSendThreshold) return;
-    _volume = value;
-    Lib().SetVolume(_volume);
+    if (std::fabs(value - state.volume) < kSendThreshold) return;
+    state.volume = value;
+    Lib().SetVolume(state.volume);
 }
 
 void SP::playingSpeed(float value) {
     value = std::clamp(value, kMinSpeed, kMaxSpeed);
-    if (std::fabs(value - _speed) < kSendThreshold) return;
-    _speed = value;
-    Lib().SetPlayingSpeed(_speed);
+    if (std::fabs(value - state.speed) < kSendThreshold) return;
+    state.speed = value;
+    Lib().SetPlayingSpeed(state.speed);
 }
 
 void SP::preservePitch(bool value) {
-    if (value == _preservePitch) return;
-    _preservePitch = value;
-    Lib().SetPreservePitch(_preservePitch ? 1 : 0);
+    if (value == state.preservePitch) return;
+    state.preservePitch = value;
+    Lib().SetPreservePitch(state.preservePitch ? 1 : 0);
 }
 
 float SP::playingPosition() {
     const float now = RealNow();
-    if (now - _ppTimeStamp < PP_INTERVAL) return _playingPosition;
-    _ppTimeStamp = now;
-    _playingPosition = Lib().GetPlayingPosition();
-    return _playingPosition;
+    if (now - state.ppTimeStamp < PP_INTERVAL) return state.playingPosition;
+    state.ppTimeStamp = now;
+    state.playingPosition = Lib().GetPlayingPosition();
+    return state.playingPosition;
 }
 
 void SP::playingPosition(float seconds) {
     // Upper bound first: an unknown length (0) must still leave a non-negative target.
     seconds = std::max(0.0f, std::min(seconds, duration()));
-    _ppTimeStamp = RealNow();
-    _playingPosition = seconds;
+    state.ppTimeStamp = RealNow();
+    state.playingPosition = seconds;
     Lib().Seek(seconds);
 }
 
 float SP::nativePlayingPosition() {
-    _ppTimeStamp = RealNow();
-    _playingPosition = Lib().GetPlayingPosition();
-    return _playingPosition;
+    state.ppTimeStamp = RealNow();
+    state.playingPosition = Lib().GetPlayingPosition();
+    return state.playingPosition;
 }
 
 bool SP::isPlaying() {

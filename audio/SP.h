@@ -1,14 +1,13 @@
 #pragma once
 // The game's binding of the native music library (playback with speed control, seeking,
 // position, beat detection). All of its state is class-wide: the library plays one file at a
-// time, and this class remembers what it last sent so that it never repeats itself.
+// time, and this class remembers what it last sent so that it never repeats itself. That state
+// lives in one struct in SP.cpp and starts afresh at every runtime reset.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/Runtime.h"
 
 class SP {
 public:
@@ -51,8 +50,9 @@ public:
     static constexpr const char* DLLName = "nativecpp";
     static constexpr float PP_INTERVAL = 0.1f; // longest age of the cached position, real seconds
 
-    static inline int32_t sampleRate = 44100;
-    static inline int32_t bufferSize = 512;
+    // The output device's sample rate and frames per buffer (44100 and 512 until QueryDevice).
+    static int32_t sampleRate();
+    static int32_t bufferSize();
 
     // Once at start: log callback and verbose logging when asked, the device query, Init2.
     static void Init(bool verboseLog);
@@ -66,11 +66,11 @@ public:
     static void CloseAudio() {} // a new OpenAudio replaces the file; nothing closes one
 
     static float duration();
-    static float volume() { return _volume; }
+    static float volume();
     static void volume(float value);
-    static float playingSpeed() { return _speed; }
+    static float playingSpeed();
     static void playingSpeed(float value);
-    static bool preservePitch() { return _preservePitch; }
+    static bool preservePitch();
     static void preservePitch(bool value);
     // Cached: asks the library at most every PP_INTERVAL of real time.
     static float playingPosition();
@@ -81,7 +81,7 @@ public:
     static bool isPlaying();
     static bool isAudioError();
     static bool isReadyToPlay();
-    static const std::string& mp3Path() { return _mp3Path; }
+    static const std::string& mp3Path();
 
     static void Play();
     static void Pause();
@@ -98,13 +98,4 @@ public:
 private:
     static const Library& Lib();
     static void LogLine(const char* line);
-
-    static inline std::string _mp3Path;
-    static inline float _duration = 0;
-    static inline float _volume = 1.0f;
-    static inline float _speed = 1.0f;
-    static inline bool _preservePitch = false;
-    static inline float _playingPosition = 0;
-    static inline float _ppTimeStamp = 0;
-    static engine::ResetHook resetHook; // back to a fresh start; the library stays initialised
 };

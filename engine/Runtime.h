@@ -3,6 +3,7 @@
 // state (one-instance services, the scheduler, class-wide fields of components, caches)
 // registers a reset hook, so test fixtures never leak into each other.
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -21,5 +22,13 @@ struct ResetHook {
         Runtime::OnReset(std::move(hook), order);
     }
 };
+
+// Brings a state struct back to its member initialisers, as `state = {}` does, for a struct that
+// cannot be assigned that way: one holding atomics or mutexes, or events (assigning an event
+// keeps its own subscribers).
+template <class State> void Renew(State& state) {
+    std::destroy_at(&state);
+    std::construct_at(&state);
+}
 
 } // namespace engine

@@ -29,8 +29,14 @@
 #include "gameplay/RunServices.h"
 #include "startup/Async.h"
 
-BallControl* BallControl::ballStatic = nullptr;
-engine::ResetHook BallControl::resetHook([] { ballStatic = nullptr; });
+namespace {
+BallControl::Shared sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
+} // namespace
+
+BallControl::Shared& BallControl::shared() {
+    return sharedState;
+}
 
 namespace {
 
@@ -54,7 +60,7 @@ BallControl::~BallControl() = default;
 // ---- start-up ----------------------------------------------------------------------------------
 
 void BallControl::Awake() {
-    ballStatic = this;
+    sharedState.ballStatic = this;
     baseJumpHeight = jumpHeight;
 }
 
@@ -68,7 +74,7 @@ void BallControl::Start() {
 
 void BallControl::OnDestroy() {
     if (state) state->RemoveListener(this, &BallControl::OnChangeState);
-    if (ballStatic == this) ballStatic = nullptr;
+    if (sharedState.ballStatic == this) sharedState.ballStatic = nullptr;
 }
 
 void BallControl::Init() {
@@ -148,7 +154,7 @@ void BallControl::Refresh2(float realTime) {
             return;
         } else if (realTime > next.timeAppear + 0.05f) {
             // The landing window has passed: ads may load again, and the tutorial hint is over.
-            if (RunServices::current) RunServices::current->AdsMayLoad(true);
+            if (RunServices::current()) RunServices::current()->AdsMayLoad(true);
             Set(willCheckTutorial, false);
         }
     }
@@ -224,7 +230,7 @@ void BallControl::UpdatePhysic(float jumpTime) {
 }
 
 void BallControl::CalculatePhysic(float& g, float& v0, float jumpTime) {
-    const BallControl* ball = ballStatic;
+    const BallControl* ball = sharedState.ballStatic;
     if (!ball) return;
     const float h = jumpTime / 2;
     if (h == 0) {
@@ -272,7 +278,7 @@ float BallControl::CalculateBallX_V2() {
 
 glm::vec3 BallControl::GetPositionAtTime(const NoteData2& cNote, const NoteData2& nextNote, float realTime,
                                          int currentNote) {
-    BallControl* ball = ballStatic;
+    BallControl* ball = sharedState.ballStatic;
     if (!ball) return glm::vec3(0);
     if (!ball->lcTrans) ball->Init();
     const float T = nextNote.timeAppear - cNote.timeAppear;
@@ -379,8 +385,9 @@ void BallControl::LogCannotSeekTime(float targetTime) {
     const float position = source ? source->nativeTime() : 0.0f;
     engine::Log::Warning(
         fmt::format("Cannot Seek Audio time: audio [{0}] target [{1}] ", position, targetTime));
-    if (RunServices::current)
-        RunServices::current->SeekFailed(position, targetTime, currentSong ? currentSong->Value().title : "");
+    if (RunServices::current())
+        RunServices::current()->SeekFailed(position, targetTime,
+                                           currentSong ? currentSong->Value().title : "");
 }
 
 void BallControl::setAudioVolume(float volume) {
@@ -490,7 +497,7 @@ void BallControl::HS_Start() {
 
 void BallControl::HS_End() {
     AddPlayTime();
-    if (RunServices::current) RunServices::current->PlayTimeReported(totalTime);
+    if (RunServices::current()) RunServices::current()->PlayTimeReported(totalTime);
     if (ballVS) ballVS->SetState(2);
 }
 
@@ -554,7 +561,7 @@ engine::Task BallControl::EndOfPlay() {
     const bool complete = !ValueOf(enableEndlessMode) && ValueOf(currentNote) >= last - 1;
     songCompleted = complete;
     if (complete) {
-        if (RunServices::current) RunServices::current->SongEnded();
+        if (RunServices::current()) RunServices::current()->SongEnded();
         // The outro: the ball flies on past the last platform at twice the speed, half as high.
         const NoteData2 lastNote = getNoteData(last, false);
         const float E = lastNote.endTime();
@@ -641,7 +648,7 @@ void BallControl::WaitForRevive() {
 void BallControl::Revive() {
     TimePlay = Now();
     PlayRunSound(RunSounds::Revive);
-    if (RunServices::current) RunServices::current->AdsMayLoad(false);
+    if (RunServices::current()) RunServices::current()->AdsMayLoad(false);
     const NoteData2 cNote = getNoteData(ValueOf(currentNote), false);
     setAudioVolume(1);
     syncCounter = 0;
@@ -683,7 +690,7 @@ void BallControl::RoundStep() {
     const int note = ValueOf(currentNote);
     const int round = ValueOf(roundCount);
     if (note == round * (N + 1) - 1) {
-        if (round > 1 && RunServices::current) RunServices::current->EndlessRoundEnded(round, note);
+        if (round > 1 && RunServices::current()) RunServices::current()->EndlessRoundEnded(round, note);
         endingRound = true;
     } else if (note > 1 && note % (N + 1) == 0) {
         Set(roundCount, round + 1);
@@ -710,6 +717,6 @@ void BallControl::startNewGround() {
         source->Play();
         source->speed(ListNoteDataAsset::GetScaleAtRound(ValueOf(roundCount) - 1, ValueOf(currentNote)));
     }
-    if (ValueOf(roundCount) > 1 && RunServices::current)
-        RunServices::current->EndlessRoundStarted(ValueOf(roundCount), ValueOf(currentNote));
+    if (ValueOf(roundCount) > 1 && RunServices::current())
+        RunServices::current()->EndlessRoundStarted(ValueOf(roundCount), ValueOf(currentNote));
 }

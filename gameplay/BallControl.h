@@ -32,7 +32,13 @@ class VisualState;
 
 class BallControl : public engine::Component {
 public:
-    static inline bool ENABLE_ENDLESS_MODE = true;
+    // Class-wide: the one ball of the play scene, through which the platforms ask for ball
+    // positions, and ENABLE_ENDLESS_MODE (not read). A runtime reset starts it afresh.
+    struct Shared {
+        bool ENABLE_ENDLESS_MODE = true;
+        BallControl* ballStatic = nullptr;
+    };
+    static Shared& shared();
     static constexpr const char* PILAR_TAG = "pilar";
     static constexpr const char* PLATFROM_TAG = "platform";
 
@@ -99,7 +105,6 @@ public:
     bool gameWasPaused = false;
     bool doubleCheck = false;
     FloatAsset* MaxY = nullptr;
-    static BallControl* ballStatic;
     float baseJumpHeight = 0;
     V::Bool ball2_enable;
     V::Float ball2_sensitive, ball2_ballWeight;
@@ -193,5 +198,4 @@ private:
     Clock playClock;
     double clockHeardFrame = 0; // the device frame heard when the clock was last set
     bool subscribed = false;
-    static engine::ResetHook resetHook;
 };

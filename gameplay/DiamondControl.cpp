@@ -8,20 +8,22 @@
 #include "engine/render/ParticleBurst.h"
 #include "gameplay/DiamondPickup.h"
 
-DiamondControl* DiamondControl::_api = nullptr;
-engine::Transform* DiamondControl::parent = nullptr;
-
 namespace {
-engine::ResetHook resetDiamond([] { DiamondControl::parent = nullptr; });
+DiamondControl::Shared sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 } // namespace
 
+DiamondControl::Shared& DiamondControl::shared() {
+    return sharedState;
+}
+
 void DiamondControl::Awake() {
-    if (_api != nullptr && _api != this) {
+    if (sharedState._api != nullptr && sharedState._api != this) {
         Destroy(this);
         return;
     }
-    _api = this;
-    parent = nullptr;
+    sharedState._api = this;
+    sharedState.parent = nullptr;
     if (diamond == nullptr) return;
     diamond->gameObject().SetActive(false);
     engine::Collider* collider = diamond->gameObject().GetComponent<engine::Collider>();
@@ -35,20 +37,20 @@ void DiamondControl::Awake() {
 void DiamondControl::OnDestroy() {
     if (engine::Collider* collider = trigger.get())
         collider->onTriggerEnter.Remove(this, &DiamondControl::OnDiamondTouched);
-    if (_api == this) {
-        _api = nullptr;
-        parent = nullptr;
+    if (sharedState._api == this) {
+        sharedState._api = nullptr;
+        sharedState.parent = nullptr;
     }
 }
 
 bool DiamondControl::AddTo(engine::Transform* p) {
-    if (_api == nullptr) {
+    if (sharedState._api == nullptr) {
         engine::Log::Warning("Diamond not found!");
         return false;
     }
-    if (parent != nullptr || p == nullptr) return false;
-    parent = p;
-    if (engine::Transform* d = _api->diamond) {
+    if (sharedState.parent != nullptr || p == nullptr) return false;
+    sharedState.parent = p;
+    if (engine::Transform* d = sharedState._api->diamond) {
         d->SetParent(p, false);
         d->gameObject().SetActive(true);
     }
@@ -56,11 +58,12 @@ bool DiamondControl::AddTo(engine::Transform* p) {
 }
 
 void DiamondControl::RemoveFromPilar(engine::Transform* p) {
-    if (_api == nullptr) return;
-    if (p != nullptr && p != parent) return;
-    parent = nullptr;
-    if (engine::Transform* d = _api->diamond) {
-        d->SetParent(_api->GE != nullptr ? _api->GE : &_api->transform(), false);
+    DiamondControl* api = sharedState._api;
+    if (api == nullptr) return;
+    if (p != nullptr && p != sharedState.parent) return;
+    sharedState.parent = nullptr;
+    if (engine::Transform* d = api->diamond) {
+        d->SetParent(api->GE != nullptr ? api->GE : &api->transform(), false);
         d->gameObject().SetActive(false);
     }
 }
@@ -71,8 +74,8 @@ void DiamondControl::OnDiamondTouched(engine::Collider& other) {
 
 void DiamondControl::CollectDiamond() {
     // Nothing lies on the track: a repeated contact must not count the diamond twice.
-    if (parent == nullptr) return;
+    if (sharedState.parent == nullptr) return;
     engine::Log::Info("Colliect diamond");
-    PlayDiamondPickup(lastSongDiamondPlayed, value, source, particleEffect, parent->position());
+    PlayDiamondPickup(lastSongDiamondPlayed, value, source, particleEffect, sharedState.parent->position());
     RemoveFromPilar(nullptr);
 }

@@ -20,9 +20,14 @@ class Transform;
 
 class DiamondControl : public engine::Component {
 public:
-    static DiamondControl* Api() { return _api; }
-    // The platform holding the diamond, or none.
-    static engine::Transform* parent;
+    // Class-wide: the one diamond control and the platform holding the diamond, or none. A
+    // runtime reset starts it afresh.
+    struct Shared {
+        DiamondControl* _api = nullptr;
+        engine::Transform* parent = nullptr;
+    };
+    static Shared& shared();
+    static DiamondControl* Api() { return shared()._api; }
 
     // Where the diamond rests when unused.
     engine::Transform* GE = nullptr;
@@ -43,6 +48,5 @@ public:
     void OnDestroy() override;
 
 private:
-    static DiamondControl* _api;
     engine::Ref<engine::Collider> trigger;
 };

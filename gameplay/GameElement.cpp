@@ -6,15 +6,14 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
-std::vector<engine::Ref<GameElement>> GameElement::elements;
-std::unordered_map<const engine::Transform*, std::unordered_set<GameElement*>> GameElement::occupiedMap;
-
 namespace {
-engine::ResetHook resetElements([] {
-    GameElement::elements.clear();
-    GameElement::occupiedMap.clear();
-});
+GameElement::Shared sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 } // namespace
+
+GameElement::Shared& GameElement::shared() {
+    return sharedState;
+}
 
 std::string GameElement::TypeName(const std::type_info& type) {
     int status = 0;
@@ -29,12 +28,12 @@ const std::string& GameElement::eType() const {
 }
 
 bool GameElement::HasOccupied(const engine::Transform* t) {
-    auto it = occupiedMap.find(t);
-    return it != occupiedMap.end() && !it->second.empty();
+    auto it = sharedState.occupiedMap.find(t);
+    return it != sharedState.occupiedMap.end() && !it->second.empty();
 }
 
 GameElement* GameElement::GetElementByType(std::string_view type, bool withAvailability) {
-    for (const auto& ref : elements) {
+    for (const auto& ref : sharedState.elements) {
         GameElement* e = ref.get();
         if (e != nullptr && e->available == withAvailability && e->eType() == type) return e;
     }
@@ -43,7 +42,8 @@ GameElement* GameElement::GetElementByType(std::string_view type, bool withAvail
 
 void GameElement::Leave(GameElement* e) {
     if (e->occupiedTarget == nullptr) return;
-    if (auto it = occupiedMap.find(e->occupiedTarget); it != occupiedMap.end()) it->second.erase(e);
+    if (auto it = sharedState.occupiedMap.find(e->occupiedTarget); it != sharedState.occupiedMap.end())
+        it->second.erase(e);
 }
 
 bool GameElement::internal_Show(std::string_view type) {
@@ -93,7 +93,7 @@ void GameElement::internal_ShowAt(GameElement* e, engine::Transform* t) {
     if (e == nullptr) return;
     // An element stands at one place at a time.
     Leave(e);
-    occupiedMap[t].insert(e);
+    sharedState.occupiedMap[t].insert(e);
     e->available = false;
     e->occupiedTarget = t;
     e->OnShow();
@@ -107,8 +107,8 @@ bool GameElement::internal_HideAt(std::string_view type, engine::Transform* t) {
 
 bool GameElement::internal_HideAt(GameElement* e, engine::Transform* t) {
     if (e == nullptr) return false;
-    auto it = occupiedMap.find(t);
-    if (it == occupiedMap.end()) return false;
+    auto it = sharedState.occupiedMap.find(t);
+    if (it == sharedState.occupiedMap.end()) return false;
     if (e->occupiedTarget != t) {
         engine::Log::Warning("Something broken!");
         return false;
@@ -122,7 +122,7 @@ bool GameElement::internal_HideAt(GameElement* e, engine::Transform* t) {
 
 void GameElement::Awake() {
     available = true;
-    elements.emplace_back(this);
+    sharedState.elements.emplace_back(this);
 }
 
 void GameElement::OnDestroy() {

@@ -24,10 +24,14 @@ class Transform;
 
 class GameElement : public engine::Component {
 public:
-    // Every element created; destroyed ones count as absent.
-    static std::vector<engine::Ref<GameElement>> elements;
-    // Transform -> the elements standing there.
-    static std::unordered_map<const engine::Transform*, std::unordered_set<GameElement*>> occupiedMap;
+    // Class-wide; a runtime reset starts it afresh.
+    struct Shared {
+        // Every element created; destroyed ones count as absent.
+        std::vector<engine::Ref<GameElement>> elements;
+        // Transform -> the elements standing there.
+        std::unordered_map<const engine::Transform*, std::unordered_set<GameElement*>> occupiedMap;
+    };
+    static Shared& shared();
 
     // True when the element is free to be shown.
     bool available = true;

@@ -8,8 +8,14 @@
 #include "gameplay/PrefabPool.h"
 #include "gameplay/RunServices.h"
 
-engine::Event<> GenMesh::ReturnAll;
-engine::ResetHook GenMesh::resetHook([] { ReturnAll.Clear(); });
+namespace {
+GenMesh::Shared sharedState;
+engine::ResetHook reset([] { engine::Renew(sharedState); });
+} // namespace
+
+GenMesh::Shared& GenMesh::shared() {
+    return sharedState;
+}
 
 void GenMesh::InitMesh(const std::vector<glm::vec3>& points) {
     vertices.clear();
@@ -60,16 +66,16 @@ GenMesh::Mesh GenMesh::CreateMesh() {
 
 void GenMesh::inuse(bool value) {
     _inuse = value;
-    ReturnAll.Remove(this, &GenMesh::returnThis);
-    if (value) ReturnAll.Add(this, &GenMesh::returnThis);
+    sharedState.ReturnAll.Remove(this, &GenMesh::returnThis);
+    if (value) sharedState.ReturnAll.Add(this, &GenMesh::returnThis);
 }
 
 void GenMesh::returnThis() {
     inuse(false);
     gameObject().SetParent(nullptr);
     // The play scene's services when it installed them, else the pools themselves.
-    if (RunServices::current)
-        RunServices::current->Return(&gameObject(), nullptr);
+    if (RunServices::current())
+        RunServices::current()->Return(&gameObject(), nullptr);
     else if (PrefabPool::isReady())
         PrefabPool::Return(&gameObject());
     transform().position(glm::vec3(1000, 1000, 0));
@@ -84,7 +90,7 @@ void GenMesh::OnDisable() {
 }
 
 void GenMesh::OnDestroy() {
-    ReturnAll.Remove(this, &GenMesh::returnThis);
+    sharedState.ReturnAll.Remove(this, &GenMesh::returnThis);
 }
 
 void GenMesh::OnState(GameState s) {

@@ -32,8 +32,12 @@ public:
     std::vector<glm::vec3> listPoint;
     GameStateAsset* gameState = nullptr;
     FloatAsset* ballZ = nullptr;
-    // Returns every mesh in use to its pool.
-    static engine::Event<> ReturnAll;
+    // Class-wide; a runtime reset starts it afresh.
+    struct Shared {
+        // Returns every mesh in use to its pool.
+        engine::Event<> ReturnAll;
+    };
+    static Shared& shared();
 
     // The mesh the object shows (its mesh filter).
     Mesh mesh;
@@ -53,5 +57,4 @@ public:
 private:
     void OnState(GameState s);
     bool _inuse = false;
-    static engine::ResetHook resetHook;
 };

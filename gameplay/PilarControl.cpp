@@ -23,12 +23,10 @@
 #include "gameplay/RunServices.h"
 #include "startup/Async.h"
 
-int32_t PilarControl::curLongNotesGenerated = 0;
-int32_t PilarControl::BeginFlyingIndex = 0;
-int32_t PilarControl::EndFlyingIndex = 0;
-RunServices* RunServices::current = nullptr;
-
 namespace {
+
+PilarControl::Shared sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 
 std::mt19937& Random() {
     static std::mt19937 rng{std::random_device{}()};
@@ -50,10 +48,9 @@ void Show(engine::GameObject* object, bool shown) {
 
 } // namespace
 
-engine::ResetHook PilarControl::resetHook([] {
-    curLongNotesGenerated = BeginFlyingIndex = EndFlyingIndex = 0;
-    RunServices::current = nullptr;
-});
+PilarControl::Shared& PilarControl::shared() {
+    return sharedState;
+}
 
 void PilarControl::SeedRandom(uint32_t seed) {
     Random().seed(seed);
@@ -96,12 +93,12 @@ void PilarControl::Reset(int index) {
     if (IsBallsPlatform()) pilarCollider.enabled = false;
 
     const bool showsStar = progressVS && progressVS->currentState() > 0;
-    if (!showsStar && RunServices::current) {
+    if (!showsStar && RunServices::current()) {
         if (index > ValueOf(randomDiamondStartIndex) && RandomInt(0, ValueOf(randomDiamondAmplitude)) == 1 &&
             !currentNote.isFlyingNote)
-            RunServices::current->AddDiamond(&transform());
+            RunServices::current()->AddDiamond(&transform());
         else
-            RunServices::current->RemoveDiamond(&transform());
+            RunServices::current()->RemoveDiamond(&transform());
     }
 
     listCachePosMesh.clear();
@@ -113,8 +110,8 @@ void PilarControl::Reset(int index) {
     if (currentNote.isFlyingNote && flyingPilar) {
         flyingPilar->Reset();
         if (index >= int(list.size()) - 1) return;
-        const int begin = std::clamp(BeginFlyingIndex, 0, int(list.size()) - 1);
-        const int end = std::clamp(EndFlyingIndex, 0, int(list.size()) - 1);
+        const int begin = std::clamp(sharedState.BeginFlyingIndex, 0, int(list.size()) - 1);
+        const int end = std::clamp(sharedState.EndFlyingIndex, 0, int(list.size()) - 1);
         const float y = BallControl::GetPositionAtTime(list[size_t(begin)], list[size_t(end)],
                                                        currentNote.timeAppear, begin)
                             .y;
@@ -207,8 +204,8 @@ void PilarControl::SetMovingX(float angleInDegree) {
     glm::vec3 local = transform().localPosition();
     local.x = GetMovingX(angleInDegree);
     transform().localPosition(local);
-    if (listCachePosMesh.empty() || !RunServices::current) return;
-    engine::GameObject* object = RunServices::current->Take("GenMesh", this);
+    if (listCachePosMesh.empty() || !RunServices::current()) return;
+    engine::GameObject* object = RunServices::current()->Take("GenMesh", this);
     GenMesh* trail = object ? object->GetComponent<GenMesh>() : nullptr;
     if (!trail) return;
     trail->inuse(true);
@@ -226,13 +223,13 @@ void PilarControl::LongNote(int index) {
         return;
     }
     if (index == 0) {
-        curLongNotesGenerated = 0;
-        GenMesh::ReturnAll.Invoke();
+        sharedState.curLongNotesGenerated = 0;
+        GenMesh::shared().ReturnAll.Invoke();
         engine::Log::Debug("reset cur long notes ");
     }
     const auto& list = notesData->Value().list;
     const int count = int(list.size());
-    if (curLongNotesGenerated >= index) return;
+    if (sharedState.curLongNotesGenerated >= index) return;
     const NoteData2& note = list[size_t(index)];
     if ((!note.isMulti() && !note.isFlyingNote) || index >= count - 1) return;
 
@@ -243,9 +240,9 @@ void PilarControl::LongNote(int index) {
     end = std::min(end, count - 1);
     while (end < count - 1 && list[size_t(end)].isFlyingNote)
         ++end;
-    curLongNotesGenerated = end;
-    BeginFlyingIndex = start;
-    EndFlyingIndex = end;
+    sharedState.curLongNotesGenerated = end;
+    sharedState.BeginFlyingIndex = start;
+    sharedState.EndFlyingIndex = end;
 
     struct Key {
         float x, time;
@@ -281,8 +278,8 @@ void PilarControl::LongNote(int index) {
     for (int i = 1; float(i) * s < until; ++i) {
         const glm::vec3 p = pointAt(float(i) * s);
         listMusicNotePoints.push_back(p);
-        if (!RunServices::current) continue;
-        engine::GameObject* musicNote = RunServices::current->Take("MusicNote", this);
+        if (!RunServices::current()) continue;
+        engine::GameObject* musicNote = RunServices::current()->Take("MusicNote", this);
         if (!musicNote) continue;
         musicNote->SetActive(true);
         engine::Ref<engine::GameObject> placed(musicNote);
@@ -292,7 +289,7 @@ void PilarControl::LongNote(int index) {
                 if (!n) return;
                 n->transform().rotation(glm::quat(1, 0, 0, 0));
                 n->transform().position(p);
-                if (RunServices::current) RunServices::current->MusicNotePlaced(n);
+                if (RunServices::current()) RunServices::current()->MusicNotePlaced(n);
             },
             0.5f);
     }
@@ -331,7 +328,7 @@ void PilarControl::PlayEffect() {
     if (progressVS) progressVS->SetState(0);
     Show(effect, true);
     // The ball touches the platform a little before its note: the landing sounds with the note.
-    const BallControl* ball = BallControl::ballStatic;
+    const BallControl* ball = BallControl::shared().ballStatic;
     const double noteFrame = ball ? ball->SoundFrameAt(currentNote.timeAppear) : 0;
     if (std::fabs(ValueOf(ballRuntimeX) - transform().position().x) < ValueOf(pilarPerfectDistance)) {
         if (perfectNoteCount) perfectNoteCount->Value(perfectNoteCount->Value() + 1);
@@ -359,7 +356,7 @@ void PilarControl::PlayEffect() {
         }(self));
     }
     if (ballWillBound) ballWillBound->Value(true);
-    if (RunServices::current) RunServices::current->HitFeedback(ValueOf(abOption) == 2);
+    if (RunServices::current()) RunServices::current()->HitFeedback(ValueOf(abOption) == 2);
 }
 
 void PilarControl::TriggerOutFlyingNote() {

@@ -76,7 +76,13 @@ public:
     engine::GameObject* groundPilar = nullptr;
     FlyingPilar* flyingPilar = nullptr;
     FloatAsset* musicNoteZDistance = nullptr;
-    static int32_t curLongNotesGenerated, BeginFlyingIndex, EndFlyingIndex;
+    // Class-wide progress of path generation; a runtime reset starts it afresh.
+    struct Shared {
+        int32_t curLongNotesGenerated = 0;
+        int32_t BeginFlyingIndex = 0;
+        int32_t EndFlyingIndex = 0;
+    };
+    static Shared& shared();
     std::vector<glm::vec3> listCachePosMesh;
     engine::TaskHandle movingRoutine;
     FloatAsset* movingAmplitude = nullptr;
@@ -112,5 +118,4 @@ public:
 
 private:
     bool IsBallsPlatform() const;
-    static engine::ResetHook resetHook;
 };

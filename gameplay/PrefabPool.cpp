@@ -6,14 +6,18 @@
 #include "engine/Runtime.h"
 #include "startup/SingleInstance.h"
 
-PrefabPool* PrefabPool::_api = nullptr;
-
 namespace {
-engine::ResetHook resetPrefabPool([] { PrefabPool::ForgetInstance(); });
+// The class-wide state; a runtime reset starts it afresh, so the next pool manager becomes the
+// instance.
+struct PrefabPoolState {
+    PrefabPool* _api = nullptr;
+};
+PrefabPoolState state;
+engine::ResetHook reset([] { state = {}; });
 } // namespace
 
-void PrefabPool::ForgetInstance() {
-    _api = nullptr;
+PrefabPool* PrefabPool::Api() {
+    return state._api;
 }
 
 bool PrefabPool::CheckPlaying() {
@@ -24,11 +28,11 @@ bool PrefabPool::CheckPlaying() {
 
 engine::GameObject* PrefabPool::Get(std::string_view poolId, const void* owner) {
     if (!CheckPlaying()) return nullptr;
-    if (_api == nullptr) {
+    if (state._api == nullptr) {
         engine::Log::Warning("PrefabPool not yet init!");
         return nullptr;
     }
-    APool* pool = _api->FindPool(poolId);
+    APool* pool = state._api->FindPool(poolId);
     if (pool == nullptr) {
         engine::Log::Warning("Pool Id not found <" + std::string(poolId) + ">");
         return nullptr;
@@ -36,11 +40,11 @@ engine::GameObject* PrefabPool::Get(std::string_view poolId, const void* owner) 
     engine::Ref<engine::GameObject> ref = pool->GetRef();
     engine::GameObject* go = ref.get();
     if (go != nullptr) {
-        GOInfo& info = _api->_goMap.Put(go);
+        GOInfo& info = state._api->_goMap.Put(go);
         info.go = std::move(ref);
         info.owner = owner;
         info.pool = pool;
-        info.serial = _api->nextSerial++;
+        info.serial = state._api->nextSerial++;
     }
     return go;
 }
@@ -50,11 +54,11 @@ void PrefabPool::Return(engine::GameObject* go, const void* owner) {
         engine::Log::Warning("Returned GO should not be null");
         return;
     }
-    if (_api == nullptr) {
+    if (state._api == nullptr) {
         engine::Log::Warning("PrefabPool not yet init!");
         return;
     }
-    PrefabPoolRecords& records = _api->_goMap;
+    PrefabPoolRecords& records = state._api->_goMap;
     if (const std::size_t place = records.Find(go); place != PrefabPoolRecords::none) {
         GOInfo& info = records.At(place);
         // A record left by an object destroyed at this address is no record of this one.
@@ -74,11 +78,11 @@ void PrefabPool::Return(engine::GameObject* go, const void* owner) {
 }
 
 void PrefabPool::ReturnAllByOwner(const void* owner) {
-    if (_api != nullptr) _api->ReturnMatching(owner, nullptr);
+    if (state._api != nullptr) state._api->ReturnMatching(owner, nullptr);
 }
 
 void PrefabPool::ReturnAllByOwner(const void* owner, const std::vector<std::string>& poolIds) {
-    if (_api != nullptr) _api->ReturnMatching(owner, &poolIds);
+    if (state._api != nullptr) state._api->ReturnMatching(owner, &poolIds);
 }
 
 void PrefabPool::ReturnMatching(const void* owner, const std::vector<std::string>* poolIds) {
@@ -110,17 +114,17 @@ APool* PrefabPool::FindPoolInMap(std::string_view poolId) {
 
 APool* PrefabPool::PoolForResize(std::string_view poolId) {
     if (!CheckPlaying()) return nullptr;
-    if (_api == nullptr) {
+    if (state._api == nullptr) {
         engine::Log::Warning("Pool not ready!");
         return nullptr;
     }
-    APool* pool = _api->FindPool(poolId);
+    APool* pool = state._api->FindPool(poolId);
     if (pool == nullptr) engine::Log::Warning("Pool Id not found <" + std::string(poolId) + ">");
     return pool;
 }
 
 void PrefabPool::Awake() {
-    if (!ClaimSingleInstance(this, _api)) return;
+    if (!ClaimSingleInstance(this, state._api)) return;
     _poolMap.clear();
     lastPool = nullptr;
     for (std::size_t i = 0; i < pools.size(); ++i) {
@@ -148,5 +152,5 @@ engine::Task PrefabPool::Prewarm() {
 }
 
 void PrefabPool::OnDestroy() {
-    ReleaseSingleInstance(this, _api);
+    ReleaseSingleInstance(this, state._api);
 }

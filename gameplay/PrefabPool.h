@@ -41,8 +41,8 @@ public:
     // The authored pools, read when the object wakes; the list stays as it is from then on.
     std::vector<APool> pools;
 
-    static PrefabPool* Api() { return _api; }
-    static bool isReady() { return _api != nullptr; }
+    static PrefabPool* Api();
+    static bool isReady() { return Api() != nullptr; }
 
     // An object of the pool, recorded as taken by `owner` (none allowed); null with a warning
     // for an unknown pool or before the pool manager exists.
@@ -69,15 +69,12 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // Runtime reset: the next pool manager becomes the instance.
-    static void ForgetInstance();
 
 private:
     struct IdHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    static PrefabPool* _api;
 
     static bool CheckPlaying();
     // Text equality for short ids without a library call: ids of 8 to 16 characters are two

@@ -4,7 +4,7 @@
 // Feedback calls (sounds, haptics) stay with the scene: derive and add them.
 //
 //   PrefabPoolServices services;           // PrefabPool and DiamondControl2 live in the scene
-//   RunServices::current = &services;
+//   RunServices::shared().current = &services;
 #include "gameplay/RunServices.h"
 
 class PrefabPoolServices : public RunServices {

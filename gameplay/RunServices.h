@@ -43,7 +43,13 @@ public:
         (void)source, (void)target, (void)songTitle;
     }
 
-    static RunServices* current;
+    // Class-wide: the services of the run in progress, installed by the play scene. A runtime
+    // reset starts it afresh.
+    struct Shared {
+        RunServices* current = nullptr;
+    };
+    static Shared& shared();
+    static RunServices* current() { return shared().current; }
 };
 
 // The ids of the run's sound effects in the effect group of resources/assets/audio.json.
@@ -57,8 +63,8 @@ inline constexpr const char* Revive = "revive";
 } // namespace RunSounds
 
 inline void PlayRunSound(const char* id) {
-    if (RunServices::current) RunServices::current->PlaySound(id);
+    if (RunServices::current()) RunServices::current()->PlaySound(id);
 }
 inline void PlayRunSoundAt(const char* id, double deviceFrame) {
-    if (RunServices::current) RunServices::current->PlaySoundAt(id, deviceFrame);
+    if (RunServices::current()) RunServices::current()->PlaySoundAt(id, deviceFrame);
 }

@@ -8,19 +8,19 @@
 
 namespace {
 
-std::atomic<NativeLogFunc> logFunc{nullptr};
-std::atomic<bool> verbose{false};
-
-engine::ResetHook reset([] {
-    logFunc = nullptr;
-    verbose = false;
-});
+// Set from the game thread, read from the library's threads; a runtime reset starts it afresh.
+struct NativeLogState {
+    std::atomic<NativeLogFunc> logFunc = nullptr;
+    std::atomic<bool> verbose = false;
+};
+NativeLogState state;
+engine::ResetHook reset([] { engine::Renew(state); });
 
 // A host that set a log function gets the line there and decides where it goes (the game's
 // function writes it to the game log); without one the line goes to the game log directly.
 // Never both, or the game log holds every line twice.
 void Write(engine::LogLevel level, std::string_view text) {
-    if (NativeLogFunc func = logFunc.load()) {
+    if (NativeLogFunc func = state.logFunc.load()) {
         func(std::string(text).c_str());
     } else if (level == engine::LogLevel::Warning) {
         engine::Log::Warning(text);
@@ -32,17 +32,17 @@ void Write(engine::LogLevel level, std::string_view text) {
 } // namespace
 
 void NativeLog::SetFunc(NativeLogFunc func) {
-    logFunc = func;
+    state.logFunc = func;
 }
 void NativeLog::SetVerbose(bool on) {
-    verbose = on;
+    state.verbose = on;
 }
 bool NativeLog::Verbose() {
-    return verbose;
+    return state.verbose;
 }
 
 void NativeLog::Info(std::string_view text) {
-    if (!verbose) return;
+    if (!state.verbose) return;
     Write(engine::LogLevel::Info, text);
 }
 

@@ -254,7 +254,7 @@ TEST_F(RunSceneTest, ALongNoteOfOneSecondLaysItsTrailAndOneMusicNote) {
     ASSERT_NEAR(scene.timeline->Item(longNote + 1).timeAppear - start, 1.0f, 1e-4f);
 
     PilarControl* platform = scene.platforms.front();
-    PilarControl::curLongNotesGenerated = 0;
+    PilarControl::shared().curLongNotesGenerated = 0;
     platform->Reset(longNote);
     ASSERT_EQ(platform->listCachePosMesh.size(), 4u);
     const NoteData2 a = scene.timeline->Item(longNote), b = scene.timeline->Item(longNote + 1);

@@ -92,7 +92,7 @@ TEST_F(ElementTest, ElementsStandAtOnePlaceAndAreFoundByTypeAndAvailability) {
     GameElement::internal_ShowAt(b, p1);
     EXPECT_FALSE(GameElement::HasOccupied(p2));
     GameElement::internal_ShowAt(b, p2);
-    EXPECT_EQ(GameElement::occupiedMap[p1].count(b), 0u);
+    EXPECT_EQ(GameElement::shared().occupiedMap[p1].count(b), 0u);
 
     EXPECT_TRUE(GameElement::internal_HideAt(a, p1));
     EXPECT_FALSE(GameElement::HasOccupied(p1));
@@ -195,7 +195,7 @@ TEST_F(ElementTest, TheOlderHolderKeepsTheSameContract) {
     EXPECT_TRUE(DiamondControl::AddTo(p1));
     EXPECT_FALSE(DiamondControl::AddTo(p2));
     DiamondControl::RemoveFromPilar(p2); // not the holder: nothing
-    EXPECT_EQ(DiamondControl::parent, p1);
+    EXPECT_EQ(DiamondControl::shared().parent, p1);
 
     // Only the ball collects it.
     engine::GameObject* rock = engine::GameObject::Create("Rock");
@@ -209,13 +209,13 @@ TEST_F(ElementTest, TheOlderHolderKeepsTheSameContract) {
     collider->onTriggerEnter.Invoke(*ball->AddComponent<engine::BoxCollider>());
     EXPECT_EQ(counter->Value(), 2);
     EXPECT_TRUE(capture.Has(engine::LogLevel::Info, "Colliect diamond"));
-    EXPECT_EQ(DiamondControl::parent, nullptr);
+    EXPECT_EQ(DiamondControl::shared().parent, nullptr);
     EXPECT_EQ(diamond->parent(), rest);
     EXPECT_FALSE(diamond->activeSelf());
 
     DiamondControl::AddTo(p2);
     DiamondControl::RemoveFromPilar(nullptr); // run start: off whatever holds it
-    EXPECT_EQ(DiamondControl::parent, nullptr);
+    EXPECT_EQ(DiamondControl::shared().parent, nullptr);
 }
 
 } // namespace

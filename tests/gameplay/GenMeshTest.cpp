@@ -85,11 +85,11 @@ TEST_F(GenMeshTest, AMeshInUseGoesBackWhenPassedAtANewRunOrAtTheEnd) {
     ballZ->Value(0);
     GenMesh* a = Lay({{0, 0, 0}, {0, 0, 5}});
     GenMesh* b = Lay({{0, 0, 10}, {0, 0, 15}});
-    a->inuse(true);              // marked twice, listed once
-    GenMesh::ReturnAll.Invoke(); // a new run
+    a->inuse(true);                       // marked twice, listed once
+    GenMesh::shared().ReturnAll.Invoke(); // a new run
     EXPECT_TRUE(Idle(a));
     EXPECT_TRUE(Idle(b));
-    EXPECT_EQ(GenMesh::ReturnAll.Count(), 0);
+    EXPECT_EQ(GenMesh::shared().ReturnAll.Count(), 0);
 
     GenMesh* c = Lay({{0, 0, 0}, {0, 0, 5}});
     state->Value(GameState::End);
