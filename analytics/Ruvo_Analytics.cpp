@@ -20,8 +20,12 @@
 
 namespace {
 
-std::deque<Ruvo_Analytics::EventData> delayed;
-engine::ResetHook resetDelayed([] { delayed.clear(); });
+// The events held back until sending is allowed; a runtime reset forgets them.
+struct DelayedEvents {
+    std::deque<Ruvo_Analytics::EventData> events;
+};
+DelayedEvents delayed;
+engine::ResetHook reset([] { delayed = {}; });
 
 constexpr const char* sendCallId = "ruvo.analytics.send";
 
@@ -43,7 +47,7 @@ Ruvo_Analytics::Ruvo_Analytics() = default;
 Ruvo_Analytics::~Ruvo_Analytics() = default;
 
 std::deque<Ruvo_Analytics::EventData>& Ruvo_Analytics::DelayEvent() {
-    return delayed;
+    return delayed.events;
 }
 
 std::string Ruvo_Analytics::DeviceId() {
@@ -107,9 +111,9 @@ void Ruvo_Analytics::AllowSendEvent(bool value) {
     if (_AllowSendEvent == value) return;
     _AllowSendEvent = value;
     if (!value) return;
-    while (!delayed.empty() && _AllowSendEvent) {
-        EventData event = std::move(delayed.front());
-        delayed.pop_front();
+    while (!delayed.events.empty() && _AllowSendEvent) {
+        EventData event = std::move(delayed.events.front());
+        delayed.events.pop_front();
         LogEvent(event.evtName, std::move(event.param));
     }
 }
@@ -117,7 +121,7 @@ void Ruvo_Analytics::AllowSendEvent(bool value) {
 void Ruvo_Analytics::LogEvent(std::string_view name, Pairs pairs) {
     Ruvo_Analytics* api = Api();
     if (api == nullptr || !api->_AllowSendEvent) {
-        delayed.push_back({std::string(name), std::move(pairs)});
+        delayed.events.push_back({std::string(name), std::move(pairs)});
         return;
     }
     Report report;

@@ -14,8 +14,18 @@
 #include "engine/Time.h"
 
 namespace {
-Analytics* api = nullptr;
-engine::ResetHook resetAnalytics([] { api = nullptr; });
+// The class-wide state: the instance and what SetAdsValue last described. A runtime reset
+// starts it afresh.
+struct AnalyticsState {
+    Analytics* api = nullptr;
+    std::string videoads_songID;
+    std::string videoads_songName;
+    std::string videoads_songlevel;
+    std::string videoads_screen;
+    VideoAdsType videoads_type = VideoAdsType::Getdiamond;
+};
+AnalyticsState sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 
 using Pairs = Ruvo_Analytics::Pairs;
 using P = Ruvo_EventParam;
@@ -36,16 +46,16 @@ float Now() {
 } // namespace
 
 Analytics* Analytics::Api() {
-    return api;
+    return sharedState.api;
 }
 
 void Analytics::SetAdsValue(std::string songId, std::string songName, std::string index, std::string screen,
                             VideoAdsType type) {
-    videoads_songID = std::move(songId);
-    videoads_songName = std::move(songName);
-    videoads_songlevel = std::move(index);
-    videoads_screen = std::move(screen);
-    videoads_type = type;
+    sharedState.videoads_songID = std::move(songId);
+    sharedState.videoads_songName = std::move(songName);
+    sharedState.videoads_songlevel = std::move(index);
+    sharedState.videoads_screen = std::move(screen);
+    sharedState.videoads_type = type;
 }
 
 Pairs Analytics::SongSet(const SongCardData& song, int index) const {
@@ -168,13 +178,14 @@ void Analytics::LogEndlessEnd(int round, int note) {
 }
 
 Pairs Analytics::VideoParams() const {
-    std::string type(EnumName(videoads_type));
+    std::string type(EnumName(sharedState.videoads_type));
     for (char& c : type)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    Pairs params{"type", type, "screen", videoads_screen};
-    if (static_cast<int32_t>(videoads_type) > 1)
-        params = params +
-                 Pairs{P::song_id, videoads_songID, P::name, videoads_songName, P::level, videoads_songlevel};
+    Pairs params{"type", type, "screen", sharedState.videoads_screen};
+    if (static_cast<int32_t>(sharedState.videoads_type) > 1)
+        params =
+            params + Pairs{P::song_id, sharedState.videoads_songID,   P::name, sharedState.videoads_songName,
+                           P::level,   sharedState.videoads_songlevel};
     return params;
 }
 
@@ -256,7 +267,7 @@ void Analytics::ClockResume() {
 }
 
 void Analytics::Awake() {
-    api = this;
+    sharedState.api = this;
     timeStart = Now();
 }
 
@@ -284,7 +295,7 @@ void Analytics::OnApplicationPause(bool paused) {
 void Analytics::OnDestroy() {
     ClockPause();
     Ruvo_Analytics::LogSessionTime(static_cast<float>(static_cast<int>(sestionTime)));
-    if (api == this) api = nullptr;
+    if (sharedState.api == this) sharedState.api = nullptr;
 }
 
 void Analytics::WireFromCatalogue() {

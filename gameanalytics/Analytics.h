@@ -46,11 +46,6 @@ public:
     float LastTimeLoading = 0;
 
     static Analytics* Api();
-    static inline std::string videoads_songID;
-    static inline std::string videoads_songName;
-    static inline std::string videoads_songlevel;
-    static inline std::string videoads_screen;
-    static inline VideoAdsType videoads_type = VideoAdsType::Getdiamond;
     static void SetAdsValue(std::string songId, std::string songName, std::string index, std::string screen,
                             VideoAdsType type);
 

@@ -293,13 +293,13 @@ engine::Task UI_LoadingSong::Loading() {
     float earliestEnd = Now();
     if (currentQualityIndex != nullptr && currentQualityIndex->Value() == 0) {
         earliestEnd += 1.0f;
-        Ruvo_Quality::forceEndCalibrate = false;
+        Ruvo_Quality::shared().forceEndCalibrate = false;
         Ruvo_Quality::AutoQuality();
     }
     co_await WaitAds(0.7f, 1.0f);
     while (Now() <= earliestEnd)
         co_await engine::WaitFrame();
-    Ruvo_Quality::forceEndCalibrate = true;
+    Ruvo_Quality::shared().forceEndCalibrate = true;
     Ruvo_Ads::CanRequestAds = false;
     UpdateProgress(1);
     co_await engine::WaitFrame();

@@ -12,25 +12,21 @@
 
 namespace {
 
-std::atomic<Async*> instance = nullptr;
-std::atomic<bool> destroyed = false;
-std::atomic<bool> playing = true;
-std::atomic<double> passTime = 0;
-AsyncCallback* running = nullptr;
-// The scene and the clock belong to the thread that starts (and resets) the runtime.
-std::thread::id mainThread = std::this_thread::get_id();
-
-engine::ResetHook resetAsync([] {
-    instance = nullptr;
-    destroyed = false;
-    playing = true;
-    passTime = 0;
-    running = nullptr;
-    mainThread = std::this_thread::get_id();
-});
+// The class-wide state, read from any thread; a runtime reset starts it afresh.
+struct AsyncState {
+    std::atomic<Async*> instance = nullptr;
+    std::atomic<bool> destroyed = false;
+    std::atomic<bool> playing = true;
+    std::atomic<double> passTime = 0;
+    AsyncCallback* running = nullptr;
+    // The scene and the clock belong to the thread that starts (and resets) the runtime.
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+AsyncState state;
+engine::ResetHook reset([] { engine::Renew(state); });
 
 bool OnMainThread() {
-    return std::this_thread::get_id() == mainThread;
+    return std::this_thread::get_id() == state.mainThread;
 }
 
 } // namespace
@@ -41,48 +37,48 @@ std::mutex& Async::Lock() {
 }
 
 Async* Async::Instance() {
-    return instance.load();
+    return state.instance.load();
 }
 bool Async::isPlaying() {
-    return playing;
+    return state.playing;
 }
 double Async::realTime() {
-    return passTime;
+    return state.passTime;
 }
 AsyncCallback* Async::current() {
-    return running;
+    return state.running;
 }
 
 Async* Async::Api() {
-    if (destroyed) return nullptr;
-    if (Async* existing = instance.load()) return existing;
+    if (state.destroyed) return nullptr;
+    if (Async* existing = state.instance.load()) return existing;
     if (!OnMainThread() || !engine::Application::IsPlaying()) return nullptr;
     engine::GameObject* host = engine::GameObject::Create("Async");
     engine::GameObject::DontDestroyOnLoad(host);
     host->AddComponent<Async>();
-    return instance.load();
+    return state.instance.load();
 }
 
 void Async::Awake() {
     std::lock_guard lock(Lock());
-    if (instance.load() != nullptr) {
+    if (state.instance.load() != nullptr) {
         Component::Destroy(this);
         return;
     }
-    instance = this;
+    state.instance = this;
 }
 
 void Async::OnEnable() {
-    if (instance.load() != this) return;
+    if (state.instance.load() != this) return;
     StopTask(loop);
     loop = StartTask(PassLoop());
 }
 
 void Async::OnDestroy() {
     std::lock_guard lock(Lock());
-    if (instance.load() != this) return;
-    instance = nullptr;
-    destroyed = true;
+    if (state.instance.load() != this) return;
+    state.instance = nullptr;
+    state.destroyed = true;
     ids.clear();
     for (auto& call : queue)
         call->removed = true;
@@ -114,12 +110,12 @@ std::shared_ptr<AsyncCallback> Async::Wait(std::function<bool()> wait, Action ac
 
 std::shared_ptr<AsyncCallback> Async::Schedule(std::shared_ptr<AsyncCallback> call, float delay,
                                                bool refreshRealtime) {
-    if (!playing || Api() == nullptr) return nullptr;
+    if (!state.playing || Api() == nullptr) return nullptr;
     // Other threads count from the last pass: the clock is the main thread's.
-    if (refreshRealtime && OnMainThread()) passTime = engine::Time::realtimeSinceStartupAsDouble();
-    call->time = passTime + delay;
+    if (refreshRealtime && OnMainThread()) state.passTime = engine::Time::realtimeSinceStartupAsDouble();
+    call->time = state.passTime + delay;
     std::lock_guard lock(Lock());
-    Async* api = instance.load();
+    Async* api = state.instance.load();
     if (api == nullptr) return nullptr;
     if (!call->id.empty()) api->MapId(call);
     api->queue.push_back(call);
@@ -150,13 +146,13 @@ void Async::Unqueue(AsyncCallback& call) {
 }
 
 void Async::Kill(std::string_view id) {
-    if (instance.load() == nullptr) return;
+    if (state.instance.load() == nullptr) return;
     if (id.empty()) {
         engine::Log::Warning("Kill Error - id should not be null or empty");
         return;
     }
     std::lock_guard lock(Lock());
-    Async* api = instance.load();
+    Async* api = state.instance.load();
     if (api == nullptr) return;
     auto slot = api->ids.find(std::string(id));
     if (slot != api->ids.end()) api->Unqueue(*slot->second);
@@ -164,9 +160,9 @@ void Async::Kill(std::string_view id) {
 
 void Async::KillGroup(std::string_view group) {
     // Calls without a group are not a group of their own: an empty name cancels nothing.
-    if (group.empty() || instance.load() == nullptr) return;
+    if (group.empty() || state.instance.load() == nullptr) return;
     std::lock_guard lock(Lock());
-    Async* api = instance.load();
+    Async* api = state.instance.load();
     if (api == nullptr) return;
     for (auto it = api->queue.rbegin(); it != api->queue.rend(); ++it)
         if (!(*it)->removed && (*it)->group == group) api->Unqueue(**it);
@@ -178,23 +174,23 @@ std::shared_ptr<AsyncCallback> Async::GetById(std::string_view id) {
         return nullptr;
     }
     std::lock_guard lock(Lock());
-    Async* api = instance.load();
+    Async* api = state.instance.load();
     if (api == nullptr) return nullptr;
     auto slot = api->ids.find(std::string(id));
     return slot == api->ids.end() ? nullptr : slot->second;
 }
 
 void Async::Pass() {
-    playing = engine::Application::IsPlaying();
+    state.playing = engine::Application::IsPlaying();
     const double now = engine::Time::realtimeSinceStartupAsDouble();
-    passTime = now;
+    state.passTime = now;
     std::unique_lock lock(Lock());
     // Calls scheduled by the actions of this pass land beyond `count` and wait for the next.
     const size_t count = queue.size();
     for (size_t i = count; i-- > 0;) {
         AsyncCallback* call = queue[i].get();
         if (call->removed) continue;
-        running = call;
+        state.running = call;
         if (call->time > now) continue;
         if (call->isDie || call->repeatCount < 0) {
             Unqueue(*call);
@@ -219,7 +215,7 @@ void Async::Pass() {
         keep.reset();
         lock.lock();
     }
-    running = nullptr;
+    state.running = nullptr;
     if (sweep) {
         std::erase_if(queue, [this](const std::shared_ptr<AsyncCallback>& call) {
             if (call->removed) Unmap(*call);

@@ -17,18 +17,18 @@
 
 template <class T> class Ruvo_ServiceT : public Ruvo_Service {
 public:
-    static T* Api() { return _api; }
+    static T* Api() { return perKind._api; }
 
     static void AllowInit() {
         RegisterReset();
-        if (_allowInit) return;
-        _allowInit = true;
-        T* api = _api;
+        if (perKind._allowInit) return;
+        perKind._allowInit = true;
+        T* api = perKind._api;
         if (api != nullptr && api->_status <= State::Attached) api->Internal_Init();
     }
 
     static bool IsReady() {
-        T* api = _api;
+        T* api = perKind._api;
         return api != nullptr && api->_status == State::Ready;
     }
 
@@ -57,7 +57,7 @@ public:
 
     // Called by the service when its start has ended.
     static void Internal_SetReady(bool isReady) {
-        T* api = _api;
+        T* api = perKind._api;
         if (api == nullptr || api->_status != State::Init) return;
         if (!isReady) {
             // A failed service keeps its waiting callbacks and never calls them.
@@ -65,7 +65,7 @@ public:
             return;
         }
         api->_status = State::Ready;
-        Entry* taken = OnReadyCB.exchange(Closed(), std::memory_order_acq_rel);
+        Entry* taken = perKind.OnReadyCB.exchange(Closed(), std::memory_order_acq_rel);
         if (taken == Closed()) return;
         // Newest first in the chain; run in registration order, each key once at the place of
         // its last registration.
@@ -86,23 +86,23 @@ public:
 
     void Awake() override {
         RegisterReset();
-        if (_api != nullptr) {
+        if (perKind._api != nullptr) {
             // One instance per kind: a second one removes itself.
             Component::Destroy(this);
             return;
         }
-        _api = static_cast<T*>(this);
+        perKind._api = static_cast<T*>(this);
         _status = State::Attached;
         engine::GameObject::DontDestroyOnLoad(&gameObject());
-        if (_allowInit) Internal_Init();
+        if (perKind._allowInit) Internal_Init();
     }
 
     void OnDestroy() override {
-        if (_api == this) _api = nullptr;
+        if (perKind._api == this) perKind._api = nullptr;
     }
 
     void Internal_Init() override {
-        if (!_allowInit || _status >= State::Init) return;
+        if (!perKind._allowInit || _status >= State::Init) return;
         _status = State::Init;
         Init();
     }
@@ -134,26 +134,29 @@ private:
         RegisterReset();
         if (IsReady()) return call();
         auto entry = std::make_unique<Entry>(Entry{key, std::move(call)});
-        Entry* head = OnReadyCB.load(std::memory_order_acquire);
+        Entry* head = perKind.OnReadyCB.load(std::memory_order_acquire);
         do {
             if (head == Closed()) return entry->call();
             entry->next = head;
-        } while (!OnReadyCB.compare_exchange_weak(head, entry.get(), std::memory_order_release,
-                                                  std::memory_order_acquire));
+        } while (!perKind.OnReadyCB.compare_exchange_weak(head, entry.get(), std::memory_order_release,
+                                                          std::memory_order_acquire));
         entry.release();
     }
 
     static void RegisterReset() {
         static engine::ResetHook reset([] {
-            _api = nullptr;
-            _allowInit = false;
-            Entry* chain = OnReadyCB.exchange(nullptr);
+            Entry* chain = perKind.OnReadyCB.exchange(nullptr);
             while (chain != nullptr && chain != Closed())
                 delete std::exchange(chain, chain->next);
+            engine::Renew(perKind);
         });
     }
 
-    static inline std::atomic<T*> _api = nullptr;
-    static inline std::atomic<bool> _allowInit = false;
-    static inline std::atomic<Entry*> OnReadyCB = nullptr;
+    // Class-wide, one set per T; a runtime reset starts it afresh.
+    struct PerKind {
+        std::atomic<T*> _api = nullptr;
+        std::atomic<bool> _allowInit = false;
+        std::atomic<Entry*> OnReadyCB = nullptr;
+    };
+    static inline PerKind perKind;
 };

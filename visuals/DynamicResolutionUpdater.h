@@ -15,7 +15,7 @@ class DynamicResolutionUpdater : public engine::Component {
 public:
     static constexpr int ALLOW_FPS = 55;
     static constexpr int MIN_FPS = 50;
-    static inline int MinWidth = 720;
+    static constexpr int MinWidth = 720;
 
     float maxResolutionWidthScale = 1.0f;
     float maxResolutionHeightScale = 1.0f;

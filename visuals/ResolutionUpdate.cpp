@@ -9,29 +9,27 @@
 #include "engine/render/RenderSettings.h"
 
 namespace {
-std::optional<glm::ivec2> base;
-std::optional<float> hdScale;
-glm::ivec2 current{0, 0};
-engine::ResetHook resetResolution([] { ResolutionUpdate::Reset(); });
+// What the class remembers; a runtime reset forgets the base.
+struct ResolutionState {
+    std::optional<glm::ivec2> base;
+    std::optional<float> hdScale;
+    glm::ivec2 current{0, 0};
+};
+ResolutionState state;
+engine::ResetHook reset([] { state = {}; });
 } // namespace
 
-void ResolutionUpdate::Reset() {
-    base.reset();
-    hdScale.reset();
-    current = {0, 0};
-}
-
 glm::ivec2 ResolutionUpdate::baseResolution() {
-    if (!base) base = glm::ivec2(engine::Input::screenWidth(), engine::Input::screenHeight());
-    return *base;
+    if (!state.base) state.base = glm::ivec2(engine::Input::screenWidth(), engine::Input::screenHeight());
+    return *state.base;
 }
 
 float ResolutionUpdate::HDScale() {
-    if (!hdScale) {
+    if (!state.hdScale) {
         const int width = baseResolution().x;
-        hdScale = width <= 720 || width <= 0 ? 1.0f : 720.0f / static_cast<float>(width);
+        state.hdScale = width <= 720 || width <= 0 ? 1.0f : 720.0f / static_cast<float>(width);
     }
-    return *hdScale;
+    return *state.hdScale;
 }
 
 void ResolutionUpdate::ChangeResolution(float scale) {
@@ -42,13 +40,13 @@ void ResolutionUpdate::ChangeResolution(float scale) {
 }
 
 void ResolutionUpdate::SetResolution(int width, int height) {
-    current = {std::min(width, height), std::max(width, height)};
+    state.current = {std::min(width, height), std::max(width, height)};
     const glm::ivec2 size = baseResolution();
     const int baseWidth = std::min(size.x, size.y);
     engine::RenderSettings::Current().resolutionScale =
-        baseWidth > 0 ? static_cast<float>(current.x) / static_cast<float>(baseWidth) : 1.0f;
+        baseWidth > 0 ? static_cast<float>(state.current.x) / static_cast<float>(baseWidth) : 1.0f;
 }
 
 glm::ivec2 ResolutionUpdate::currentResolution() {
-    return current;
+    return state.current;
 }

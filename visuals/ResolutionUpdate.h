@@ -14,6 +14,4 @@ public:
     static void SetResolution(int width, int height);
     // The render size last set.
     static glm::ivec2 currentResolution();
-    // Forgets the base (tests, a new window).
-    static void Reset();
 };

@@ -18,11 +18,8 @@
 #include "visuals/ResolutionUpdate.h"
 
 namespace {
-engine::ResetHook resetQuality([] {
-    Ruvo_Quality::forceEndCalibrate = false;
-    Ruvo_Quality::memoryMB = 0;
-    Ruvo_Quality::antiAliasSamples = 1;
-});
+Ruvo_Quality::Shared sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 
 // Shadow map sizes of the resolution levels 0 to 3.
 int ShadowMapSize(int level) {
@@ -34,8 +31,12 @@ template <class K> K* FromCatalogue(K* wired, const char* name) {
 }
 } // namespace
 
+Ruvo_Quality::Shared& Ruvo_Quality::shared() {
+    return sharedState;
+}
+
 int64_t Ruvo_Quality::SystemMemoryMB() {
-    if (memoryMB > 0) return memoryMB;
+    if (sharedState.memoryMB > 0) return sharedState.memoryMB;
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
@@ -101,7 +102,7 @@ void Ruvo_Quality::ApplyLive() {
 }
 
 void Ruvo_Quality::OnAntilias(int32_t level) {
-    antiAliasSamples = 1 << std::clamp(level, 0, 4);
+    sharedState.antiAliasSamples = 1 << std::clamp(level, 0, 4);
 }
 
 void Ruvo_Quality::OnShadowResolution(int32_t level) {
@@ -172,7 +173,7 @@ engine::Task Ruvo_Quality::Calibrate() {
     constexpr int wanted = 120;
     int low = 0, high = 0, counted = 0;
     double sum = 0;
-    while (counted < wanted && !forceEndCalibrate) {
+    while (counted < wanted && !sharedState.forceEndCalibrate) {
         const double before = engine::Time::realtimeSinceStartupAsDouble();
         co_await engine::WaitFrame();
         const double elapsed = engine::Time::realtimeSinceStartupAsDouble() - before;

@@ -28,12 +28,16 @@ public:
     FloatAsset* resolutionPercent = nullptr;
     ListQualityAsset* qualitySettings = nullptr;
 
-    static inline bool forceEndCalibrate = false;
-    // The machine's memory in megabytes; 0 asks the system.
-    static inline int64_t memoryMB = 0;
+    // Class-wide; a runtime reset starts it afresh.
+    struct Shared {
+        bool forceEndCalibrate = false;
+        // The machine's memory in megabytes; 0 asks the system.
+        int64_t memoryMB = 0;
+        // Anti-aliasing samples asked of the platform (2^antiliasLevel).
+        int antiAliasSamples = 1;
+    };
+    static Shared& shared();
     static int64_t SystemMemoryMB();
-    // Anti-aliasing samples asked of the platform (2^antiliasLevel).
-    static inline int antiAliasSamples = 1;
 
     static void AutoQuality();
     bool calibrating() const { return engine::TaskRunner::IsRunning(calibration); }

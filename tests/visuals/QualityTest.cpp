@@ -34,7 +34,7 @@ protected:
         FreshRuntime::TearDown();
     }
     Ruvo_Quality* Start(int64_t memory = 4096) {
-        Ruvo_Quality::memoryMB = memory;
+        Ruvo_Quality::shared().memoryMB = memory;
         Ruvo_Quality* quality = engine::GameObject::Create("quality")->AddComponent<Ruvo_Quality>();
         Ruvo_Quality::AllowInit();
         engine::Engine::RunFrames(1);
@@ -56,7 +56,8 @@ TEST_F(Quality, HDScaleKeepsTheRenderAtMost720PixelsWide) {
         float hd;
     } cases[] = {{1080, 720.0f / 1080.0f}, {720, 1.0f}, {480, 1.0f}, {1440, 0.5f}};
     for (const Case& c : cases) {
-        ResolutionUpdate::Reset();
+        TearDown(); // a fresh runtime for each screen
+        SetUp();
         input.SetScreen(c.width, c.width * 16 / 9, 160);
         engine::Engine::RunFrames(1);
         EXPECT_FLOAT_EQ(ResolutionUpdate::HDScale(), c.hd) << c.width;
@@ -83,7 +84,7 @@ TEST_F(Quality, TheAutomaticPresetFirstRendersAt720PixelsWideAndAPresetSwitchesT
     AssetRegistry::Get<IntAsset>("quality.index")->Value(3);
     EXPECT_TRUE(rs.shadows);
     EXPECT_EQ(rs.shadowResolution, 2048);
-    EXPECT_EQ(Ruvo_Quality::antiAliasSamples, 4);
+    EXPECT_EQ(Ruvo_Quality::shared().antiAliasSamples, 4);
 }
 
 TEST_F(Quality, CalibrationFromMeasuredFrameTimes) {
@@ -136,7 +137,7 @@ TEST_F(Quality, TheLoadingScreenCanEndACalibrationAndAMissingServiceIsReported) 
     Ruvo_Quality::AutoQuality();
     engine::Engine::RunFrames(10);
     EXPECT_TRUE(quality->calibrating());
-    Ruvo_Quality::forceEndCalibrate = true;
+    Ruvo_Quality::shared().forceEndCalibrate = true;
     engine::Engine::RunFrames(2);
     EXPECT_FALSE(quality->calibrating());
     EXPECT_TRUE(log.Contains(
