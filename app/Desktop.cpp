@@ -2,7 +2,8 @@
 //
 // Sections:
 //   input            the window's events, with the bot's finger when the bot plays
-//   session          one song after another in the play scene: pre-run, play, revive, end
+//   session          one song after another, each run on a stage of its own: pre-run, play,
+//                    revive, end
 //   loop             frames on the real clock (or the fixed clock of a recording), pictures
 #include "app/Desktop.h"
 
@@ -18,8 +19,8 @@
 #include "app/PlayScene.h"
 #include "app/PlaySceneLook.h"
 #include "app/PresentationLead.h"
-#include "app/RunDirector.h"
 #include "app/RunScreensWiring.h"
+#include "app/RunStage.h"
 #include "app/StopSignals.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
@@ -73,15 +74,25 @@ private:
 // ---- session -------------------------------------------------------------------------------
 
 // The window's part of the one game: the main screens switch the screens (the home screen with
-// its song list on the menu, the loading screen, the pre-run layers); the session plays the
-// loaded song in the play scene on the real clock, paces the run through the run director and
-// stores its result, back to the menu.
+// its song list on the menu, the loading screen, the pre-run layers); each run gets a play scene
+// of its own (the game's run stage, as headless) when the loaded song reaches its pre-run screen,
+// played on the real clock and taken down at its end, back to the menu.
 class Session {
 public:
     Session(const DesktopOptions& options, DesktopInput& input, Game& game)
-        : options(options), input(input), game(game) {}
+        : options(options), input(input), game(game) {
+        tuning = TuningPanel::Ensure();
+        if (!options.tuningPath.empty()) tuning->savePath = options.tuningPath;
+        tuning->musicClockError = [this]() -> std::optional<double> {
+            if (!playing || stage->scene.state->Value() != GameState::Play) return std::nullopt;
+            return stage->scene.MusicClockError(!recording());
+        };
+        tuning->SetShow(options.debug);
+        input.botSteers = botPlays();
+    }
 
     bool recording() const { return options.recordDir.has_value(); }
+    bool botPlays() const { return options.bot || recording(); }
     bool finished() const { return done; }
     // What the player was shown, as the headless report has it.
     nlohmann::json Report() const {
@@ -92,34 +103,9 @@ public:
         return out;
     }
 
-    void Build() {
-        // A recording is silent: its clock is the frame clock, not the music's.
-        AudioWrapper* music = recording() ? nullptr : AudioWrapper::Instance();
-        scene = std::make_unique<PlayScene>(PlayScene::Build(music));
-        PlaySceneLook::Apply(*scene);
-        if (options.bot || recording()) {
-            bot = scene->AddBot(input.botFinger);
-            input.botSteers = true;
-        }
-        RunChoices choices;
-        choices.startByItself = bot != nullptr;
-        choices.startDelay = 0.5f;
-        choices.endHold = 1.5f;
-        // The bot answers the revive offer as in headless; a person presses its buttons.
-        if (bot) choices.takeRevive = [this] { return game.TakeRevive(); };
-        director = std::make_unique<RunDirector>(scene->state, choices);
-        tuning = TuningPanel::Ensure();
-        if (!options.tuningPath.empty()) tuning->savePath = options.tuningPath;
-        tuning->musicClockError = [this]() -> std::optional<double> {
-            if (!playing || scene->state->Value() != GameState::Play) return std::nullopt;
-            return scene->MusicClockError(!recording());
-        };
-        tuning->SetShow(options.debug);
-    }
-
-    // The first song: the one asked for, the first song on a first start (or a recording), else
-    // the menu. Call before the first frame, so that the screens' own first-launch rule finds it
-    // taken.
+    // The first song: the one asked for (counted from 1), the first song on a first start (or a
+    // recording), else the menu. Call before the first frame, so that the screens' own
+    // first-launch rule finds it taken.
     void Begin(int song) {
         if (game.SongCount() == 0) {
             engine::Log::Error("No songs to play (tables/songlist.tsv)");
@@ -136,38 +122,32 @@ public:
     // After each frame: follows the run from one screen to the next.
     void Tick() {
         if (engine::Input::GetKeyDown(engine::KeyCode::F1)) tuning->ToggleShow();
-        if (bot) bot->dragSensitivity = scene->DragSensitivity(); // follows the window's size
-        const GameState s = scene->state->Value();
         if (!playing) {
-            // The loading screen hands a loaded song to its pre-run screen.
-            if (s == GameState::Tutorial || s == GameState::FirstTime_Tutorial) {
-                scene->TakeUpState();
-                director->Reset();
-                playing = true;
-                engine::Log::Info("Playing " +
-                                  ValueOf(AssetRegistry::Get<SongCardAsset>("song.selected")).title);
-            }
+            WaitForPreRun();
             return;
         }
+        if (stage->bot) stage->bot->dragSensitivity = stage->scene.DragSensitivity(); // follows the window
+        const GameState s = stage->scene.state->Value();
         // The back key leaves a run outside its play (during the play it only says it cannot).
         if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && s != GameState::Play) {
             LeaveRun();
             return;
         }
         // A person clicks, or presses Space or Enter, to start; the bot starts by itself.
-        if (!bot && ((engine::Input::pointerPressedThisFrame() && !engine::Ui::IsPointerOverUi()) ||
-                     engine::Input::GetKeyDown(engine::KeyCode::Space) ||
-                     engine::Input::GetKeyDown(engine::KeyCode::Return)))
-            director->Tap();
-        director->Tick();
+        if (!stage->bot && ((engine::Input::pointerPressedThisFrame() && !engine::Ui::IsPointerOverUi()) ||
+                            engine::Input::GetKeyDown(engine::KeyCode::Space) ||
+                            engine::Input::GetKeyDown(engine::KeyCode::Return)))
+            stage->director.Tap();
+        stage->Tick();
+        const GameState now = stage->scene.state->Value();
         // A person leaves the result screen by its buttons; the bot after the end state's hold.
-        if (director->Finished() && (bot || !RunScreensWiring::ResultOnScreen())) EndRun();
+        if (stage->director.Finished() && (stage->bot || !RunScreensWiring::ResultOnScreen())) EndRun();
         // Whatever else took the game back to the menu (the screens' own buttons) ends the run.
-        else if (scene->state->Value() == GameState::Menu)
+        else if (now == GameState::Menu)
             LeaveRun();
         // The result's replay loads the song again: its pre-run screen starts a new run.
-        else if (scene->state->Value() == GameState::LoadSong)
-            playing = false;
+        else if (now == GameState::LoadSong)
+            TakeDown();
     }
 
 private:
@@ -180,13 +160,41 @@ private:
         game.Choose(index);
     }
 
+    // The loading hands a loaded song to its pre-run screen: the run's stage is built, and once
+    // it has woken (a frame later) its parts take the song up.
+    void WaitForPreRun() {
+        if (!stage) {
+            const GameState s = ValueOf(AssetRegistry::Get<GameStateAsset>("game.state"));
+            if (s == GameState::Tutorial || s == GameState::FirstTime_Tutorial) BuildStage();
+            return;
+        }
+        stage->scene.TakeUpState();
+        playing = true;
+        engine::Log::Info("Playing " + ValueOf(AssetRegistry::Get<SongCardAsset>("song.selected")).title);
+    }
+
+    void BuildStage() {
+        RunPlayer player;
+        if (botPlays()) player.bot = &input.botFinger;
+        player.missAtPlatform = options.botMiss;
+        player.seed = options.seed;
+        player.choices.startByItself = botPlays();
+        player.choices.startDelay = 0.5f;
+        player.choices.endHold = 1.5f;
+        // The bot answers the revive offer as in headless; a person presses its buttons.
+        if (botPlays()) player.choices.takeRevive = [this] { return game.TakeRevive(); };
+        // A recording is silent: its clock is the frame clock, not the music's.
+        stage = std::make_unique<RunStage>(recording() ? nullptr : AudioWrapper::Instance(), player);
+        PlaySceneLook::Apply(stage->scene);
+    }
+
     // The end state stores the run (best score and stars, the song it opens, its diamonds), once.
     void EndRun() {
         RunReport report;
-        report.stars = ValueOf(scene->ball->starCount);
+        report.stars = ValueOf(stage->scene.ball->starCount);
         report.score = ValueOf(AssetRegistry::Get<IntAsset>("run.score"));
-        report.diamonds = ValueOf(scene->ball->lastSongDiamondPlayed);
-        report.completed = scene->ball->songCompleted;
+        report.diamonds = ValueOf(stage->scene.ball->lastSongDiamondPlayed);
+        report.completed = stage->scene.ball->songCompleted;
         game.StoreRun(report);
         LeaveRun();
         done = recording(); // a recording is of one run
@@ -195,18 +203,22 @@ private:
     void LeaveRun() {
         // Whatever ran stops here: the run's state leaves the play, the music stops.
         if (AudioWrapper* music = AudioWrapper::Instance()) music->Stop();
+        GameStateAsset* state = stage->scene.state;
+        TakeDown();
+        if (state->Value() != GameState::Menu) state->Value(GameState::Menu);
+    }
+
+    void TakeDown() {
         playing = false;
-        if (scene->state->Value() != GameState::Menu) scene->state->Value(GameState::Menu);
+        stage.reset();
     }
 
     const DesktopOptions& options;
     DesktopInput& input;
     Game& game;
-    std::unique_ptr<PlayScene> scene;
-    RunBot* bot = nullptr;
+    std::unique_ptr<RunStage> stage;
     TuningPanel* tuning = nullptr;
-    std::unique_ptr<RunDirector> director;
-    bool playing = false;
+    bool playing = false; // a run is on the stage (built a frame before its parts took the song up)
     bool done = false;
 };
 
@@ -327,6 +339,7 @@ int Desktop::Run(const DesktopOptions& options) {
         handMixed.emplace();
     }
     GameOptions gameOptions;
+    gameOptions.SeedChance(options.seed);
     gameOptions.bot = options.bot || recording;
     gameOptions.ads.autoClose = recording;
     gameOptions.afterStartUp = options.afterStartUp;
@@ -344,7 +357,6 @@ int Desktop::Run(const DesktopOptions& options) {
     }
 
     Session session(options, input, game);
-    session.Build();
     session.Begin(song);
 
     StopSignals::Install();

@@ -9,6 +9,7 @@
 //   Desktop::AddOptions(cli, desktop);
 //   ...
 //   if (Desktop::CanOpenWindow(desktop)) return Desktop::Run(desktop);
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ struct DesktopOptions {
     std::optional<std::string> recordDir; // the bot's run of one song as PNG frames
     int recordEvery = 30;                 // frames between two recorded pictures (at 60 a second)
     bool bot = false;                     // the bot steers (always when recording)
+    int botMiss = -1;                     // the bot lets the ball fall once at this chart platform (from 1)
+    uint32_t seed = 1;                    // the run's chance, as headless
     int song = 0;                         // catalog song, counted from 1; 0: as a start would
     std::optional<ChartSong> chart;       // a chart tried out on its own, played instead of a song
     int width = 540, height = 960;

@@ -11,7 +11,6 @@
 #include <iostream>
 #include <thread>
 
-#include "abtest/ABRandom.h"
 #include "app/MainScene.h"
 #include "app/RunScreensWiring.h"
 #include "app/SplashScene.h"
@@ -289,9 +288,7 @@ int Game::Headless(const HeadlessGameOptions& o) {
     GameOptions gameOptions;
     gameOptions.bot = o.bot;
     gameOptions.autoplay = o.autoplay;
-    gameOptions.seed = o.seed;
-    gameOptions.ads.seed = o.seed; // the ads stand-in's draws follow the run's seed
-    ABRandom::Seed(o.seed);        // and so does a fresh player's choice of test groups
+    gameOptions.SeedChance(o.seed);
     gameOptions.botMiss = o.botMiss;
     gameOptions.frameTime = o.frameTime;
     gameOptions.afterStartUp = o.afterStartUp;

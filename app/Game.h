@@ -76,6 +76,10 @@ struct GameOptions {
     std::function<double(int64_t)> frameTime; // a run's seconds per frame; none: 1/60 s
     DesktopAdsOptions ads = HeadlessAds();
 
+    // The run's chance follows one seed: the bot's hand, the platforms' lanes, the ads stand-in's
+    // draws and a fresh player's choice of test groups.
+    void SeedChance(uint32_t value);
+
     // Ads for a run without a player at the screen: they load quickly and close by themselves.
     static DesktopAdsOptions HeadlessAds();
 };

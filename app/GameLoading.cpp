@@ -6,6 +6,7 @@
 #include <ctime>
 #include <thread>
 
+#include "abtest/ABRandom.h"
 #include "app/Game.h"
 #include "app/HeadlessRun.h"
 #include "app/MainScene.h"
@@ -59,6 +60,12 @@ DesktopAdsOptions GameOptions::HeadlessAds() {
     options.showSeconds = 1.0;
     options.autoClose = true;
     return options;
+}
+
+void GameOptions::SeedChance(uint32_t value) {
+    seed = value;
+    ads.seed = value;
+    ABRandom::Seed(value);
 }
 
 std::string Game::BuiltInCatalog() {

@@ -16,7 +16,7 @@
 
 #include "app/HandDevice.h"
 #include "app/PlayScene.h"
-#include "app/RunDirector.h"
+#include "app/RunStage.h"
 #include "assets/AssetRegistry.h"
 #include "assets/BoolAsset.h"
 #include "assets/FloatAsset.h"
@@ -124,22 +124,18 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     engine::HeadlessInput touches;
     touches.SetScreen(1080, 1920, 400);
     engine::Input::SetSource(&touches);
-    PlayScene scene = PlayScene::Build(music);
-    RunBot* bot = nullptr;
-    if (options.bot && options.steer) {
-        bot = scene.AddBot(touches);
-        bot->giveUpAtPlatform = options.missAtPlatform;
-        // Auto-play steers with a perfect hand, so every platform is landed on, not only passed.
-        if (options.autoplay) bot->reactionDelay = bot->aimNoise = 0;
-        bot->Seed(options.seed);
-    }
-    PilarControl::SeedRandom(options.seed);
-
+    RunPlayer player;
+    if (options.bot && options.steer) player.bot = &touches;
+    // Auto-play steers with a perfect hand, so every platform is landed on, not only passed.
+    player.perfectHand = options.autoplay;
+    player.missAtPlatform = options.missAtPlatform;
+    player.seed = options.seed;
+    player.choices.takeRevive = options.takeRevive;
+    RunStage stage(music, player);
+    PlayScene& scene = stage.scene;
+    RunDirector& director = stage.director;
     GameStateAsset* state = scene.state;
     BallControl* ball = scene.ball;
-    RunChoices choices;
-    choices.takeRevive = options.takeRevive;
-    RunDirector director(state, choices);
     int deaths = 0, revives = 0;
     std::optional<GameState> seen;
     std::vector<double> errors, errorsAfterEvent;
@@ -179,14 +175,12 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
         engine::Time::UseSimulatedClock(dt);
         device.Advance(dt, native);
         engine::Engine::Step();
-        director.Tick();
+        stage.Tick();
 
         const GameState s = state->Value();
         if (s != seen) {
-            if (s == GameState::Die || s == GameState::OutOfPlatform) {
+            if (s == GameState::Die || s == GameState::OutOfPlatform)
                 if (deaths++ == 0) report.firstMissedPlatform = ValueOf(ball->currentNote) + 1;
-                if (bot) bot->giveUpAtPlatform = -1; // a scripted miss happens once
-            }
             if (s == GameState::Continue) {
                 ++revives;
                 eventAt = engine::Time::time();
@@ -255,8 +249,7 @@ RunReport HeadlessRun::Play(const HeadlessRunOptions& options) {
     if (music) music->Stop();
     if (native) SP::Pause();
     // Nothing of this run lives on into the next: its scene, its player and its music player go.
-    scene.Destroy();
-    if (bot) engine::GameObject::Destroy(&bot->gameObject());
+    stage.TakeDown();
     if (music) engine::GameObject::Destroy(musicObject);
     engine::Engine::Step();
     engine::Input::SetSource(nullptr);

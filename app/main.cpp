@@ -112,10 +112,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--bot", bot, "Headless: the bot plays and decides (the default)");
     cli.add_flag("--autoplay", autoplay, "Headless: every platform of the run counts as landed");
     cli.add_option("--seed", seed,
-                   "Headless: the seed of the run's chance (lanes, the bot's hand, jittering frames)");
+                   "The seed of the run's chance (lanes, the bot's hand, the ads, jittering frames)");
     int botMiss = -1;
     cli.add_option("--bot-miss", botMiss,
-                   "Headless: the bot lets the ball fall at this chart platform (1 is the first)")
+                   "The bot lets the ball fall once at this chart platform (1 is the first)")
         ->check(Within(1, 0, "at least 1"));
     cli.add_flag("--endless", endless, "Play the runs in endless rounds");
     cli.add_option("--report", reportPath, "Headless: write the run's report to this JSON file");
@@ -144,8 +144,10 @@ int main(int argc, char** argv) {
         return usage("--import plays headless, on its own (--headless, without --song or --chart)");
     if (options.headless && (desktop.screenshot || desktop.recordDir))
         return usage("--screenshot and --record need the window (not --headless)");
-    if (botMiss > 0 && (!options.headless || (desktop.song == 0 && chartPath.empty())))
-        return usage("--bot-miss needs a headless run of a song (--headless --song N or --chart FILE)");
+    if (botMiss > 0 && ((desktop.song == 0 && chartPath.empty()) ||
+                        (!options.headless && !desktop.bot && !desktop.recordDir)))
+        return usage("--bot-miss needs a song (--song N or --chart FILE) that the bot plays (--headless, "
+                     "--bot-plays or --record)");
     if (!chartPath.empty() && bpm == 0) return usage("--chart needs the song's tempo (--bpm N)");
     if (!chartPath.empty() && desktop.song > 0)
         return usage("--chart and --song both choose the song: give one");
@@ -259,6 +261,8 @@ int main(int argc, char** argv) {
 
     if (!options.headless) {
         desktop.chart = chart;
+        desktop.botMiss = botMiss;
+        desktop.seed = seed;
         desktop.frames = options.frames;
         desktop.afterStartUp = afterStartUp;
         if (!reportPath.empty()) desktop.reportPath = reportPath;

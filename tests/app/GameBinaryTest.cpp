@@ -93,8 +93,11 @@ TEST_F(GameBinaryTest, UsageErrorsExitWithTwoAndOnePlainLine) {
         {"--chart c.bin --bpm 120 --music /dev/null",
          "orbalo: --music: /dev/null is not a regular file (a device or pipe) (see --help)"},
         {"--headless --bot-miss 20",
-         "orbalo: --bot-miss needs a headless run of a song (--headless --song N or --chart FILE) (see "
-         "--help)"},
+         "orbalo: --bot-miss needs a song (--song N or --chart FILE) that the bot plays (--headless, "
+         "--bot-plays or --record) (see --help)"},
+        {"--song 1 --bot-miss 20",
+         "orbalo: --bot-miss needs a song (--song N or --chart FILE) that the bot plays (--headless, "
+         "--bot-plays or --record) (see --help)"},
         {"--headless --chart c.bin", "orbalo: --chart needs the song's tempo (--bpm N) (see --help)"},
     };
     for (const Case& c : cases) {
@@ -233,19 +236,21 @@ TEST_F(GameBinaryTest, ABotMissLeadsThroughTheReviveOfferToTheResult) {
 }
 
 // The window (on a virtual display, the bot playing) and headless go through the same states and
-// popups in the same order for the same song on a fresh player.
+// popups in the same order for the same song and choices on a fresh player: a miss, the revive
+// offer taken with a rewarded video (the waiting popup while it comes), the result, the menu.
 TEST_F(GameBinaryTest, TheWindowAndHeadlessShowTheSameStatesAndPopups) {
     std::vector<nlohmann::json> reports;
     for (const char* frontEnd : {"window", "headless"}) {
         const auto folder = dataDir / frontEnd;
         const auto report = folder / "run.json";
         std::filesystem::create_directories(folder / "pictures");
-        const std::string how =
-            frontEnd == std::string("window")
-                ? "--record '" + (folder / "pictures").string() + "' --record-every 100000"
-                : std::string("--headless --bot");
-        GameRun run = RunGame(how + " --song 1 --data-dir '" + folder.string() + "' --report '" +
-                              report.string() + "'");
+        // A small window draws quickly.
+        const std::string how = frontEnd == std::string("window")
+                                    ? "--record '" + (folder / "pictures").string() +
+                                          "' --record-every 100000 --window-size 180 320"
+                                    : std::string("--headless --bot");
+        GameRun run = RunGame(how + " --song 1 --bot-miss 20 --seed 5 --data-dir '" + folder.string() +
+                              "' --report '" + report.string() + "'");
         for (const auto& line : run.lines)
             if (line.find("No window can be opened") != std::string::npos) GTEST_SKIP() << line;
         EXPECT_EQ(WEXITSTATUS(run.status), 0) << frontEnd;
@@ -254,11 +259,14 @@ TEST_F(GameBinaryTest, TheWindowAndHeadlessShowTheSameStatesAndPopups) {
         reports.push_back(nlohmann::json::parse(*text));
     }
     EXPECT_EQ(reports[0]["screens"],
-              nlohmann::json({"LoadSong", "FirstTime_Tutorial", "Start", "Play", "End", "Menu"}));
+              nlohmann::json({"LoadSong", "FirstTime_Tutorial", "Start", "Play", "Die", "Revive",
+                              "WaitForRevive", "Continue", "Play", "End", "Menu"}));
     EXPECT_EQ(reports[0]["screens"], reports[1]["screens"]);
+    EXPECT_EQ(reports[0]["popups"], nlohmann::json({"Waiting"}));
     EXPECT_EQ(reports[0]["popups"], reports[1]["popups"]);
-    EXPECT_EQ(reports[0]["views"], nlohmann::json({"UI_LoadingSong", "UI_Tutorial", "FirstTimeHint",
-                                                   "UI_GamePlay", "UI_End", "UI_Home"}));
+    EXPECT_EQ(reports[0]["views"],
+              nlohmann::json({"UI_LoadingSong", "UI_Tutorial", "FirstTimeHint", "UI_GamePlay", "UI_Continue",
+                              "WaitingPopup", "UI_WaitForRevive", "UI_End", "UI_Home"}));
     EXPECT_EQ(reports[0]["views"], reports[1]["views"]);
 }
 
