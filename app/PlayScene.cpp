@@ -665,6 +665,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     scene.camera->SetActive(true);
     // Bars that follow the music and the score in 3D digits, riding with the camera.
     const PlayVisualsLook visualsLook = PlayVisualsLook::Load();
+    BuildDeathEffect(*ballObject, body->transform(), visualsLook, scene.state);
     BuildSpectrumBars(*scene.camera, visualsLook);
     RunScreensWiring::ShowScoreOn(BuildScoreText(*scene.camera, visualsLook, scene.score->currentScore));
 

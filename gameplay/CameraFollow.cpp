@@ -22,7 +22,10 @@ void CameraFollow::OnDisable() {
 }
 
 void CameraFollow::OnChangeState(GameState value) {
-    if (value == GameState::Tutorial || value == GameState::Revive) ScheduleForceUpdate();
+    // The wait for the revive touch puts the ball back on its platform, far from where it fell:
+    // the camera is put on it there too, instead of sweeping over from the fall.
+    if (value == GameState::Tutorial || value == GameState::Revive || value == GameState::WaitForRevive)
+        ScheduleForceUpdate();
 }
 
 void CameraFollow::ScheduleForceUpdate() {

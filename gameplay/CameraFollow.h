@@ -2,8 +2,8 @@
 // The play camera: every frame after all updates it eases toward a point computed linearly from
 // the ball's world position and turns smoothly to look at the ball. Below `minH` it uses
 // factor_y for the ball's height; above, it follows the height more and more (0.1 at minH, fully
-// from minH + 5). When enabled, and when the state becomes Tutorial or Revive, it jumps straight
-// onto its target (through a delayed call of 0 s, after the frame's placements).
+// from minH + 5). When enabled, and when the state becomes Tutorial, Revive or WaitForRevive, it jumps
+// straight onto its target (through a delayed call of 0 s, after the frame's placements).
 //
 //   auto* cam = camera->AddComponent<CameraFollow>();
 //   cam->player = ball; cam->state = gameState;

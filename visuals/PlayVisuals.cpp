@@ -13,9 +13,13 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/TextLabel3D.h"
 #include "visuals/Colorize.h"
+#include "visuals/DeathEffect.h"
 #include "visuals/Font3D.h"
 #include "visuals/RandomColor.h"
+#include "visuals/RisingCue.h"
 #include "visuals/ScoreText3D.h"
 #include "visuals/SpectrumKernel.h"
 #include "visuals/SpectrumLight.h"
@@ -98,6 +102,13 @@ PlayVisualsLook PlayVisualsLook::Load() {
         Read(score, "position", v.scorePosition);
         Read(score, "color", v.scoreColor);
         Read(score, "anchor", v.scoreAnchor);
+        const nlohmann::json& death = part("death");
+        Read(death, "color", v.deathColor);
+        Read(death, "count", v.deathCount);
+        Read(death, "speed", v.deathSpeed);
+        Read(death, "size", v.deathSize);
+        Read(death, "lifetime", v.deathLifetime);
+        Read(death, "wordSize", v.deathWordSize);
     } catch (const nlohmann::json::exception& e) {
         engine::Log::Warning(std::string("The play scene's decoration (") + kLookFile +
                              ") cannot be read: " + e.what());
@@ -167,6 +178,37 @@ Text3D* BuildScoreText(engine::GameObject& parent, const PlayVisualsLook& look, 
     follower->text = text;
     follower->score = score;
     return text;
+}
+
+DeathEffect* BuildDeathEffect(engine::GameObject& ball, engine::Transform& body, const PlayVisualsLook& look,
+                              GameStateAsset* state) {
+    engine::GameObject* holder = engine::GameObject::Create("Death", &ball);
+    holder->SetActive(false); // it listens from its enabling on, once it is put together
+    auto* death = holder->AddComponent<DeathEffect>();
+    death->state = state;
+    death->body = &body;
+    engine::GameObject* shards = engine::GameObject::Create("Shards", holder);
+    death->burst = shards->AddComponent<engine::ParticleBurst>();
+    death->burst->count = look.deathCount;
+    death->burst->speed = look.deathSpeed;
+    death->burst->lifetime = look.deathLifetime;
+    death->burst->spreadAngle = 100.0f; // up and out to the sides, a few downwards
+    death->burst->gravity = {0.0f, -9.0f, 0.0f};
+    death->burst->startColor = look.deathColor;
+    death->burst->endColor = glm::vec4(glm::vec3(look.deathColor), 0.0f);
+    death->burst->startSize = look.deathSize;
+    engine::GameObject* word = engine::GameObject::Create("MissCue", holder);
+    word->SetActive(false);
+    auto* label = word->AddComponent<engine::TextLabel3D>();
+    label->text = "Miss";
+    label->color = look.deathColor;
+    label->characterSize = look.deathWordSize;
+    RisingCue* rising = word->AddComponent<RisingCue>();
+    rising->lifetime = 0.9f;
+    rising->rise = 1.0f;
+    death->cue = word;
+    holder->SetActive(true);
+    return death;
 }
 
 RandomColor* BuildBackgroundColors(engine::GameObject& parent, IntAsset* ballNote,

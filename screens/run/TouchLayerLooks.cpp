@@ -24,10 +24,12 @@ void Ring(engine::GameObject* parent, glm::vec2 position, float slide) {
     ring->AddComponent<TouchHint>()->slide = slide;
 }
 
+// Under the ball, which the camera keeps a little above the middle: the word and the ring stand
+// in the lower half, clear of it.
 void Dress(engine::GameObject* layer, const char* title) {
     engine::GameObject* content = MakeFittedContent(layer);
-    screens::Text(content, "TouchTitle", title, 110.0f, {0.0f, 200.0f}, {1000.0f, 160.0f});
-    Ring(content, {0.0f, -180.0f}, 0);
+    screens::Text(content, "TouchTitle", title, 110.0f, {0.0f, -200.0f}, {1000.0f, 160.0f});
+    Ring(content, {0.0f, -400.0f}, 0);
 }
 } // namespace
 
