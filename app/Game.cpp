@@ -82,8 +82,8 @@ void Game::BeginStartUp() {
     if (Ruvo_Ads::Api() == nullptr) {
         engine::GameObject* host = engine::GameObject::Create("Ruvo_Ads");
         engine::GameObject::DontDestroyOnLoad(host);
-        Ruvo_Ads* ads = host->AddComponent<Ruvo_Ads>();
-        ads->SetProvider(std::make_unique<DesktopAdsProvider>(options.ads));
+        Ruvo_Ads* ads = host->AddComponent<Ruvo_Ads>(
+            [chosen = options.ads] { return std::make_unique<DesktopAdsProvider>(chosen); });
         ads->gameState = state;
         // The interstitial's spacing: after a start, between two, and after a rewarded video.
         ads->adsInterval = Named<FloatAsset>("ads.interval");

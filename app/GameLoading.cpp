@@ -88,8 +88,8 @@ void Game::PrepareSongLoading() {
     services = engine::GameObject::Create("Startup");
     if (Ruvo_FileUtils::Instance() == nullptr) services->AddComponent<Ruvo_FileUtils>();
     if (Ruvo_Ads::Api() == nullptr) {
-        Ruvo_Ads* ads = services->AddComponent<Ruvo_Ads>();
-        ads->SetProvider(std::make_unique<DesktopAdsProvider>(options.ads));
+        Ruvo_Ads* ads = services->AddComponent<Ruvo_Ads>(
+            [chosen = options.ads] { return std::make_unique<DesktopAdsProvider>(chosen); });
         ads->gameState = state;
     }
     if (Ruvo_Quality::Api() == nullptr) services->AddComponent<Ruvo_Quality>();

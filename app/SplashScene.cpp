@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <fmt/format.h>
+#include <memory>
+#include <utility>
 
 #include "abtest/AbTestCollection.h"
 #include "abtest/Ruvo_ABTest.h"
@@ -24,6 +26,7 @@
 #include "screens/Ruvo_Splash.h"
 #include "screens/SplashScreenBuilder.h"
 #include "screens/SplashSettings.h"
+#include "services/DesktopAdsProvider.h"
 #include "services/Ruvo_Ads.h"
 
 namespace {
@@ -32,10 +35,10 @@ Ruvo_Splash* current = nullptr;
 std::chrono::steady_clock::time_point built = std::chrono::steady_clock::now();
 int startFrame = 0;
 
-template <class T> T* Singleton(const char* name) {
+template <class T, class... A> T* Singleton(const char* name, A&&... args) {
     auto* host = engine::GameObject::Create(name);
     engine::GameObject::DontDestroyOnLoad(host);
-    return host->AddComponent<T>();
+    return host->AddComponent<T>(std::forward<A>(args)...);
 }
 
 void Build() {
@@ -47,7 +50,7 @@ void Build() {
         analytics->sessionAsset = AssetRegistry::Get<IntAsset>("app.session");
     }
     if (Ruvo_Ads::Api() == nullptr) {
-        auto* ads = Singleton<Ruvo_Ads>("Ruvo_Ads");
+        auto* ads = Singleton<Ruvo_Ads>("Ruvo_Ads", [] { return std::make_unique<DesktopAdsProvider>(); });
         ads->gameState = AssetRegistry::Get<GameStateAsset>("game.state");
     }
     if (Ruvo_Social::Api() == nullptr) Singleton<Ruvo_Social>("Ruvo_Social");

@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "services/DesktopAdsProvider.h"
 
 namespace {
 engine::RectTransform* Place(engine::GameObject* object, glm::vec2 anchorMin, glm::vec2 anchorMax,
@@ -40,7 +39,7 @@ void DesktopAdScreen::Awake() {
     Place(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {-110.0f, -110.0f}, {140.0f, 140.0f});
     close->AddComponent<engine::Image>()->color = {1.0f, 1.0f, 1.0f, 0.9f};
     close->AddComponent<engine::Button>()->onClick.Add(engine::EventKey(this), [this] {
-        if (provider != nullptr) provider->PressClose();
+        if (onClose) onClose();
     });
     engine::Label* cross = Text(close, "AdCloseCaption", 80.0f, {0.0f, 0.0f});
     cross->text("X");
@@ -53,14 +52,13 @@ bool DesktopAdScreen::shown() const {
 }
 
 void DesktopAdScreen::LateUpdate() {
-    const DesktopAdsProvider::Showing showing =
-        provider != nullptr ? provider->showing() : DesktopAdsProvider::Showing::None;
-    const bool show = showing != DesktopAdsProvider::Showing::None;
+    const std::optional<ShownAd> ad = shownAd ? shownAd() : std::nullopt;
+    const bool show = ad.has_value();
     if (show != cover->activeSelf()) cover->SetActive(show);
     if (!show) return;
-    title->text(showing == DesktopAdsProvider::Showing::Interstitial ? "Advertisement" : "Rewarded video");
-    const double left = std::max(0.0, provider->secondsLeft());
-    countdown->text(provider->options.autoClose
+    title->text(ad->rewardedVideo ? "Rewarded video" : "Advertisement");
+    const double left = std::max(0.0, ad->secondsLeft);
+    countdown->text(ad->closesByItself
                         ? fmt::format("{:.0f}", std::ceil(left))
                         : (left > 0 ? fmt::format("Reward in {:.0f}", std::ceil(left)) : "Close"));
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/GameObject.h"
+#include "services/DesktopAdScreen.h"
+
 DesktopAdsProvider::DesktopAdsProvider(DesktopAdsOptions chosen) : options(chosen), rng(chosen.seed) {}
 
 void DesktopAdsProvider::Start(std::string_view, const std::vector<std::string>& adUnits) {
@@ -66,6 +69,22 @@ void DesktopAdsProvider::Update(double time) {
         if (listener) listener->OnRewardedVideoAvailabilityChanged(true);
     }
     if (shown != Showing::None && options.autoClose && now - shownAt >= options.showSeconds) PressClose();
+}
+
+void DesktopAdsProvider::PresentOn(engine::GameObject* host) {
+    if (screen != nullptr) {
+        screen->shownAd = nullptr;
+        screen->onClose = nullptr;
+    }
+    screen = nullptr;
+    if (host == nullptr) return;
+    screen = host->GetComponent<DesktopAdScreen>();
+    if (screen == nullptr) screen = host->AddComponent<DesktopAdScreen>();
+    screen->shownAd = [this]() -> std::optional<ShownAd> {
+        if (shown == Showing::None) return std::nullopt;
+        return ShownAd{shown == Showing::RewardedVideo, secondsLeft(), options.autoClose};
+    };
+    screen->onClose = [this] { PressClose(); };
 }
 
 void DesktopAdsProvider::PressClose() {

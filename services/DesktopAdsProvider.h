@@ -11,6 +11,8 @@
 
 #include "services/IAdsProvider.h"
 
+class DesktopAdScreen;
+
 struct DesktopAdsOptions {
     double loadDelay = 1.0;   // seconds from a load request to its answer
     double fillRate = 1.0;    // chance that a load is filled
@@ -41,6 +43,8 @@ public:
     void ShowRewardedVideo(std::string_view placement) override;
     void SetPaused(bool value) override { paused = value; }
     void Update(double now) override;
+    // Shows the ads on a DesktopAdScreen of the host (one it has, or a new one).
+    void PresentOn(engine::GameObject* host) override;
 
     // The full-screen ad now up, if any, and its close button.
     enum class Showing { None, Interstitial, RewardedVideo };
@@ -57,6 +61,7 @@ private:
     void Close();
 
     IAdsListener* listener = nullptr;
+    DesktopAdScreen* screen = nullptr;
     std::mt19937 rng;
     double now = 0;
     bool started = false;

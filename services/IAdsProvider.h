@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class GameObject;
+}
+
 class IAdsListener {
 public:
     virtual void OnInterstitialLoadFailed(std::string_view reason) = 0;
@@ -46,4 +50,7 @@ public:
     virtual void SetPaused(bool paused) = 0;
     // Advances the back end's own clock (seconds of real time); notifications come from here.
     virtual void Update(double now) = 0;
+    // Where a back end that draws its full-screen ads in the game puts them: the object of the
+    // live ads service, or nullptr when it no longer is (a mediation SDK draws its own).
+    virtual void PresentOn(engine::GameObject* host) { (void)host; }
 };

@@ -9,8 +9,6 @@
 #include "engine/Runtime.h"
 #include "engine/Settings.h"
 #include "engine/audio/AudioDevice.h"
-#include "services/DesktopAdScreen.h"
-#include "services/DesktopAdsProvider.h"
 #include "startup/Async.h"
 
 namespace {
@@ -43,19 +41,14 @@ Ruvo_Ads::Callback& Ruvo_Ads::rewardVideo_callback() {
 }
 
 void Ruvo_Ads::SetProvider(std::unique_ptr<IAdsProvider> value) {
+    if (adsProvider) adsProvider->PresentOn(nullptr);
     adsProvider = std::move(value);
     if (adsProvider && listening) adsProvider->SetListener(this);
-    ShowDesktopAds();
+    PresentAds();
 }
 
-void Ruvo_Ads::ShowDesktopAds() {
-    auto* desktop = dynamic_cast<DesktopAdsProvider*>(adsProvider.get());
-    if (desktop == nullptr || Api() != this) {
-        if (adScreen != nullptr) adScreen->provider = nullptr;
-        return;
-    }
-    if (adScreen == nullptr) adScreen = gameObject().AddComponent<DesktopAdScreen>();
-    adScreen->provider = desktop;
+void Ruvo_Ads::PresentAds() {
+    if (adsProvider) adsProvider->PresentOn(Api() == this ? &gameObject() : nullptr);
 }
 
 float Ruvo_Ads::Now() {
@@ -97,15 +90,19 @@ void Ruvo_Ads::Post(Callback& list, Event event) {
 }
 
 void Ruvo_Ads::Awake() {
-    if (!adsProvider) adsProvider = std::make_unique<DesktopAdsProvider>();
+    if (!adsProvider && makeProvider) adsProvider = makeProvider();
     if (androidAppKey.empty()) androidAppKey = engine::Settings::GetOr("ads.appKey.android", "");
     if (otherAppKey.empty()) otherAppKey = engine::Settings::GetOr("ads.appKey.other", "");
     Ruvo_ServiceT::Awake();
-    if (Api() == this) ShowDesktopAds();
+    if (Api() == this) PresentAds();
 }
 
 void Ruvo_Ads::Init() {
-    if (!adsProvider) adsProvider = std::make_unique<DesktopAdsProvider>();
+    if (!adsProvider) {
+        engine::Log::Warning("Ruvo_Ads: no ads back end was given; no ads are shown");
+        Internal_SetReady(true);
+        return;
+    }
     adsProvider->SetListener(this);
     const std::string advertiser = adsProvider->AdvertiserId();
     adsProvider->ValidateIntegration();

@@ -4,6 +4,7 @@
 // enumeration that screens hear through two callback lists. Screens never talk to the back end.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,7 +14,6 @@
 #include "services/IAdsProvider.h"
 #include "startup/Ruvo_ServiceT.h"
 
-class DesktopAdScreen;
 class FloatAsset;
 class GameStateAsset;
 class IntAsset;
@@ -37,6 +37,10 @@ public:
         Close = 13,
     };
     using Callback = engine::Event<Event>;
+    // Makes the back end; the composition chooses it (the desktop front ends: the stand-in).
+    using ProviderFactory = std::function<std::unique_ptr<IAdsProvider>()>;
+
+    explicit Ruvo_Ads(ProviderFactory makeProvider = {}) : makeProvider(std::move(makeProvider)) {}
 
     static constexpr const char* ASYNC_ID_REQUEST_ADS = "Ruvo_Ads.ASYNC_ID_REQUEST_ADS";
     static constexpr const char* ASYNC_ID_RETRY_REQUEST_ADS = "Ruvo_Ads.ASYNC_ID_RETRY_REQUEST_ADS";
@@ -68,10 +72,9 @@ public:
     static Callback& inter_callback();
     static Callback& rewardVideo_callback();
 
-    // The back end; a DesktopAdsProvider is made at Awake when none was given.
+    // The back end: given here, or made at Awake by the factory the service was made with.
     void SetProvider(std::unique_ptr<IAdsProvider> value);
     IAdsProvider* provider() const { return adsProvider.get(); }
-    DesktopAdScreen* desktopScreen() const { return adScreen; }
 
     // Screens join the lists with a method void OnAds(Ruvo_Ads::Event); the show calls put it in
     // once (remove, then add).
@@ -143,10 +146,10 @@ public:
 
 private:
     void VideoFlagFromProvider();
-    // The desktop stand-in's ads are shown by a full-screen canvas of their own.
-    void ShowDesktopAds();
+    // Only the live service's back end shows its full-screen ads (on this object).
+    void PresentAds();
 
+    ProviderFactory makeProvider;
     std::unique_ptr<IAdsProvider> adsProvider;
-    DesktopAdScreen* adScreen = nullptr;
     bool listening = false;
 };

@@ -139,14 +139,15 @@ TEST_F(Ads, TheFullScreenAdClosesWithItsButtonAndAVideoClosedEarlyGrantsNothing)
     Seconds(0.5);
     ASSERT_TRUE(Ruvo_Ads::ShowIntertitial(&screen, &Screen::OnAds));
     Seconds(0.25);
-    ASSERT_NE(ads->desktopScreen(), nullptr);
-    EXPECT_TRUE(ads->desktopScreen()->shown());
+    auto* adScreen = ads->gameObject().GetComponent<DesktopAdScreen>();
+    ASSERT_NE(adScreen, nullptr);
+    EXPECT_TRUE(adScreen->shown());
     Seconds(10); // no closing by itself
     EXPECT_EQ(desktop->showing(), DesktopAdsProvider::Showing::Interstitial);
     screen.heard.clear();
     EXPECT_TRUE(engine::Ui::Press("AdClose"));
     Seconds(0.25);
-    EXPECT_FALSE(ads->desktopScreen()->shown());
+    EXPECT_FALSE(adScreen->shown());
     EXPECT_EQ(screen.heard, (std::vector<E>{E::Close, E::Request}));
 
     Ruvo_Ads::inter_callback().Remove(&screen, &Screen::OnAds);
