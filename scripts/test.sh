@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: the formatting of every tracked C++ file,
-# then the tests once in the release build, once under AddressSanitizer and
+# the folder layers, then the tests once in the release build, once under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Both builds treat compiler warnings as errors (scripts/setup.sh).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,6 +10,11 @@ bash scripts/setup.sh packages
 echo "== formatting (clang-format, .clang-format)"
 if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
   echo "== formatting differs from .clang-format: run clang-format -i on the files above" >&2
+  exit 1
+fi
+echo "== folder layers (scripts/check_layers.py: includes and CMake DEPS against scripts/layers.txt)"
+if ! python3 scripts/check_layers.py; then
+  echo "== a folder includes one above it or folders include each other: see the faults above" >&2
   exit 1
 fi
 # The benchmarks are not needed to test (scripts/setup.sh release builds them).
