@@ -121,6 +121,7 @@ public:
 
     // After each frame: follows the run from one screen to the next.
     void Tick() {
+        leaving.reset(); // its objects went at the end of the frame
         if (engine::Input::GetKeyDown(engine::KeyCode::F1)) tuning->ToggleShow();
         if (!playing) {
             WaitForPreRun();
@@ -148,6 +149,13 @@ public:
         // The result's replay loads the song again: its pre-run screen starts a new run.
         else if (now == GameState::LoadSong)
             TakeDown();
+    }
+
+    // After the last frame: the run on the stage is taken down with one more frame.
+    void End() {
+        TakeDown();
+        engine::Engine::Step();
+        leaving.reset();
     }
 
 private:
@@ -204,19 +212,23 @@ private:
         // Whatever ran stops here: the run's state leaves the play, the music stops.
         if (AudioWrapper* music = AudioWrapper::Instance()) music->Stop();
         GameStateAsset* state = stage->scene.state;
-        TakeDown();
         if (state->Value() != GameState::Menu) state->Value(GameState::Menu);
+        TakeDown();
     }
 
+    // The stage's objects go at the end of the frame; the stage itself, whose parts they use until
+    // then, a frame later.
     void TakeDown() {
         playing = false;
-        stage.reset();
+        if (!stage) return;
+        stage->TakeDown();
+        leaving = std::move(stage);
     }
 
     const DesktopOptions& options;
     DesktopInput& input;
     Game& game;
-    std::unique_ptr<RunStage> stage;
+    std::unique_ptr<RunStage> stage, leaving;
     TuningPanel* tuning = nullptr;
     bool playing = false; // a run is on the stage (built a frame before its parts took the song up)
     bool done = false;
@@ -401,6 +413,7 @@ int Desktop::Run(const DesktopOptions& options) {
         engine::Log::Info(
             fmt::format("Recorded {} pictures of {} frames into {}", pictures, frames, *options.recordDir));
     engine::Log::Info(fmt::format("Last frame: {} draw calls", gl->drawCalls()));
+    session.End();
     if (options.reportPath &&
         !engine::Files::WriteAtomic(*options.reportPath, session.Report().dump(2) + "\n"))
         engine::Log::Error("Cannot write the report to " + *options.reportPath);
