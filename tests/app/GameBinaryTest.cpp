@@ -338,6 +338,36 @@ TEST_F(GameBinaryTest, ChartRunsTakeTheirFrameTimesFromTheCommandLine) {
         EXPECT_LT(report["musicClockError"]["maxMs"].get<double>(), 5.0);
 }
 
+// A chart is read from its file at each start: changed in place, its new notes are played (not
+// the copy the download cache kept); gone, the game says so and exits 1.
+TEST_F(GameBinaryTest, AChartChangedInPlaceIsPlayedAsItNowIs) {
+    const auto chart = dataDir / "chart.bin";
+    auto play = [&] {
+        const auto report = dataDir / "run.json";
+        GameRun run = RunGame("--headless --autoplay --chart '" + chart.string() + "' --bpm 120 --report '" +
+                              report.string() + "' --data-dir '" + (dataDir / "player").string() + "'");
+        const auto text = engine::Files::ReadAll(report);
+        std::filesystem::remove(report);
+        return std::pair(run, text ? nlohmann::json::parse(*text) : nlohmann::json());
+    };
+    std::vector<nlohmann::json> reports;
+    for (const char* song : {"sunrise_hop", "neon_drift"}) {
+        std::filesystem::copy_file(engine::Resources::PathOf(std::string("content/") + song + ".bin"), chart,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const auto [run, report] = play();
+        EXPECT_EQ(run.status, 0) << song;
+        reports.push_back(report);
+    }
+    EXPECT_NE(reports[0]["platforms"], reports[1]["platforms"]);
+    EXPECT_EQ(reports[1]["player"]["songs"].size(), 9u); // the card of this start alone
+    std::filesystem::remove(chart);
+    const auto [gone, report] = play();
+    EXPECT_EQ(WEXITSTATUS(gone.status), 1);
+    ASSERT_FALSE(gone.lines.empty());
+    EXPECT_NE(gone.lines.back().find("Cannot read " + chart.string()), std::string::npos)
+        << gone.lines.back();
+}
+
 // Asked to stop by a signal (a terminal that closes sends SIGHUP), the game saves and exits 0.
 TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
     for (const char* signal : {"TERM", "HUP", "INT"}) {
