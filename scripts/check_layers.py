@@ -11,7 +11,8 @@ of folder's library naming other's library. The check fails when
   - the layer order itself is off: a source folder missing from it or listed twice, a listed
     folder that does not exist, or the frame of the layers broken (engine at the bottom, then
     assets, content and the service base startup; screens right under app, app on top);
-  - a folder includes another folder's headers without naming its library in DEPS.
+  - a folder's DEPS and its includes differ: it includes another folder's headers without
+    naming its library in DEPS, or names a library whose headers it never includes.
 Test, benchmark, fuzz and tool folders are left out as includers.
 
   python3 scripts/check_layers.py [ROOT]     (exit 0: layered; 1: the faults are listed)
@@ -156,13 +157,17 @@ def circle_faults(edges, what):
     return faults
 
 
-def undeclared(includes, deps, libraries):
+def deps_differ(includes, deps, libraries):
     faults = []
     for folder, targets in sorted(includes.items()):
         for target, files in sorted(targets.items()):
             if folder in libraries and target in libraries and target != "engine" and folder != "app" \
                     and target not in deps.get(folder, {}):
                 faults.append(f"{folder}/ includes {target}/ but its DEPS do not name it: {sorted(files)[0]}")
+    for folder, targets in sorted(deps.items()):
+        for target, places in sorted(targets.items()):
+            if folder not in CONSUMERS and target not in includes.get(folder, {}):
+                faults.append(f"{folder}/ names {target}/ in DEPS but includes nothing of it: {places[0]}")
     return faults
 
 
@@ -177,7 +182,7 @@ def main():
     include_circles = circle_faults(includes, "include")
     deps_circles = circle_faults(deps, "name in DEPS")
     faults = order_faults(order, source_folders) + up_includes + include_circles + up_deps + deps_circles + \
-        undeclared(includes, deps, libraries)
+        deps_differ(includes, deps, libraries)
     print(f"upward includes: {up_count}, folder circles: {len(include_circles)}, "
           f"upward DEPS: {up_deps_count}, DEPS circles: {len(deps_circles)}")
     if faults:
