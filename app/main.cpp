@@ -118,7 +118,9 @@ int main(int argc, char** argv) {
                    "The bot lets the ball fall once at this chart platform (1 is the first)")
         ->check(Within(1, 0, "at least 1"));
     cli.add_flag("--endless", endless, "Play the runs in endless rounds");
-    cli.add_option("--report", reportPath, "Headless: write the run's report to this JSON file");
+    cli.add_option(
+        "--report", reportPath,
+        "Write the run's report to this JSON file (the window: the states, popups and views shown)");
     std::string importFile;
     cli.add_option(
         "--import", importFile,
@@ -160,9 +162,9 @@ int main(int argc, char** argv) {
             return usage("--jitter needs MIN,MAX in milliseconds with 0 < MIN <= MAX <= 1000");
         jitterMs = std::pair(jitter[0], jitter[1]);
     }
-    // The music loader would wait its whole time-out on these and give no reason.
     std::optional<ChartSong> chart;
     if (!chartPath.empty()) chart = ChartSong{chartPath, bpm, std::nullopt};
+    // The music loader would wait its whole time-out on these and give no reason.
     if (!musicPath.empty()) {
         if (chart) chart->musicPath = musicPath;
         std::error_code error;
