@@ -27,7 +27,7 @@ from pathlib import Path
 CONSUMERS = {"tests", "bench", "fuzz", "tools", "support", "cmake"}
 BOTTOM = ["engine", "assets", "content", "startup"]
 TOP = ["screens", "app"]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_][A-Za-z0-9_]*)/[^"]+"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([A-Za-z_][A-Za-z0-9_]*)/[^">]+[">]', re.M)
 FOLDER_LIBRARY = re.compile(r"orbalo_folder_library\(([^)]*)\)", re.S)
 ADD_LIBRARY = re.compile(r"add_library\(\s*([A-Za-z0-9_]+)")
 LINK = re.compile(r"target_link_libraries\(([^)]*)\)", re.S)
