@@ -6,6 +6,8 @@
 //   headless    the front end without a window
 #include "app/Game.h"
 
+#include <utility>
+
 #include <chrono>
 #include <fmt/format.h>
 #include <iostream>
@@ -203,7 +205,11 @@ bool Game::MakePlayable(int32_t index, std::string& why) {
 
 bool Game::TakeRevive() {
     // The offer on screen is answered through its buttons, as a player would.
-    if (RunScreensWiring::OfferOnScreen() != nullptr) return RunScreensWiring::PressRevive();
+    if (RunScreensWiring::OfferOnScreen() != nullptr) {
+        if (options.botRestarts && !std::exchange(restartedThisRun, true))
+            return RunScreensWiring::PressRestart();
+        return RunScreensWiring::PressRevive();
+    }
     auto* price = Named<IntAsset>("revive.diamond.price");
     const int32_t cost = price != nullptr ? price->Value() : 0;
     if (player != nullptr && player->Data().Diamond() >= cost) {
@@ -290,6 +296,8 @@ int Game::Headless(const HeadlessGameOptions& o) {
     gameOptions.autoplay = o.autoplay;
     gameOptions.SeedChance(o.seed);
     gameOptions.botMiss = o.botMiss;
+    gameOptions.botDoublesDiamonds = o.botDoublesDiamonds;
+    gameOptions.botRestarts = o.botRestarts;
     gameOptions.frameTime = o.frameTime;
     gameOptions.afterStartUp = o.afterStartUp;
     Game game(gameOptions);

@@ -73,8 +73,13 @@ struct GameOptions {
     bool autoplay = false; // every platform counts as landed
     uint32_t seed = 1;
     int botMiss = -1; // the bot lets the ball fall once at this chart platform (from 1); -1: never
+    bool botDoublesDiamonds = false; // the bot watches the result's video for twice the run's diamonds
+    bool botRestarts = false;        // at a run's first revive offer the bot presses Restart instead
     std::function<double(int64_t)> frameTime; // a run's seconds per frame; none: 1/60 s
     DesktopAdsOptions ads = HeadlessAds();
+    // Called while the result screen is up, before the run hands back to the menu: a hand on its
+    // buttons (after its replay the song loads again, and the menu is not entered).
+    std::function<void()> atResult;
 
     // The run's chance follows one seed: the bot's hand, the platforms' lanes, the ads stand-in's
     // draws and a fresh player's choice of test groups.
@@ -91,6 +96,8 @@ struct HeadlessGameOptions {
     bool autoplay = false;
     uint32_t seed = 1;
     int botMiss = -1;
+    bool botDoublesDiamonds = false;
+    bool botRestarts = false;
     std::function<double(int64_t)> frameTime;
     std::string reportPath;
     std::string importFile;         // a music file of the player's own: imported and played instead of a song
@@ -144,7 +151,8 @@ public:
     SongLoadResult Load(int32_t index, int maxFrames = 60 * 120, double minFrameMs = 1.0);
     // Plays the loaded song to its end state, stores it, and returns to the menu.
     RunReport PlayRun();
-    // The bot's answer to a revive offer: diamonds when the balance allows, else a rewarded video.
+    // The bot's answer to a revive offer: diamonds when the balance allows, else a rewarded video
+    // (or, when it chooses to, Restart at the run's first offer).
     bool TakeRevive();
     // Imports a music file of the player's own through the import card, as a player would (the
     // bot pays for a later import with a rewarded video); the song is then chosen and loading.
@@ -182,6 +190,7 @@ private:
     GameOptions options;
     GameStateAsset* state = nullptr;
     bool rewarded = false;
+    bool restartedThisRun = false;                  // the bot's Restart on the offer comes once per run
     engine::GameObject* services = nullptr;         // the loading's own services, when no start-up made them
     engine::GameObject* music = nullptr;            // the music player the loading fills
     engine::GameObject* ownLoadingScreen = nullptr; // without the main scene

@@ -200,6 +200,7 @@ RunReport Game::PlayRun() {
     run.seed = options.seed;
     run.missAtPlatform = options.botMiss;
     run.takeRevive = [this] { return TakeRevive(); };
+    restartedThisRun = false;
     run.frameTime = options.frameTime;
     // The run brings its own music player; the loading one steps aside.
     if (music != nullptr) {
@@ -213,9 +214,14 @@ RunReport Game::PlayRun() {
     // The next song loads with a music player of its own again.
     music = MakeMusicPlayer();
     StoreRun(report);
+    if (options.bot && options.botDoublesDiamonds) RunScreensWiring::DoubleDiamonds();
     lastResult = RunScreensWiring::ResultOnScreen();
-    // The result hands back to the menu.
-    if (state != nullptr) state->Value(GameState::Menu);
+    if (options.atResult) options.atResult();
+    // The result hands back to the menu, unless its replay is loading the song again.
+    const bool replaying =
+        state != nullptr && (state->Value() == GameState::LoadSong || state->Value() == GameState::Tutorial ||
+                             state->Value() == GameState::FirstTime_Tutorial);
+    if (state != nullptr && !replaying) state->Value(GameState::Menu);
     return report;
 }
 

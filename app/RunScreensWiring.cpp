@@ -1,7 +1,10 @@
 #include "app/RunScreensWiring.h"
 
+#include <fmt/format.h>
+
 #include "assets/IntAsset.h"
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Ui.h"
@@ -55,6 +58,31 @@ bool RunScreensWiring::PressRevive() {
     engine::Log::Info(diamonds ? "The revive offer is taken with diamonds"
                                : "The revive offer is taken with a rewarded video");
     return engine::Ui::Press(diamonds ? "ContinueDiamond" : "ContinueVideo");
+}
+
+bool RunScreensWiring::PressRestart() {
+    if (OfferOnScreen() == nullptr) return false;
+    engine::Log::Info("The revive offer's Restart is pressed: the song starts over");
+    return engine::Ui::Press("ContinueRestart");
+}
+
+bool RunScreensWiring::DoubleDiamonds(int maxFrames) {
+    RunScreensHolder* holder = RunScreensHolder::open;
+    if (holder == nullptr || !OnScreen(holder->run.result)) return false;
+    const UI_End& result = *holder->run.result;
+    const engine::GameObject* button = result.x2DiamondButton;
+    if (button == nullptr || !button->activeInHierarchy()) return false;
+    const int32_t won = result.shown.diamonds;
+    int frame = 0;
+    for (; frame < maxFrames && !engine::Ui::Press("EndX2Diamond"); ++frame)
+        engine::Engine::Step();
+    // The video is asked for (the waiting popup), shown, and its reward takes the button away.
+    for (; frame < maxFrames && button->activeInHierarchy() && OnScreen(&result); ++frame)
+        engine::Engine::Step();
+    const bool doubled = OnScreen(&result) && result.shown.diamonds == won * 2 && won > 0;
+    engine::Log::Info(doubled ? fmt::format("The result's diamonds are doubled by a video: {}", won * 2)
+                              : std::string("The result's video gave no reward"));
+    return doubled;
 }
 
 std::optional<ShownResult> RunScreensWiring::ResultOnScreen() {

@@ -117,6 +117,13 @@ int main(int argc, char** argv) {
     cli.add_option("--bot-miss", botMiss,
                    "The bot lets the ball fall once at this chart platform (1 is the first)")
         ->check(Within(1, 0, "at least 1"));
+    bool botX2 = false;
+    cli.add_flag(
+        "--bot-x2", botX2,
+        "Headless: the bot watches the result's video for twice the run's diamonds when it is offered");
+    bool botRestart = false;
+    cli.add_flag("--bot-restart", botRestart,
+                 "Headless: at a run's first revive offer the bot presses Restart instead of reviving");
     cli.add_flag("--endless", endless, "Play the runs in endless rounds");
     cli.add_option(
         "--report", reportPath,
@@ -244,6 +251,8 @@ int main(int argc, char** argv) {
         game.autoplay = autoplay;
         game.seed = seed;
         game.botMiss = botMiss;
+        game.botDoublesDiamonds = botX2;
+        game.botRestarts = botRestart;
         game.frameTime = HeadlessRun::FrameTimes(options.step, jitterMs, seed);
         game.reportPath = reportPath;
         game.importFile = importFile;
