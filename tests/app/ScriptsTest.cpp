@@ -1,9 +1,10 @@
 // The scripts a new user runs first: play.sh and the content host's serve.sh, their usage errors,
-// and the host's start and stop.
+// and the host's start and stop; and the folder-layer check the test command runs first.
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -126,6 +127,57 @@ TEST_F(ScriptsTest, ServeSaysServingOnceBoundAndCleansUpWhenStopped) {
     waitpid(server, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_FALSE(std::filesystem::exists(site)) << site;
+}
+
+// A small tree in layers (low below high), then one fault planted at a time.
+TEST_F(ScriptsTest, TheLayerCheckFailsOnAnUpwardIncludeACircleAndAnUpwardDeps) {
+    const std::filesystem::path tree = dataDir / "tree";
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((tree / name).parent_path());
+        std::ofstream(tree / name) << text;
+    };
+    const std::string layers = "engine\nassets\ncontent\nstartup\nlow\nhigh\nscreens\napp\n";
+    const auto plant = [&] {
+        write("scripts/layers.txt", layers);
+        for (const char* folder : {"engine", "assets", "content", "startup"})
+            write(std::string(folder) + "/Part.h", "#pragma once\n");
+        write("low/Low.h", "#include \"startup/Part.h\"\n");
+        write("low/CMakeLists.txt", "orbalo_folder_library(low DEPS orbalo_startup)\n");
+        write("high/High.h", "#include \"low/Low.h\"\n");
+        write("high/CMakeLists.txt", "orbalo_folder_library(high DEPS orbalo_low)\n");
+        write("screens/Screen.h", "#include \"high/High.h\"\n");
+        write("app/main.cpp", "#include \"screens/Screen.h\"\n");
+    };
+    ASSERT_EQ(Run("git init -q '" + tree.string() + "'").exitCode, 0);
+    struct Case {
+        std::string file, text, fault;
+    };
+    const std::vector<Case> cases{
+        {"low/Low.cpp", "#include \"high/High.h\"\n",
+         "low/ includes high/, which sits above it: low/Low.cpp"},
+        {"low/Low.cpp", "#include <high/High.h>\n",
+         "folders include each other in a circle: high, low: high->low (high/High.h); low->high "
+         "(low/Low.cpp)"},
+        {"low/CMakeLists.txt", "orbalo_folder_library(low DEPS orbalo_startup orbalo_high)\n",
+         "low/ names in DEPS high/, which sits above it: low/CMakeLists.txt"},
+        {"high/CMakeLists.txt", "orbalo_folder_library(high)\n",
+         "high/ includes low/ but its DEPS do not name it: high/High.h"},
+        {"scripts/layers.txt", "engine\nassets\ncontent\nstartup\nhigh\nscreens\napp\n",
+         "low/ is missing from scripts/layers.txt: place it above what it includes"},
+    };
+    const std::string check =
+        "python3 '" + (Root() / "scripts" / "check_layers.py").string() + "' '" + tree.string() + "'";
+    plant();
+    const ScriptRun layered = Run(check);
+    EXPECT_EQ(layered.exitCode, 0) << layered.out;
+    for (const Case& c : cases) {
+        plant();
+        write(c.file, c.text);
+        const ScriptRun run = Run(check);
+        EXPECT_EQ(run.exitCode, 1) << c.file;
+        EXPECT_NE(run.out.find("  " + c.fault + "\n"), std::string::npos) << run.out;
+        std::filesystem::remove(tree / "low" / "Low.cpp");
+    }
 }
 
 } // namespace
