@@ -28,6 +28,7 @@
 #include "services/Ruvo_Ads.h"
 
 class GameStateAsset;
+class PlayScene;
 class ListSongCardAsset;
 class PlayerDataAsset;
 class PopupStateAsset;
@@ -77,6 +78,8 @@ struct GameOptions {
     bool botRestarts = false;        // at a run's first revive offer the bot presses Restart instead
     std::function<double(int64_t)> frameTime; // a run's seconds per frame; none: 1/60 s
     DesktopAdsOptions ads = HeadlessAds();
+    // Called after every frame of a run, for checks and figures (as HeadlessRunOptions::onFrame).
+    std::function<void(const PlayScene& scene, int64_t frame)> onRunFrame;
     // Called while the result screen is up, before the run hands back to the menu: a hand on its
     // buttons (after its replay the song loads again, and the menu is not entered).
     std::function<void()> atResult;

@@ -202,6 +202,7 @@ RunReport Game::PlayRun() {
     run.takeRevive = [this] { return TakeRevive(); };
     restartedThisRun = false;
     run.frameTime = options.frameTime;
+    run.onFrame = options.onRunFrame;
     // The run brings its own music player; the loading one steps aside.
     if (music != nullptr) {
         engine::GameObject::Destroy(music);

@@ -5,58 +5,13 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "assets/AssetRegistry.h"
-#include "assets/GameStateAsset.h"
-#include "assets/IntAsset.h"
-#include "catalog/PlayerDataAsset.h"
 #include "catalog/SongCardAsset.h"
-#include "engine/Engine.h"
-#include "engine/Paths.h"
-#include "engine/Runtime.h"
-#include "engine/Time.h"
-#include "engine/net/Http.h"
 #include "engine/ui/Ui.h"
-#include "tests/support/FreshRuntime.h"
+#include "tests/app/WholeGameFixture.h"
 
 namespace {
 
-class RunResult : public testsupport::FreshRuntime {
-protected:
-    void SetUp() override {
-        FreshRuntime::SetUp();
-        static bool wired = [] {
-            engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
-            return true;
-        }();
-        (void)wired;
-    }
-    void TearDown() override {
-        game.reset();
-        FreshRuntime::TearDown();
-    }
-    Game& Start(GameOptions options) {
-        game.reset();
-        engine::Runtime::Reset();
-        engine::Paths::SetDataDir(dataDir);
-        engine::Time::UseSimulatedClock(1.0 / 60.0);
-        game = std::make_unique<Game>(std::move(options));
-        EXPECT_TRUE(game->StartUp());
-        game->player->playerDiamond->Value(balance);
-        return *game;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine::Engine::Step();
-    }
-    int32_t Balance() const { return game->player->Data().Diamond(); }
-    static GameState State() { return AssetRegistry::Get<GameStateAsset>("game.state")->Value(); }
-    static bool PreRun() {
-        return State() == GameState::Tutorial || State() == GameState::FirstTime_Tutorial;
-    }
-    std::unique_ptr<Game> game;
-    const int32_t balance = 3;
-};
+using RunResult = wholegame::WholeGame;
 
 TEST_F(RunResult, TheDoubledDiamondsAreCreditedOnceAndOnlyAfterAWatchedVideo) {
     struct Case {
@@ -77,10 +32,7 @@ TEST_F(RunResult, TheDoubledDiamondsAreCreditedOnceAndOnlyAfterAWatchedVideo) {
             engine::Ui::Press("EndX2Diamond");
             Frames(60 * 6);
         };
-        Start(std::move(options));
-        std::string why;
-        ASSERT_TRUE(game->MakePlayable(0, why)) << why;
-        ASSERT_TRUE(game->Load(0).ready);
+        StartAndLoad(std::move(options));
         const RunReport run = game->PlayRun();
         ASSERT_GE(run.diamonds, 5) << "the doubling is offered from 5 diamonds on";
         ASSERT_TRUE(game->lastResult.has_value());
@@ -102,10 +54,7 @@ TEST_F(RunResult, ReplayStartsTheSameSongCleanlyAndCreditsEachRunOnce) {
         Frames(70); // over a second on the result screen
         EXPECT_TRUE(engine::Ui::Press("EndReplay"));
     };
-    Start(std::move(options));
-    std::string why;
-    ASSERT_TRUE(game->MakePlayable(0, why)) << why;
-    ASSERT_TRUE(game->Load(0).ready);
+    StartAndLoad(std::move(options));
     const std::string song = ValueOf(AssetRegistry::Get<SongCardAsset>("song.selected")).title;
     const RunReport first = game->PlayRun();
     EXPECT_TRUE(first.completed);
@@ -138,10 +87,7 @@ TEST_F(RunResult, RestartOnTheReviveOfferPlaysTheSongAgainFromItsStart) {
     GameOptions options;
     options.botMiss = 20;
     options.botRestarts = true;
-    Start(std::move(options));
-    std::string why;
-    ASSERT_TRUE(game->MakePlayable(0, why)) << why;
-    ASSERT_TRUE(game->Load(0).ready);
+    StartAndLoad(std::move(options));
     const RunReport run = game->PlayRun();
     EXPECT_EQ(run.deaths, 1);
     EXPECT_EQ(run.revivesUsed, 0);
