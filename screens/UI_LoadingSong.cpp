@@ -25,6 +25,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "items/ListThemeAsset.h"
 #include "localsongs/LocalSongData.h"
 #include "services/Ruvo_Ads.h"
 #include "visuals/Ruvo_Quality.h"
@@ -56,6 +57,10 @@ void UI_LoadingSong::WireFromCatalogue() {
     Wire(LocalSong_Probability_NoteRandom, "localsong.probability.random");
     Wire(wait4Ads, "loading.wait.ads");
     Wire(timeoutLoadingSong, "loading.timeout");
+    // Every load but the first of a first session steps to the next of the player's themes.
+    if (!listThemes)
+        if (auto* themes = AssetRegistry::Get<ListThemeAsset>("theme.list"))
+            listThemes = [themes] { themes->Randomize(); };
 }
 
 void UI_LoadingSong::Awake() {

@@ -36,7 +36,7 @@ public:
 
     GameStateAsset* state = nullptr;
     PopupStateAsset* popupState = nullptr;
-    // Re-picks the theme before a load; the theme list sets it when it is part of the scene.
+    // Re-picks the theme before a load (the catalogue's theme list unless the scene set one).
     std::function<void()> listThemes;
     IntAsset* currentQualityIndex = nullptr;
     engine::Label* songName = nullptr;

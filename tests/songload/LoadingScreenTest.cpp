@@ -20,6 +20,8 @@
 #include "engine/Runtime.h"
 #include "engine/net/Network.h"
 #include "gameplay/ListNoteDataAsset.h"
+#include "items/PlayerDataItems.h"
+#include "items/ThemeInfo.h"
 #include "screens/UI_LoadingSong.h"
 #include "tests/support/FreshRuntime.h"
 
@@ -37,8 +39,10 @@ protected:
         FreshRuntime::TearDown();
     }
     // A world on the built-in catalog; quality preset 2 (no calibration) unless told otherwise.
+    // With `countThemePicks` the re-picks are counted instead of reaching the game's theme list.
     std::unique_ptr<Game> World(float wait4Ads, int qualityLevel = 2,
-                                DesktopAdsOptions ads = GameOptions::HeadlessAds()) {
+                                DesktopAdsOptions ads = GameOptions::HeadlessAds(),
+                                bool countThemePicks = true) {
         engine::Prefs::SetInt("ruvo.quality.level", qualityLevel);
         AssetRegistry::Get<FloatAsset>("loading.wait.ads")->Value(wait4Ads);
         GameOptions options;
@@ -46,7 +50,7 @@ protected:
         auto world = std::make_unique<Game>(options);
         world->PrepareSongLoading();
         world->ReadCatalog(Game::BuiltInCatalog());
-        world->loading->listThemes = [this] { ++themePicks; };
+        if (countThemePicks) world->loading->listThemes = [this] { ++themePicks; };
         engine::Engine::Step(); // the services start
         return world;
     }
@@ -101,6 +105,28 @@ TEST_F(LoadingScreen, ARestartSkipsTheLoadingAndTheThemeIsRepickedFromTheSecondL
     EXPECT_FALSE(AssetRegistry::Get<BoolAsset>("loading.was.restart")->Value());
     EXPECT_EQ(themePicks, 1);
     timeline->RemoveListenner(engine::EventKey{this, 1});
+}
+
+// The game's own theme list: the first load of a first session keeps the theme, and every load
+// after it steps to another of the themes the player selected (the two free ones here).
+TEST_F(LoadingScreen, EachLaterLoadStepsToAnotherOfThePlayersSelectedThemes) {
+    auto world = World(0, 2, GameOptions::HeadlessAds(), false);
+    auto* current = AssetRegistry::Get<ThemeAsset>("theme.current");
+    const std::vector<int32_t> selected =
+        AssetRegistry::Get<PlayerDataItems>("player.items")->SelectedThemeIDs();
+    ASSERT_EQ(selected, (std::vector<int32_t>{1, 2}));
+    ASSERT_TRUE(world->Load(0).ready);
+    EXPECT_TRUE(current->Value().name.empty());
+    std::vector<int32_t> shown;
+    for (int load = 0; load < 3; ++load) {
+        Menu();
+        ASSERT_TRUE(world->Load(0).ready);
+        shown.push_back(current->Value().ThemeID);
+    }
+    for (int32_t id : shown)
+        EXPECT_TRUE(std::find(selected.begin(), selected.end(), id) != selected.end()) << id;
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
 }
 
 TEST_F(LoadingScreen, ACachedSongLeavesTheBarAtZeroUntilTheEnd) {
