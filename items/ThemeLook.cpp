@@ -32,6 +32,7 @@ std::vector<std::pair<ThemeInfo, ThemeLook>> ThemeLook::LoadAll(const std::strin
             look.rim = Colour(entry, "rim", look.rim);
             look.ball = Colour(entry, "ball", look.ball);
             look.decoration = Colour(entry, "decoration", look.decoration);
+            look.bars = Colour(entry, "bars", look.bars);
             look.decorations = entry.value("decorations", 0);
             themes.emplace_back(std::move(info), look);
         }

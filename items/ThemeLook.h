@@ -1,5 +1,5 @@
 #pragma once
-// How a theme dresses the play scene: sky, fog, platforms, ball and decorations. The authoring
+// How a theme dresses the play scene: sky, fog, platforms, ball, spectrum bars and decorations. The authoring
 // values live in resources/tables/themes.json, one entry per theme name.
 #include <optional>
 #include <string>
@@ -18,6 +18,8 @@ struct ThemeLook {
     glm::vec4 rim{0.32f, 0.38f, 0.9f, 1.0f};
     glm::vec4 ball{1.0f, 0.82f, 0.18f, 1.0f};
     glm::vec4 decoration{1.0f, 1.0f, 1.0f, 0.35f};
+    // The spectrum bars' colour at rest (they brighten with the music).
+    glm::vec4 bars{0.35f, 0.45f, 1.0f, 0.85f};
     int decorations = 0;
 
     static constexpr const char* TABLE = "tables/themes.json";

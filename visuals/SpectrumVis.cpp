@@ -39,6 +39,11 @@ void SpectrumVis::Start() {
     currentBlue = barColor.z;
 }
 
+void SpectrumVis::BaseColor(glm::vec4 colour) {
+    barColor = colour;
+    Start();
+}
+
 float SpectrumVis::Level(int bar) const {
     const int width = std::max(1, binsPerBar);
     float level = 0;

@@ -29,6 +29,8 @@ public:
 
     // The level bar i follows.
     float Level(int bar) const;
+    // A new colour for the bars to rise from (a theme's, say), also once they have started.
+    void BaseColor(glm::vec4 colour);
 
     void Start() override;
     void Update() override;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "assets/AssetRegistry.h"
+#include "assets/BoolAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "catalog/PlayerDataAsset.h"
@@ -166,10 +167,16 @@ TEST_F(ItemsTest, TheControllerSwapsThemesAndTheGraphicsOptionHidesDecorations) 
     EXPECT_TRUE(
         capture.Has(engine::LogLevel::Error, "Error loading theme: NoSuchTheme resources not found!"));
 
+    // What the controller decided is also what the play scene's dressing reads.
+    auto* told = AssetRegistry::Get<BoolAsset>("theme.environments.hidden");
+    ASSERT_NE(told, nullptr);
+    controller->environmentsHidden = told;
     auto hidden = [&](int32_t value) {
         option->Value(value);
         controller->LoadTheme({"Harbor", 2});
-        return !controller->CTheme->Environments.front()->activeSelf();
+        const bool gone = !controller->CTheme->Environments.front()->activeSelf();
+        EXPECT_EQ(told->Value(), gone) << value;
+        return gone;
     };
     int hiddenCount[3] = {0, 0, 0};
     for (int i = 0; i < 100; ++i)
