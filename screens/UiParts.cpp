@@ -109,8 +109,9 @@ PopupFrame MakePopupFrame(engine::GameObject* parent, const std::string& name, g
     PopupFrame frame;
     frame.root = engine::GameObject::Create(name, parent);
     Rect(frame.root, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    // The shade takes every press, so nothing behind the popup reacts while it is open.
-    frame.root->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.05f, 0.6f};
+    // The shade takes every press, so nothing behind the popup reacts while it is open; dark
+    // enough that the screen behind does not compete with the panel's own texts.
+    frame.root->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.05f, 0.75f};
     frame.panel = engine::GameObject::Create("Panel", frame.root);
     Rect(frame.panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, panelSize);
     engine::Image* back = frame.panel->AddComponent<engine::Image>();

@@ -75,6 +75,10 @@ AdjustMidiOffset* BuildOffsetTuner(engine::GameObject* panel) {
     tuner->midiOffsetAsset = AssetRegistry::Get<FloatAsset>("level.midi.offset");
     tuner->slider = BuildSlider(object, {0.0f, 40.0f}, {700.0f, 60.0f});
     tuner->text = screens::Text(object, "MidiOffsetValue", "", 48.0f, {0.0f, -60.0f}, {400.0f, 70.0f});
+    // Which way to move it, for a player whose landings sound before or after the beat.
+    engine::Label* hint = screens::Text(object, "MidiOffsetHint", "Right: platforms later, left: earlier",
+                                        36.0f, {0.0f, -140.0f}, {800.0f, 60.0f});
+    hint->color = {0.75f, 0.75f, 0.85f, 1.0f};
     object->SetActive(true);
     return tuner;
 }

@@ -113,7 +113,9 @@ void SongCard::Refresh(PlayerDataAsset* data) {
         infoSongState = !unlocked || song->type == SongCardType::Reward ? 1 : 0;
     }
     ShowLabels(*song);
-    Say(bestScore, played != nullptr ? fmt::format("Best {}", played->score) : std::string());
+    // A song unlocked but not yet scored has a record with nothing to show.
+    Say(bestScore,
+        played != nullptr && played->score > 0 ? fmt::format("Best {}", played->score) : std::string());
 }
 
 void SongCard::ShowLabels(const SongCardData& song) {

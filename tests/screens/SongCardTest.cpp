@@ -81,6 +81,9 @@ TEST_F(SongCards, StarAndDiamondSongsKeepTheirRules) {
     player->NotifyChange();
     EXPECT_EQ(Card(0)->bestScore->text(), "Best 900");
     EXPECT_EQ(Card(1)->lockState, 0);
+    player->Data().SetData(2, 0, 0); // unlocked by the stars, never scored: no best to show
+    player->NotifyChange();
+    EXPECT_EQ(Card(1)->bestScore->text(), "");
     Card(1)->OnClickPlay();
     EXPECT_EQ(state->Value(), GameState::LoadSong);
 
