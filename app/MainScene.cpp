@@ -3,7 +3,6 @@
 #include "app/RunScreensWiring.h"
 #include "app/SplashScene.h"
 #include "assets/AssetRegistry.h"
-#include "assets/BoolAsset.h"
 #include "assets/IntAsset.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -57,7 +56,6 @@ void MainScene::Build() {
     controller->listTheme = list;
     controller->CInfo = list != nullptr ? list->selectedAsset : nullptr;
     controller->optionAbGraphicV2 = AssetRegistry::Get<IntAsset>("ab.graphic.v2.option");
-    controller->environmentsHidden = AssetRegistry::Get<BoolAsset>("theme.environments.hidden");
     // The theme wakes with the staged activation, not with the scene.
     controller->SetEnabled(false);
 

@@ -1,10 +1,7 @@
 #pragma once
-// The current theme on the play scene: its sky, fog, platform, rim, ball, scenery, spectrum bar
-// and decoration colours, taken again whenever the current theme changes (the shop's pick shows
-// on the next frame). The theme's decorations are gems floating at both sides of the track on a
-// ring of world tiles: during a run they follow the ball down the track, on the menu they drift
-// past on their own (menu.scroll.speed), and a theme that the graphics A/B option leaves without
-// its decorations (theme.environments.hidden) shows none.
+// The current theme on the play scene: its sky, fog, platform, rim, ball, scenery and spectrum
+// bar colours, taken again whenever the current theme changes (the shop's pick shows on the next
+// frame). The theme's own decorations come with its template (ThemeTemplates).
 class PlayScene;
 
 class PlaySceneTheme {

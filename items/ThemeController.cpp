@@ -1,7 +1,6 @@
 #include "items/ThemeController.h"
 
 #include "abtest/ABRandom.h"
-#include "assets/BoolAsset.h"
 #include "assets/IntAsset.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -41,15 +40,12 @@ void ThemeController::LoadTheme(const ThemeInfo& info) {
         return;
     }
     theme->Init(Player);
-    bool hide = false;
     if (optionAbGraphicV2 != nullptr) {
         int32_t option = optionAbGraphicV2->Value();
         // The mixed option hides the decorations for about half the theme loads.
         if (option == 2) option = static_cast<int32_t>(ABRandom::Below(1000) % 2);
-        hide = option == 1;
+        if (option == 1) theme->DisableEnvironment();
     }
-    if (hide) theme->DisableEnvironment();
-    if (environmentsHidden != nullptr) environmentsHidden->Value(hide);
     if (CTheme != nullptr) engine::GameObject::Destroy(&CTheme->gameObject());
     CTheme = theme;
 }

@@ -1,11 +1,9 @@
 #pragma once
 // Puts the current theme into the scene and swaps it, whole, whenever the current-theme asset
-// changes. The A/B option of the graphics test may hide the theme's decorations; whether it did
-// for the theme now shown is written to `environmentsHidden`, for the scenes that dress the theme.
+// changes. The A/B option of the graphics test may hide the theme's decorations.
 #include "engine/Component.h"
 #include "items/ThemeInfo.h"
 
-class BoolAsset;
 class IntAsset;
 class ListThemeAsset;
 class Theme;
@@ -24,7 +22,6 @@ public:
     ListThemeAsset* listTheme = nullptr;
     IntAsset* optionAbGraphicV2 = nullptr;
     engine::Canvas* uiCanvas = nullptr;
-    BoolAsset* environmentsHidden = nullptr;
 
     void LoadTheme(const ThemeInfo& info);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The built-in themes as object templates ("Themes/<name>"), built from their authoring values
-// in resources/tables/themes.json: fog, sky and platform colours and a number of decorations.
+// in resources/tables/themes.json: fog, sky and platform colours and a number of decorations, gems
+// on a ring of world tiles that follows the ball during a run and drifts past on the menu.
 #include <string>
 #include <vector>
 

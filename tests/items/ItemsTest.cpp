@@ -3,7 +3,7 @@
 #include <set>
 
 #include "assets/AssetRegistry.h"
-#include "assets/BoolAsset.h"
+#include "assets/FloatAsset.h"
 #include "assets/GameStateAsset.h"
 #include "assets/IntAsset.h"
 #include "catalog/PlayerDataAsset.h"
@@ -11,6 +11,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Templates.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
 #include "items/GameItemAsset.h"
 #include "items/GameItemViewAsset.h"
 #include "items/IRewardVideo.h"
@@ -167,16 +169,10 @@ TEST_F(ItemsTest, TheControllerSwapsThemesAndTheGraphicsOptionHidesDecorations) 
     EXPECT_TRUE(
         capture.Has(engine::LogLevel::Error, "Error loading theme: NoSuchTheme resources not found!"));
 
-    // What the controller decided is also what the play scene's dressing reads.
-    auto* told = AssetRegistry::Get<BoolAsset>("theme.environments.hidden");
-    ASSERT_NE(told, nullptr);
-    controller->environmentsHidden = told;
     auto hidden = [&](int32_t value) {
         option->Value(value);
         controller->LoadTheme({"Harbor", 2});
-        const bool gone = !controller->CTheme->Environments.front()->activeSelf();
-        EXPECT_EQ(told->Value(), gone) << value;
-        return gone;
+        return !controller->CTheme->Environments.front()->activeSelf();
     };
     int hiddenCount[3] = {0, 0, 0};
     for (int i = 0; i < 100; ++i)
@@ -186,6 +182,49 @@ TEST_F(ItemsTest, TheControllerSwapsThemesAndTheGraphicsOptionHidesDecorations) 
     EXPECT_EQ(hiddenCount[1], 100);
     EXPECT_GT(hiddenCount[2], 25);
     EXPECT_LT(hiddenCount[2], 75);
+}
+
+// A theme's gems ride a ring of world tiles: on the menu the ring drifts back at the menu's speed
+// and hands its tiles on ahead; leaving the menu puts it back where it was; during a run it stays
+// and its tiles follow the ball's depth.
+TEST_F(ItemsTest, AThemesDecorationsDriftOnTheMenuAndFollowTheBallInARun) {
+    engine::Time::UseSimulatedClock(1.0 / 60.0);
+    auto* state = AssetRegistry::Get<GameStateAsset>("game.state");
+    state->Value(GameState::Menu);
+    auto* controller = engine::GameObject::Create("Themes")->AddComponent<ThemeController>();
+    controller->LoadTheme({"Harbor", 2});
+    ASSERT_NE(controller->CTheme, nullptr);
+    EXPECT_EQ(controller->CTheme->Environments.size(), 4u); // Harbor has four decorations
+    engine::GameObject* ring = controller->CTheme->gameObject().FindChild("Decorations");
+    ASSERT_NE(ring, nullptr);
+    auto tilesFromTo = [ring] {
+        std::pair<float, float> span{1e9f, -1e9f};
+        for (engine::GameObject* tile : ring->children()) {
+            span.first = std::min(span.first, tile->transform().position().z);
+            span.second = std::max(span.second, tile->transform().position().z);
+        }
+        return span;
+    };
+    const float speed = ValueOf(AssetRegistry::Get<FloatAsset>("menu.scroll.speed"));
+    ASSERT_GT(speed, 0.0f);
+    engine::Engine::RunFrames(240); // four seconds
+    EXPECT_NEAR(ring->transform().position().z, -4.0f * speed, 1e-2f);
+    const auto [nearest, farthest] = tilesFromTo();
+    EXPECT_GT(nearest, -12.5f) << "a tile left more than one behind";
+    EXPECT_GT(farthest, 60.0f);
+
+    state->Value(GameState::Play);
+    EXPECT_EQ(ring->transform().position(), glm::vec3(0.0f));
+    auto* ballZ = AssetRegistry::Get<FloatAsset>("ball.position.z");
+    for (float z : {50.0f, 300.0f}) {
+        ballZ->Value(z);
+        engine::Engine::RunFrames(10);
+        EXPECT_EQ(ring->transform().position(), glm::vec3(0.0f)) << z;
+        const auto [behind, ahead] = tilesFromTo();
+        EXPECT_GT(behind, z - 24.5f) << z;
+        EXPECT_LE(behind, z) << z;
+        EXPECT_GT(ahead, z + 60.0f) << z;
+    }
 }
 
 TEST_F(ItemsTest, TheRotationKeepsToTheSelectedThemesAndAPickShowsAtOnce) {
