@@ -6,38 +6,38 @@
 #include "engine/Runtime.h"
 
 namespace {
-Ruvo_ABTest* api = nullptr;
-std::function<void()> onAbInited;
-bool loadedConfig = false;
-engine::ResetHook reset([] {
-    api = nullptr;
-    onAbInited = nullptr;
-    loadedConfig = false;
-});
+// The class-wide state; a runtime reset starts it afresh.
+struct ABTestState {
+    Ruvo_ABTest* api = nullptr;
+    std::function<void()> onAbInited;
+    bool loadedConfig = false;
+};
+ABTestState state;
+engine::ResetHook reset([] { state = {}; });
 } // namespace
 
 Ruvo_ABTest* Ruvo_ABTest::Api() {
-    return api;
+    return state.api;
 }
 std::function<void()>& Ruvo_ABTest::OnAbInited() {
-    return onAbInited;
+    return state.onAbInited;
 }
 bool& Ruvo_ABTest::LoadedConfig() {
-    return loadedConfig;
+    return state.loadedConfig;
 }
 
 void Ruvo_ABTest::Awake() {
-    if (api != nullptr && api != this) {
+    if (state.api != nullptr && state.api != this) {
         Component::Destroy(this);
         return;
     }
-    api = this;
+    state.api = this;
     engine::GameObject::DontDestroyOnLoad(&gameObject());
-    if (loadedConfig) Init();
+    if (state.loadedConfig) Init();
 }
 
 void Ruvo_ABTest::OnDestroy() {
-    if (api == this) api = nullptr;
+    if (state.api == this) state.api = nullptr;
 }
 
 void Ruvo_ABTest::Init() {
@@ -47,5 +47,5 @@ void Ruvo_ABTest::Init() {
     }
     _inited = true;
     if (abTestCollection != nullptr) abTestCollection->InitData();
-    if (onAbInited) onAbInited();
+    if (state.onAbInited) state.onAbInited();
 }

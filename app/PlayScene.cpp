@@ -168,7 +168,7 @@ public:
         if (Ruvo_Analytics* analytics = Ruvo_Analytics::Api()) analytics->AllowSendEvent(true);
         Ruvo_Analytics::LogTimePlay(seconds);
     }
-    void AdsMayLoad(bool allowed) override { Ruvo_Ads::CanRequestAds = allowed; }
+    void AdsMayLoad(bool allowed) override { Ruvo_Ads::shared().CanRequestAds = allowed; }
     void SeekFailed(float source, float target, const std::string& songTitle) override {
         Ruvo_Analytics::LogEvent("error_seek_audio_fail", {"source", fmt::format("{}", source), "target",
                                                            fmt::format("{}", target), "name", songTitle});

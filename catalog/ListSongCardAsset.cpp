@@ -17,10 +17,9 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
-std::optional<SongCardData> ListSongCardAsset::localSongConfig;
-
 namespace {
-engine::ResetHook resetLocalConfig([] { ListSongCardAsset::localSongConfig.reset(); });
+ListSongCardAsset::Shared sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 
 template <class A, class V> void Set(A* asset, V value) {
     if (asset != nullptr) asset->Value(std::move(value));
@@ -74,6 +73,10 @@ std::string NameEnumCells(std::string_view text) {
     return out;
 }
 } // namespace
+
+ListSongCardAsset::Shared& ListSongCardAsset::shared() {
+    return sharedState;
+}
 
 const SongCardData* ListSongCardAsset::Item(int32_t index) {
     const std::vector<SongCardData>& list = Value();
@@ -129,7 +132,7 @@ bool ListSongCardAsset::TryFromCSV(std::string_view text) {
     auto reserved =
         std::find_if(list.begin(), list.end(), [](const SongCardData& s) { return s.id > 99999; });
     if (reserved != list.end()) {
-        localSongConfig = std::move(*reserved);
+        sharedState.localSongConfig = std::move(*reserved);
         list.erase(reserved);
     }
     std::erase_if(list, [](const SongCardData& row) {
@@ -217,8 +220,8 @@ void ListSongCardAsset::PlaySong(int32_t index) {
 void ListSongCardAsset::OverrideConfig(const SongCardData& data) {
     const SongCardData* source = &data;
     if (data.IsLocalSong()) {
-        if (localSongConfig) {
-            source = &*localSongConfig;
+        if (sharedState.localSongConfig) {
+            source = &*sharedState.localSongConfig;
         } else if (Count() > 0) {
             source = Item(Count() - 1);
         }

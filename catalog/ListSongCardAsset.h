@@ -30,8 +30,13 @@ public:
     using AssetT::Value;
 
     static constexpr int32_t localSongID = 100000;
-    // The tuning row for the player's own songs, taken out of the last catalog table that had one.
-    static std::optional<SongCardData> localSongConfig;
+    // Class-wide; a runtime reset starts it afresh.
+    struct Shared {
+        // The tuning row for the player's own songs, taken out of the last catalog table that had
+        // one.
+        std::optional<SongCardData> localSongConfig;
+    };
+    static Shared& shared();
 
     // Hears the speed-up table of every tuning applied (its songlistIncreaseSpeed text); the
     // composition reads it with ParseSpeedUps and hands the points to the run.

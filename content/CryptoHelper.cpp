@@ -41,12 +41,15 @@ Salt ContentSalt() {
 
 // The derivation costs a thousand HMAC rounds and gives the same key for every file, so the last
 // result is kept (in memory only) for the next song.
-struct DerivedKeyCache {
-    std::mutex mutex;
+struct DerivedKey {
     bool valid = false;
     std::vector<uint8_t> password;
     Salt salt{};
     KeyAndIv keyAndIv{};
+};
+struct DerivedKeyCache {
+    std::mutex mutex;
+    DerivedKey last;
 };
 
 DerivedKeyCache& Cache() {
@@ -57,25 +60,24 @@ DerivedKeyCache& Cache() {
 engine::ResetHook resetCache([] {
     DerivedKeyCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    cache.valid = false;
-    OPENSSL_cleanse(cache.keyAndIv.data(), cache.keyAndIv.size());
-    cache.password.clear();
+    OPENSSL_cleanse(cache.last.keyAndIv.data(), cache.last.keyAndIv.size());
+    cache.last = {};
 });
 
 KeyAndIv DeriveKey(std::span<const uint8_t> password) {
     const Salt salt = ContentSalt();
     DerivedKeyCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    if (cache.valid && cache.salt == salt && std::ranges::equal(cache.password, password))
-        return cache.keyAndIv;
+    DerivedKey& last = cache.last;
+    if (last.valid && last.salt == salt && std::ranges::equal(last.password, password)) return last.keyAndIv;
     KeyAndIv out{};
     if (PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(password.data()), int(password.size()),
                                salt.data(), int(salt.size()), Iterations, int(out.size()), out.data()) != 1)
         throw CryptoError("content key derivation failed");
-    cache.valid = true;
-    cache.password.assign(password.begin(), password.end());
-    cache.salt = salt;
-    cache.keyAndIv = out;
+    last.valid = true;
+    last.password.assign(password.begin(), password.end());
+    last.salt = salt;
+    last.keyAndIv = out;
     return out;
 }
 

@@ -8,8 +8,12 @@
 #include "engine/Runtime.h"
 
 namespace {
-std::optional<std::string> localFolder;
-static engine::ResetHook reset([] { localFolder.reset(); });
+// Class-wide; a runtime reset forgets it.
+struct ResState {
+    std::optional<std::string> localFolder;
+};
+ResState state;
+engine::ResetHook reset([] { state = {}; });
 } // namespace
 
 const std::string& Res::id() {
@@ -25,11 +29,11 @@ bool Res::CanCache() const {
 }
 
 const std::string& P::LocalFolder() {
-    if (!localFolder) {
+    if (!state.localFolder) {
         std::string folder = (engine::Paths::DataDir() / CACHE_PATH).string();
         std::replace(folder.begin(), folder.end(), '\\', '/');
         if (!folder.ends_with('/')) folder += '/';
-        localFolder = std::move(folder);
+        state.localFolder = std::move(folder);
     }
-    return *localFolder;
+    return *state.localFolder;
 }

@@ -24,8 +24,12 @@
 namespace {
 namespace fs = std::filesystem;
 
-Ruvo_FileUtils* instance = nullptr;
-static engine::ResetHook reset([] { instance = nullptr; });
+// The class-wide state; a runtime reset starts it afresh.
+struct Ruvo_FileUtilsState {
+    Ruvo_FileUtils* instance = nullptr;
+};
+Ruvo_FileUtilsState state;
+engine::ResetHook reset([] { state = {}; });
 
 constexpr std::uint8_t recordMagic[4] = {'O', 'R', 'B', 'R'};
 constexpr std::uint8_t recordFormVersion = 1;
@@ -144,11 +148,11 @@ std::optional<::CacheVersion> ParseTable(std::string_view text, std::string_view
 } // namespace
 
 Ruvo_FileUtils* Ruvo_FileUtils::Instance() {
-    return instance;
+    return state.instance;
 }
 
 void Ruvo_FileUtils::Awake() {
-    if (!ClaimSingleInstance(this, instance)) return;
+    if (!ClaimSingleInstance(this, state.instance)) return;
     // The scene may hand its own; otherwise the catalogue's.
     if (urlSuffixSources == nullptr)
         urlSuffixSources = AssetRegistry::Get<ListStringAsset>("web.url.suffix.sources");
@@ -160,7 +164,7 @@ void Ruvo_FileUtils::Awake() {
 }
 
 void Ruvo_FileUtils::OnDestroy() {
-    ReleaseSingleInstance(this, instance);
+    ReleaseSingleInstance(this, state.instance);
 }
 
 // The table on disk, else the built-in one, else an empty one. A damaged table counts as

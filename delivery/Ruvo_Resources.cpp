@@ -11,20 +11,24 @@
 #include "startup/SingleInstance.h"
 
 namespace {
-Ruvo_Resources* instance = nullptr;
-static engine::ResetHook reset([] { instance = nullptr; });
+// The class-wide state; a runtime reset starts it afresh.
+struct Ruvo_ResourcesState {
+    Ruvo_Resources* instance = nullptr;
+};
+Ruvo_ResourcesState state;
+engine::ResetHook reset([] { state = {}; });
 } // namespace
 
 Ruvo_Resources* Ruvo_Resources::Instance() {
-    return instance;
+    return state.instance;
 }
 
 void Ruvo_Resources::Awake() {
-    if (!ClaimSingleInstance(this, instance)) return;
+    if (!ClaimSingleInstance(this, state.instance)) return;
 }
 
 void Ruvo_Resources::OnDestroy() {
-    ReleaseSingleInstance(this, instance);
+    ReleaseSingleInstance(this, state.instance);
 }
 
 engine::GameObject* Ruvo_Resources::Template::Instantiate(engine::GameObject* parent) const {

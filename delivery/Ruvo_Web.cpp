@@ -23,18 +23,18 @@
 namespace {
 namespace fs = std::filesystem;
 
-Ruvo_Web* instance = nullptr;
+// The class-wide state; a runtime reset starts it afresh.
+struct Ruvo_WebState {
+    Ruvo_Web* instance = nullptr;
+    // A request made before the instance exists waits here; the queue outlives scene loads.
+    std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>> queue;
+};
+Ruvo_WebState state;
+engine::ResetHook reset([] { state = {}; });
 
-// A request made before the instance exists waits here; the queue outlives scene loads.
 std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>>& Queue() {
-    static std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>> queue;
-    return queue;
+    return state.queue;
 }
-
-static engine::ResetHook reset([] {
-    instance = nullptr;
-    Queue().clear();
-});
 
 fs::path StoreFolder() {
     return engine::Paths::DataDir() / Ruvo_Web::CONFIG_PATH;
@@ -119,7 +119,7 @@ bool Ruvo_Web::readPreviousFromCache(std::string_view fileName, std::string& tex
 }
 
 Ruvo_Web* Ruvo_Web::Instance() {
-    return instance;
+    return state.instance;
 }
 
 std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>>& Ruvo_Web::LoadQueue() {
@@ -127,7 +127,7 @@ std::deque<std::shared_ptr<Ruvo_Web::LoaderInfo>>& Ruvo_Web::LoadQueue() {
 }
 
 void Ruvo_Web::Awake() {
-    if (!ClaimSingleInstance(this, instance)) return;
+    if (!ClaimSingleInstance(this, state.instance)) return;
     // The scene may hand its own; otherwise the catalogue's.
     if (urlSuffixSources == nullptr)
         urlSuffixSources = AssetRegistry::Get<ListStringAsset>("web.url.suffix.sources");
@@ -137,23 +137,23 @@ void Ruvo_Web::Awake() {
 }
 
 void Ruvo_Web::OnDestroy() {
-    ReleaseSingleInstance(this, instance);
+    ReleaseSingleInstance(this, state.instance);
 }
 
 void Ruvo_Web::Request(std::shared_ptr<LoaderInfo> info) {
     if (!info) return;
-    if (instance == nullptr || !Queue().empty()) {
+    if (state.instance == nullptr || !Queue().empty()) {
         Queue().push_back(std::move(info));
         return;
     }
-    instance->StartTask(instance->RequestTask(std::move(info)));
+    state.instance->StartTask(state.instance->RequestTask(std::move(info)));
 }
 
 void Ruvo_Web::ContinueQueue() {
-    if (instance == nullptr || Queue().empty()) return;
+    if (state.instance == nullptr || Queue().empty()) return;
     std::shared_ptr<LoaderInfo> next = std::move(Queue().front());
     Queue().pop_front();
-    instance->StartTask(instance->RequestTask(std::move(next)));
+    state.instance->StartTask(state.instance->RequestTask(std::move(next)));
 }
 
 engine::Task Ruvo_Web::RequestTask(std::shared_ptr<LoaderInfo> info) {

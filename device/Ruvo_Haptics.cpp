@@ -7,16 +7,20 @@
 #include "engine/Runtime.h"
 
 namespace {
-int lights = 0;
-int mediums = 0;
-engine::ResetHook resetCounts([] { lights = mediums = 0; });
+// Pulses played so far, by strength; a runtime reset counts afresh.
+struct PulseCounts {
+    int lights = 0;
+    int mediums = 0;
+};
+PulseCounts counts;
+engine::ResetHook reset([] { counts = {}; });
 } // namespace
 
 int Ruvo_Haptics::lightCount() {
-    return lights;
+    return counts.lights;
 }
 int Ruvo_Haptics::mediumCount() {
-    return mediums;
+    return counts.mediums;
 }
 
 void Ruvo_Haptics::Init() {
@@ -45,9 +49,9 @@ void Ruvo_Haptics::Pulse(float strength, unsigned milliseconds, int& counter) {
 }
 
 void Ruvo_Haptics::Light() {
-    Pulse(0.3f, 20, lights);
+    Pulse(0.3f, 20, counts.lights);
 }
 
 void Ruvo_Haptics::Medium() {
-    Pulse(0.6f, 40, mediums);
+    Pulse(0.6f, 40, counts.mediums);
 }

@@ -24,8 +24,12 @@
 #include "services/Ruvo_Ads.h"
 
 namespace {
-bool firstImpression = false;
-engine::ResetHook resetSplash([] { firstImpression = false; });
+// Class-wide; a runtime reset starts it afresh.
+struct SplashState {
+    bool firstImpression = false;
+};
+SplashState sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 
 bool IsUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
@@ -44,10 +48,8 @@ bool IsUtf8(const std::string& text) {
 }
 } // namespace
 
-bool Ruvo_Splash::isIOS = false;
-
 bool& Ruvo_Splash::FirstImpression() {
-    return firstImpression;
+    return sharedState.firstImpression;
 }
 
 float Ruvo_Splash::ShownProgress(float sum) {
@@ -66,13 +68,13 @@ void Ruvo_Splash::Start() {
 engine::Task Ruvo_Splash::StartUp() {
     co_await engine::WaitFrame();
     engine::Log::Info("country: " + DetectCountry::GetPhoneCountry());
-    firstImpression = engine::Prefs::GetInt("FirstGameImpression", 1) == 1;
-    if (firstImpression) {
+    sharedState.firstImpression = engine::Prefs::GetInt("FirstGameImpression", 1) == 1;
+    if (sharedState.firstImpression) {
         engine::Prefs::SetInt("FirstGameImpression", 0);
         engine::Prefs::Save();
     }
     // The ads manager applies its first-run rules with it.
-    Ruvo_Ads::firstRunAfterInstall = firstImpression;
+    Ruvo_Ads::shared().firstRunAfterInstall = sharedState.firstImpression;
     // The desktop has no screen sleep to hold off and the mouse is a single touch already.
     load = engine::SceneManager::LoadSceneAsync(MainSceneName, false);
     StartTask(ServicesTask());

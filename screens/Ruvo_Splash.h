@@ -80,7 +80,7 @@ public:
     // True during the app's very first run.
     static bool& FirstImpression();
     // Whether the running platform is the other mobile platform (picks the configuration path).
-    static bool isIOS;
+    static constexpr bool isIOS = false;
 
     std::string GloBalConfigURL() const { return isIOS ? GlobalConfigUrl_iOS : GlobalConfigUrl_Android; }
     void UpdateProgress(float x);

@@ -7,8 +7,12 @@
 #include "startup/Async.h"
 
 namespace {
-ToastMessage* _api = nullptr;
-engine::ResetHook resetApi([] { _api = nullptr; });
+// The class-wide state; a runtime reset starts it afresh.
+struct ToastState {
+    ToastMessage* _api = nullptr;
+};
+ToastState state;
+engine::ResetHook reset([] { state = {}; });
 
 void FadeTo(engine::CanvasGroup* group, float to, float seconds) {
     engine::Tweens::To([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, to, seconds)
@@ -19,20 +23,20 @@ void FadeTo(engine::CanvasGroup* group, float to, float seconds) {
 } // namespace
 
 ToastMessage* ToastMessage::Api() {
-    return _api;
+    return state._api;
 }
 
 void ToastMessage::Awake() {
-    _api = this;
+    state._api = this;
     if (groupMessage != nullptr) groupMessage->alpha = 0.0f;
 }
 
 void ToastMessage::OnDestroy() {
-    if (_api == this) _api = nullptr;
+    if (state._api == this) state._api = nullptr;
 }
 
 void ToastMessage::ShowMessage(const std::string& text) {
-    if (_api != nullptr) _api->Show(text);
+    if (state._api != nullptr) state._api->Show(text);
 }
 
 void ToastMessage::Show(const std::string& text) {

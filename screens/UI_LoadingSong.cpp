@@ -31,7 +31,12 @@
 #include "visuals/Ruvo_Quality.h"
 
 namespace {
-engine::ResetHook resetFirstTime([] { UI_LoadingSong::firstTime = true; });
+// Class-wide; a runtime reset starts it afresh.
+struct LoadingState {
+    bool firstTime = true; // true at app start; the first load clears it
+};
+LoadingState sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 
 template <class K> void Wire(K*& field, const char* name) {
     if (field == nullptr) field = AssetRegistry::Get<K>(name);
@@ -122,7 +127,7 @@ engine::Task UI_LoadingSong::WaitAds(float from, float to) {
 
 engine::Task UI_LoadingSong::Loading() {
     // 1. Ads may load while the song does.
-    Ruvo_Ads::CanRequestAds = true;
+    Ruvo_Ads::shared().CanRequestAds = true;
     if (txtNotify != nullptr) txtNotify->gameObject().SetActive(false);
     if (selectedSongCard == nullptr) co_return;
     const SongCardData song = selectedSongCard->Value();
@@ -139,19 +144,20 @@ engine::Task UI_LoadingSong::Loading() {
     // 4. A restart of the same song: its music and level are loaded already.
     if (wasRestart != nullptr && wasRestart->Value()) {
         co_await WaitAds(0, 1);
-        Ruvo_Ads::CanRequestAds = false;
+        Ruvo_Ads::shared().CanRequestAds = false;
         wasRestart->Value(false);
         if (state != nullptr) state->Value(GameState::Tutorial);
         co_return;
     }
-    const bool firstOfFirstSession = firstTime && engine::Prefs::GetInt("SEGMENT_SESSION", 1) == 1;
+    const bool firstOfFirstSession =
+        sharedState.firstTime && engine::Prefs::GetInt("SEGMENT_SESSION", 1) == 1;
     if (!firstOfFirstSession) {
         if (listThemes) listThemes();
         co_await engine::WaitFrame();
     }
 
     // 5 and 6. The music.
-    firstTime = false;
+    sharedState.firstTime = false;
     // However the task ends (done, failed, or stopped when the screen goes mid-load), no
     // download of this song calls back into the screen afterwards.
     struct StopDownloads {
@@ -305,7 +311,7 @@ engine::Task UI_LoadingSong::Loading() {
     while (Now() <= earliestEnd)
         co_await engine::WaitFrame();
     Ruvo_Quality::shared().forceEndCalibrate = true;
-    Ruvo_Ads::CanRequestAds = false;
+    Ruvo_Ads::shared().CanRequestAds = false;
     UpdateProgress(1);
     co_await engine::WaitFrame();
 

@@ -31,9 +31,6 @@ public:
     static constexpr float LOAD_SONG_PERCENT = 0.5f;
     static constexpr float LOAD_MIDI_PERCENT = 0.2f;
     static constexpr float LOAD_ADS_PERCENT = 0.3f;
-    // True at app start; the first load clears it.
-    static inline bool firstTime = true;
-
     GameStateAsset* state = nullptr;
     PopupStateAsset* popupState = nullptr;
     // Re-picks the theme before a load (the catalogue's theme list unless the scene set one).

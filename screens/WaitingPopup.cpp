@@ -7,11 +7,7 @@
 
 namespace {
 WaitingPopup::Shared state;
-engine::ResetHook resetShared([] {
-    state.TimeOut = 3.0f;
-    state.OnUpdate.Clear();
-    state.OnLoadingTimeOut.Clear();
-});
+engine::ResetHook reset([] { engine::Renew(state); });
 constexpr float CheckEvery = 0.5f;
 } // namespace
 

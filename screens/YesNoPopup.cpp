@@ -6,12 +6,7 @@
 
 namespace {
 YesNoPopup::Shared state;
-engine::ResetHook resetShared([] {
-    state.OnYes.Clear();
-    state.OnNo.Clear();
-    state.Title.clear();
-    state.Content.clear();
-});
+engine::ResetHook reset([] { engine::Renew(state); });
 } // namespace
 
 YesNoPopup::Shared& YesNoPopup::shared() {

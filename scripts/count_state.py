@@ -1,27 +1,42 @@
-#!/usr/bin/env python3
-"""Counts class-wide state in the sources tracked by git.
+#!/ usr / bin / env python3
+""
+    "Counts class-wide state in the sources tracked by git.
 
-  scripts/count_state.py [--list] [--all]
+    scripts /
+    count_state.py[--list][--all][--at REVISION]
 
-Counted (game folders only; --all adds tests/, bench/, fuzz/ and tools/):
-- class-static mutable fields: static data members declared in a class or struct body that are
-  not const or constexpr (a member template counts once); ResetHook members included.
-- reset hooks: constructions of a ResetHook with a hook, and Runtime::OnReset calls outside the
-  engine's Runtime; a hook inside a class template counts once per class that derives from it.
-  A hook types defaults again when it sets a field to a literal or clears fields one by one
-  (in place of assigning a fresh state struct).
-- all-static classes: classes and structs with at least one member whose members (nested types,
-  aliases, friends and deleted special members aside) are all static; such a class holds state
-  when it has a class-static mutable field or the .cpp of the same name registers a reset hook
-  or keeps a mutable static variable.
+    -- list names every field,
+    hook and class counted;
+--at counts a committed revision instead of the working tree.
 
-The parse is textual (comments and literals stripped, braces followed); it reads the code as
+        Counted(game folders only; --all adds tests /, bench /, fuzz / and tools /)
+    : -class
+        - static mutable fields : static data members declared in a class
+    or struct body that are not const or constexpr(a member template counts once);
+ResetHook members included.- reset hooks : constructions of a ResetHook with a hook,
+    and Runtime::OnReset calls outside the
+            engine's Runtime; a hook inside a class template counts once per class that derives from it. A
+                hook types defaults again when it sets a field to a literal or
+        clears two or
+        more fields one by one(in place of assigning a fresh state struct).- all -
+            static classes : classes and structs with at least one member whose
+                             members(nested types, aliases, friends and deleted special members aside) are all
+                             static;
+such a class holds state when it has a class - static mutable field or
+    the.cpp of the same name registers a reset hook or
+    keeps a mutable static variable.
+
+    The parse is
+    textual(comments and literals stripped, braces followed); it reads the code as
 this project formats it.
 """
 import os
+import io
 import re
 import subprocess
 import sys
+import tarfile
+import tempfile
 from collections import defaultdict
 
 NON_GAME = ("tests/", "bench/", "fuzz/", "tools/")
@@ -75,9 +90,16 @@ def drop_angles(s):
 
 
 CLASS_HEAD = re.compile(r"(?:^|[\s;])(?:template\s*<.*>\s*)?(class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)[^()]*$", re.S)
-# A hook that types a default again: it sets a field to a literal, clears or resets it one by one.
-RETYPED = re.compile(r"(?:^|[\s;{(])[\w.:]+\s*=\s*(true|false|nullptr|-?[0-9]|\"|'|\{\s*[0-9])|\.(clear|reset)\(\)|\s=\s*\w+\s*=")
-# A mutable variable with static storage in a .cpp: "static State state;", "static T x = ...".
+#A hook that types a default again : it sets a field to a literal("x = false", "a = b = 0"), or it
+#clears fields one by one(two or more clear() or reset() calls).
+LITERAL = re.compile(r"(?:^|[\s;{(])[\w.:]+\s*=\s*(true|false|nullptr|-?[0-9]|\"|'|\{\s*[0-9])|\s=\s*\w+\s*=")
+CLEARS = re.compile(r"\.(clear|reset)\(\)")
+
+
+def Retyped(body):
+    return bool(LITERAL.search(body)) or len(CLEARS.findall(body)) >= 2
+
+#A mutable variable with static storage in a.cpp : "static State state;", "static T x = ...".
 MUTABLE_STATIC = re.compile(r"^\s*static\s+(?!const\b|constexpr\b|inline\b)[\w:<>, *&]+\s+\w+\s*(;|=|\{)", re.M)
 ACCESS = re.compile(r"^\s*(public|private|protected)\s*:\s*")
 
@@ -174,7 +196,7 @@ def parse(path, text):
     if not path.startswith("engine/Runtime."):
         pattern += r"|\bRuntime::OnReset\s*\("
     hooks = [m.start() for m in re.finditer(pattern, src)]
-    retyped = [p for p in hooks if RETYPED.search(HookBody(src, p))]
+    retyped = [p for p in hooks if Retyped(HookBody(src, p))]
     return classes, hooks, retyped, src
 
 
@@ -197,10 +219,23 @@ def main():
     everything = "--all" in sys.argv
     root = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True, text=True, check=True).stdout.strip()
     os.chdir(root)
-    files = subprocess.run(["git", "ls-files", "*.h", "*.cpp", "*.hpp", "*.cc"], capture_output=True, text=True, check=True).stdout.split()
+    if "--at" in sys.argv:
+        revision = sys.argv[sys.argv.index("--at") + 1]
+        files = subprocess.run(["git", "ls-tree", "-r", "--name-only", revision], capture_output=True, text=True,
+                               check=True).stdout.split()
+        files = [f for f in files if f.endswith((".h", ".cpp", ".hpp", ".cc"))]
+        snapshot = tempfile.TemporaryDirectory()
+        archive = subprocess.run(["git", "archive", "--format=tar", revision, *files], capture_output=True, check=True)
+        with tarfile.open(fileobj=io.BytesIO(archive.stdout)) as tar:
+            tar.extractall(snapshot.name)
+        os.chdir(snapshot.name)
+    else:
+        files = subprocess.run(["git", "ls-files", "*.h", "*.cpp", "*.hpp", "*.cc"], capture_output=True, text=True,
+                               check=True).stdout.split()
     if not everything:
         files = [f for f in files if not f.startswith(NON_GAME)]
-    classes, hooks_by_file, retyped_by_file, sources = [], {}, {}, {}
+    classes, hooks_by_file, retyped_by_file, sources = [], {}, {}, {
+}
     for f in files:
         with open(f, encoding="utf-8", errors="replace") as fh:
             cs, hooks, retyped, src = parse(f, fh.read())
@@ -209,7 +244,7 @@ def main():
         hooks_by_file[f] = hooks
         sources[f] = src
 
-    # A hook inside a class template runs once per class deriving from the template.
+#A hook inside a class template runs once per class deriving from the template.
     for f, positions in list(hooks_by_file.items()):
         count = len(positions)
         for k in (k for k in classes if k.path == f and k.template and not k.nested):

@@ -12,32 +12,20 @@
 #include "startup/Async.h"
 
 namespace {
-engine::ResetHook resetAdsStatics([] {
-    Ruvo_Ads::CanRequestAds = true;
-    Ruvo_Ads::showInterstitalAsap = false;
-    Ruvo_Ads::cachePlacementId.clear();
-    Ruvo_Ads::currentVolume = 1.0f;
-    Ruvo_Ads::curEnableSound = true;
-    Ruvo_Ads::firstRunAfterInstall = false;
-    Ruvo_Ads::inter_callback().Clear();
-    Ruvo_Ads::rewardVideo_callback().Clear();
-    Ruvo_Ads::ClearPending();
-});
+Ruvo_Ads::Shared sharedState;
+engine::ResetHook reset([] { engine::Renew(sharedState); });
 } // namespace
 
-void Ruvo_Ads::ClearPending() {
-    std::lock_guard lock(PendingLock());
-    Pending().clear();
+Ruvo_Ads::Shared& Ruvo_Ads::shared() {
+    return sharedState;
 }
 
 Ruvo_Ads::Callback& Ruvo_Ads::inter_callback() {
-    static Callback list;
-    return list;
+    return sharedState.inter_callback;
 }
 
 Ruvo_Ads::Callback& Ruvo_Ads::rewardVideo_callback() {
-    static Callback list;
-    return list;
+    return sharedState.rewardVideo_callback;
 }
 
 void Ruvo_Ads::SetProvider(std::unique_ptr<IAdsProvider> value) {
@@ -57,31 +45,21 @@ float Ruvo_Ads::Now() {
 
 // The scheduler runs the calls of one pass newest first; the events wait in one queue of their
 // own so that screens hear them in the order they happened.
-std::mutex& Ruvo_Ads::PendingLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::deque<std::pair<Ruvo_Ads::Callback*, Ruvo_Ads::Event>>& Ruvo_Ads::Pending() {
-    static std::deque<std::pair<Callback*, Event>> pending;
-    return pending;
-}
-
 void Ruvo_Ads::Post(Callback& list, Event event) {
     if (list.Count() == 0) return;
     {
-        std::lock_guard lock(PendingLock());
-        Pending().emplace_back(&list, event);
+        std::lock_guard lock(sharedState.pendingLock);
+        sharedState.pending.emplace_back(&list, event);
     }
     Async::Call(
         [] {
             for (;;) {
                 std::pair<Callback*, Event> next;
                 {
-                    std::lock_guard lock(PendingLock());
-                    if (Pending().empty()) return;
-                    next = Pending().front();
-                    Pending().pop_front();
+                    std::lock_guard lock(sharedState.pendingLock);
+                    if (sharedState.pending.empty()) return;
+                    next = sharedState.pending.front();
+                    sharedState.pending.pop_front();
                 }
                 next.first->Invoke(next.second);
             }
@@ -110,7 +88,7 @@ void Ruvo_Ads::Init() {
     adsProvider->Start(androidAppKey, {"rewardedVideo"});
     adsProvider->Start(androidAppKey, {"interstitial"});
     RequestAds();
-    currentVolume = engine::AudioDevice::Volume();
+    sharedState.currentVolume = engine::AudioDevice::Volume();
     Internal_SetReady(true);
 }
 
@@ -126,7 +104,7 @@ void Ruvo_Ads::OnDisable() {
 
 void Ruvo_Ads::Update() {
     if (adsProvider) adsProvider->Update(Async::realTime());
-    if (curEnableSound && gameState != nullptr && gameState->Value() != GameState::Menu &&
+    if (sharedState.curEnableSound && gameState != nullptr && gameState->Value() != GameState::Menu &&
         engine::Input::touchCount() > 0)
         EnableSound(true);
 }
@@ -143,7 +121,7 @@ bool Ruvo_Ads::isVideoRewardAvailable() {
 }
 
 void Ruvo_Ads::RequestAds() {
-    Async::Wait([] { return CanRequestAds; },
+    Async::Wait([] { return sharedState.CanRequestAds; },
                 [] {
                     Ruvo_Ads* api = Api();
                     if (api == nullptr || !api->adsProvider) return;
@@ -154,7 +132,7 @@ void Ruvo_Ads::RequestAds() {
 }
 
 void Ruvo_Ads::EnableSound(bool enable) {
-    curEnableSound = enable;
+    sharedState.curEnableSound = enable;
     engine::AudioDevice::SetVolume(enable ? 1.0f : 0.0f);
 }
 
@@ -177,7 +155,7 @@ bool Ruvo_Ads::ShowRewardedVideoNow() {
     Ruvo_Ads* api = Api();
     if (api != nullptr && api->adsProvider && api->adsProvider->IsRewardedVideoAvailable()) {
         Post(rewardVideo_callback(), Event::RewardAdsShowReady);
-        api->adsProvider->ShowRewardedVideo(cachePlacementId);
+        api->adsProvider->ShowRewardedVideo(sharedState.cachePlacementId);
         return true;
     }
     if (api != nullptr) api->hasCacheVideoReward = false;
@@ -193,11 +171,11 @@ bool Ruvo_Ads::ShouldShowInterstitial() {
     if (api->adsDelayBetweenRewardAndInterAds != nullptr &&
         now - api->lastTimeShowRewardAds < static_cast<float>(api->adsDelayBetweenRewardAndInterAds->Value()))
         return false;
-    if (api->adsDelayFirstImpression != nullptr && firstRunAfterInstall &&
+    if (api->adsDelayFirstImpression != nullptr && sharedState.firstRunAfterInstall &&
         now < api->adsDelayFirstImpression->Value())
         return false;
     // Early fails in the first run are counted; the answer stays yes either way.
-    if (firstRunAfterInstall && api->lastSongNoteIndex != nullptr &&
+    if (sharedState.firstRunAfterInstall && api->lastSongNoteIndex != nullptr &&
         api->adsFirstImpressionNoteFail != nullptr && api->adsFirstImpressionSongFailCount != nullptr &&
         api->lastSongNoteIndex->Value() <= api->adsFirstImpressionNoteFail->Value()) {
         if (++api->songFailInXNotesCount >= api->adsFirstImpressionSongFailCount->Value())
@@ -215,8 +193,8 @@ void Ruvo_Ads::OnInterstitialLoadFailed(std::string_view) {
 void Ruvo_Ads::OnInterstitialReady() {
     hasCacheInterstitial = true;
     Post(inter_callback(), Event::RequestSuccess);
-    if (showInterstitalAsap) {
-        showInterstitalAsap = false;
+    if (sharedState.showInterstitalAsap) {
+        sharedState.showInterstitalAsap = false;
         ShowIntertitial();
     }
 }

@@ -62,13 +62,22 @@ public:
     bool hasCacheVideoReward = false;
     bool hasCacheInterstitial = false;
 
-    static inline bool CanRequestAds = true;
-    static inline bool showInterstitalAsap = false;
-    static inline std::string cachePlacementId;
-    static inline float currentVolume = 1.0f;
-    static inline bool curEnableSound = true;
-    // Set by start-up in the first run of the app after installation.
-    static inline bool firstRunAfterInstall = false;
+    // Class-wide; a runtime reset starts it afresh.
+    struct Shared {
+        bool CanRequestAds = true;
+        bool showInterstitalAsap = false;
+        std::string cachePlacementId;
+        float currentVolume = 1.0f;
+        bool curEnableSound = true;
+        // Set by start-up in the first run of the app after installation.
+        bool firstRunAfterInstall = false;
+        Callback inter_callback;
+        Callback rewardVideo_callback;
+        // The events waiting for the scheduler, in the order they happened.
+        std::mutex pendingLock;
+        std::deque<std::pair<Callback*, Event>> pending;
+    };
+    static Shared& shared();
     static Callback& inter_callback();
     static Callback& rewardVideo_callback();
 
@@ -88,7 +97,7 @@ public:
     static bool ShowIntertitial() { return ShowIntertitialNow(); }
     template <class C>
     static bool ShowRewardedVideo(C* object, void (C::*method)(Event), const std::string& placement) {
-        cachePlacementId = placement;
+        shared().cachePlacementId = placement;
         if (object != nullptr && method != nullptr) {
             rewardVideo_callback().Remove(object, method);
             rewardVideo_callback().Add(object, method);
@@ -96,7 +105,7 @@ public:
         return ShowRewardedVideoNow();
     }
     static bool ShowRewardedVideo(const std::string& placement) {
-        cachePlacementId = placement;
+        shared().cachePlacementId = placement;
         return ShowRewardedVideoNow();
     }
     static bool ShouldShowInterstitial();
@@ -138,13 +147,7 @@ private:
     // Hands the event to the list through the scheduler, only when the list has members now.
     static void Post(Callback& list, Event event);
     static float Now();
-    static std::mutex& PendingLock();
-    static std::deque<std::pair<Callback*, Event>>& Pending();
 
-public:
-    static void ClearPending();
-
-private:
     void VideoFlagFromProvider();
     // Only the live service's back end shows its full-screen ads (on this object).
     void PresentAds();

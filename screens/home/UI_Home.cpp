@@ -50,7 +50,7 @@ void UI_Home::Awake() {
 }
 
 void UI_Home::OnEnable() {
-    Ruvo_Ads::CanRequestAds = true;
+    Ruvo_Ads::shared().CanRequestAds = true;
     Refresh();
     if (playerData != nullptr)
         playerData->AddListener(engine::EventKey(this), [this](const PlayerData&) { Refresh(); });

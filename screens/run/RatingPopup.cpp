@@ -17,14 +17,18 @@
 #include "screens/UiParts.h"
 
 namespace {
-std::function<void(const std::string&)> storePage;
-engine::ResetHook resetStorePage([] { storePage = nullptr; });
+// Class-wide; a runtime reset starts it afresh.
+struct RatingState {
+    std::function<void(const std::string&)> storePage;
+};
+RatingState sharedState;
+engine::ResetHook reset([] { sharedState = {}; });
 constexpr glm::vec4 StarOn{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr glm::vec4 StarOff{1.0f, 1.0f, 1.0f, 0.25f};
 } // namespace
 
 std::function<void(const std::string&)>& RatingPopup::OpenStorePage() {
-    return storePage;
+    return sharedState.storePage;
 }
 
 std::string RatingPopup::StoreAddress() {

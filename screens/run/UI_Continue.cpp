@@ -71,7 +71,7 @@ std::string UI_Continue::SongFile() const {
 }
 
 void UI_Continue::OnEnable() {
-    Ruvo_Ads::CanRequestAds = true;
+    Ruvo_Ads::shared().CanRequestAds = true;
     if (txtPrice != nullptr)
         txtPrice->text("Revive: " + std::to_string(ValueOr(reviveDiamondPrice, 0)) + " diamonds");
     if (!AllowCountDown) return;

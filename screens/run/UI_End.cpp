@@ -63,7 +63,7 @@ void UI_End::Awake() {
 }
 
 void UI_End::OnEnable() {
-    Ruvo_Ads::CanRequestAds = true;
+    Ruvo_Ads::shared().CanRequestAds = true;
     TimeShowEnd = engine::Time::realtimeSinceStartup();
     Record();
     ShowInterstitial();
@@ -108,7 +108,7 @@ void UI_End::Record() {
 
 void UI_End::ShowInterstitial() {
     if (!Ruvo_Ads::ShouldShowInterstitial() || !ValueOr(showAds, false)) return;
-    if (!Ruvo_Ads::ShowIntertitial()) Ruvo_Ads::showInterstitalAsap = true;
+    if (!Ruvo_Ads::ShowIntertitial()) Ruvo_Ads::shared().showInterstitalAsap = true;
 }
 
 void UI_End::Suggest() {
@@ -221,7 +221,7 @@ bool UI_End::TooSoon() const {
 void UI_End::OnClickReplay() {
     if (TooSoon()) return;
     if (ValueOr(allowRandomWhenReplay, false) && listTheme != nullptr) listTheme->Randomize();
-    Ruvo_Ads::showInterstitalAsap = false;
+    Ruvo_Ads::shared().showInterstitalAsap = false;
     if (lastSong != nullptr) Ruvo_Analytics::LogReplay(std::to_string(lastSong->Value().id));
     if (Analytics::Api() != nullptr) Analytics::Api()->LogSongClick(Screen);
     if (willRestart != nullptr) willRestart->Value(true);
@@ -230,7 +230,7 @@ void UI_End::OnClickReplay() {
 
 void UI_End::OnClickClose() {
     if (TooSoon()) return;
-    Ruvo_Ads::showInterstitalAsap = false;
+    Ruvo_Ads::shared().showInterstitalAsap = false;
     if (state != nullptr) state->Value(GameState::Menu);
 }
 

@@ -59,8 +59,8 @@ TEST_F(SongCatalog, TableRowsBecomeEntriesAndTheFirstReservedRowIsTakenOut) {
     catalog->FromCSV(kHeader + Row(1, "Open", "10;0.2") + Row(100000, "Open", "") + Row(2, "Star", "") +
                      Row(100001, "1", "") + Row(3, "1", ""));
     EXPECT_EQ(Ids(), (std::vector<int32_t>{1, 2, 100001, 3}));
-    ASSERT_TRUE(ListSongCardAsset::localSongConfig.has_value());
-    EXPECT_EQ(ListSongCardAsset::localSongConfig->id, 100000);
+    ASSERT_TRUE(ListSongCardAsset::shared().localSongConfig.has_value());
+    EXPECT_EQ(ListSongCardAsset::shared().localSongConfig->id, 100000);
     EXPECT_EQ(catalog->Item(1)->type, SongCardType::Star);
     EXPECT_EQ(catalog->Item(3)->type, SongCardType::Star);
     EXPECT_EQ(AssetRegistry::Get<IntAsset>("song.catalog.count")->Value(), 4);
@@ -74,7 +74,7 @@ TEST_F(SongCatalog, TableRowsBecomeEntriesAndTheFirstReservedRowIsTakenOut) {
     catalog->FromCSV("id\ttitle\n7\tNo speed column\n");
     EXPECT_EQ(catalog->Item(0)->songlistIncreaseSpeed, "30;0.3");
     // The reserved row keeps its last value when a table has none.
-    EXPECT_EQ(ListSongCardAsset::localSongConfig->id, 100000);
+    EXPECT_EQ(ListSongCardAsset::shared().localSongConfig->id, 100000);
 
     catalog->FromCSV("");
     EXPECT_EQ(catalog->Count(), 0);
@@ -143,7 +143,7 @@ TEST_F(SongCatalog, PlaySongAppliesTheTuningSavesTheChoiceAndLoads) {
     // The player's own song takes the reserved row's tuning, or the last catalog entry's without one.
     catalog->OverrideConfig(LocalSong(10000));
     EXPECT_EQ(xspace->Value(), 0.75f);
-    ListSongCardAsset::localSongConfig.reset();
+    ListSongCardAsset::shared().localSongConfig.reset();
     catalog->OverrideConfig(LocalSong(10000));
     EXPECT_EQ(xspace->Value(), 1.5f + 1.0f);
 }

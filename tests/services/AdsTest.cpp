@@ -75,10 +75,10 @@ TEST_F(Ads, AFailedLoadWaitsForRequestsToBeAllowedBeforeItsRetry) {
     Start({.loadDelay = 0.5, .failLoads = true});
     Seconds(0.75);
     EXPECT_EQ(screen.heard, (std::vector<E>{E::Request, E::RequestFail}));
-    Ruvo_Ads::CanRequestAds = false; // a song is loading
+    Ruvo_Ads::shared().CanRequestAds = false; // a song is loading
     Seconds(5);
     EXPECT_EQ(desktop->loadsAsked(), 1);
-    Ruvo_Ads::CanRequestAds = true;
+    Ruvo_Ads::shared().CanRequestAds = true;
     Seconds(0.25);
     EXPECT_EQ(desktop->loadsAsked(), 2);
     EXPECT_EQ(screen.heard, (std::vector<E>{E::Request, E::RequestFail, E::Request}));
@@ -111,7 +111,7 @@ TEST_F(Ads, RewardedVideosGrantTheirRewardOrSayTheyAreNotReady) {
     screen.heard.clear();
     EXPECT_TRUE(Ruvo_Ads::ShowRewardedVideo(&screen, &Screen::OnAds, "revive"));
     EXPECT_EQ(Ruvo_Ads::rewardVideo_callback().Count(), 1); // the same callback joins once
-    EXPECT_EQ(Ruvo_Ads::cachePlacementId, "revive");
+    EXPECT_EQ(Ruvo_Ads::shared().cachePlacementId, "revive");
     Seconds(1.5);
     EXPECT_EQ(screen.heard, (std::vector<E>{E::ShowCalled, E::RewardAdsShowReady, E::ShowSuccess, E::Finish,
                                             E::Reward, E::Close}));
