@@ -1,9 +1,10 @@
-// The current theme on the play scene: it colours the spectrum bars, the crystals and spires
-// beside the track and the ball, and again whenever it changes.
+// The play scene's look: the current theme colours the spectrum bars, the crystals and spires
+// beside the track and the ball, again whenever it changes; the look goes with its scene.
 #include <gtest/gtest.h>
 
 #include "app/PlayScene.h"
 #include "app/PlaySceneLook.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/render/Render.h"
 #include "gameplay/BallControl.h"
@@ -33,6 +34,24 @@ TEST_F(PlaySceneThemeTest, ThemeColoursTheBarsTheSceneryAndTheBall) {
         EXPECT_EQ(ball->sharedMaterial->color, look->ball) << theme.name;
     }
     scene.Destroy();
+}
+
+// Each run has a play scene of its own: what the look added of its own (the sun, the labels, the
+// upkeep that reads the scene, the theme's dressing) goes with it, so nothing of one run lights,
+// labels or reads the next.
+TEST_F(PlaySceneThemeTest, TheLookGoesWithItsScene) {
+    const char* added[] = {"Sun", "PlayLabels", "PlayLook", "PlayTheme"};
+    for (int run = 0; run < 2; ++run) {
+        PlayScene scene = PlayScene::Build(nullptr);
+        PlaySceneLook::Apply(scene);
+        engine::Engine::Step();
+        for (const char* name : added)
+            EXPECT_NE(engine::GameObject::Find(name), nullptr) << name;
+        scene.Destroy();
+        engine::Engine::Step();
+        for (const char* name : added)
+            EXPECT_EQ(engine::GameObject::Find(name), nullptr) << name << " outlived run " << run;
+    }
 }
 
 } // namespace
