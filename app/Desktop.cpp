@@ -103,8 +103,9 @@ public:
         return out;
     }
 
-    // The first song: the one asked for (counted from 1), the first song on a first start (or a
-    // recording), else the menu. Call before the first frame, so that the screens' own
+    // The first song: on a first start the first song (then the one asked for, counted from 1,
+    // from the menu, as headless); on later starts the one asked for, or with none the menu (a
+    // recording: the first song). Call before the first frame, so that the screens' own
     // first-launch rule finds it taken.
     void Begin(int song) {
         if (game.SongCount() == 0) {
@@ -112,11 +113,9 @@ public:
             done = true;
             return;
         }
-        const bool firstLaunch = game.FirstLaunch();
-        if (song > 0)
-            StartSong(song - 1);
-        else if (firstLaunch || recording())
-            StartSong(0);
+        const int first = game.FirstLaunch() || (song == 0 && recording()) ? 1 : song;
+        if (song != first) askedSong = song;
+        if (first > 0) StartSong(first - 1);
     }
 
     // After each frame: follows the run from one screen to the next.
@@ -124,6 +123,10 @@ public:
         leaving.reset(); // its objects went at the end of the frame
         if (engine::Input::GetKeyDown(engine::KeyCode::F1)) tuning->ToggleShow();
         if (!playing) {
+            if (askedSong > 0 && !stage && GameStateNow() == GameState::Menu) {
+                StartSong(askedSong - 1);
+                askedSong = 0;
+            }
             WaitForPreRun();
             return;
         }
@@ -159,6 +162,8 @@ public:
     }
 
 private:
+    static GameState GameStateNow() { return ValueOf(AssetRegistry::Get<GameStateAsset>("game.state")); }
+
     void StartSong(int32_t index) {
         std::string why;
         if (!game.MakePlayable(index, why)) {
@@ -172,7 +177,7 @@ private:
     // it has woken (a frame later) its parts take the song up.
     void WaitForPreRun() {
         if (!stage) {
-            const GameState s = ValueOf(AssetRegistry::Get<GameStateAsset>("game.state"));
+            const GameState s = GameStateNow();
             if (s == GameState::Tutorial || s == GameState::FirstTime_Tutorial) BuildStage();
             return;
         }
@@ -205,7 +210,7 @@ private:
         report.completed = stage->scene.ball->songCompleted;
         game.StoreRun(report);
         LeaveRun();
-        done = recording(); // a recording is of one run
+        done = recording() && askedSong == 0; // a recording is of the song asked for
     }
 
     void LeaveRun() {
@@ -230,6 +235,7 @@ private:
     Game& game;
     std::unique_ptr<RunStage> stage, leaving;
     TuningPanel* tuning = nullptr;
+    int askedSong = 0;    // the song asked for, played after the first launch's song
     bool playing = false; // a run is on the stage (built a frame before its parts took the song up)
     bool done = false;
 };

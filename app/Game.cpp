@@ -370,5 +370,6 @@ int Game::Headless(const HeadlessGameOptions& o) {
         engine::Log::Error("Cannot write the run report to " + o.reportPath);
         return 1;
     }
+    if (!report.error.empty()) engine::Log::Error("The run failed: " + report.error);
     return report.completed ? 0 : 1;
 }

@@ -472,6 +472,10 @@ void PlayScene::Destroy() {
     if (RunServices::current() == &parts->services) RunServices::shared().current = nullptr;
 }
 
+void PlayScene::Adopt(engine::GameObject* root) const {
+    if (parts && root != nullptr) parts->roots.push_back(root);
+}
+
 PlayScene PlayScene::Build(AudioWrapper* music) {
     PlayScene scene;
     scene.state = Get<GameStateAsset>("game.state");

@@ -54,6 +54,9 @@ public:
     // Takes the scene's objects down (at the end of a run that built it), so nothing of this
     // run keeps running into the next.
     void Destroy();
+    // An object made for this scene outside it (its look, its theme's dresser): taken down with
+    // the scene's own, since it lives on the scene's parts.
+    void Adopt(engine::GameObject* root) const;
 
     // Hands the song loaded before the scene started (or while it waited) to its parts: on the
     // pre-run screen they take the game state up as it stands, as if they had followed the

@@ -241,6 +241,7 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     settings.ambientLight = look.ambient;
 
     engine::GameObject* sun = engine::GameObject::Create("Sun");
+    scene.Adopt(sun);
     engine::Light* light = sun->AddComponent<engine::Light>();
     light->color = look.sunColor;
     light->intensity = look.sunIntensity;
@@ -251,6 +252,7 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     engine::GameObject* cameraObject = scene.camera;
     if (!cameraObject) {
         cameraObject = engine::GameObject::Create("PlayCamera");
+        scene.Adopt(cameraObject);
         cameraObject->transform().position({0.0f, 4.5f, -9.0f});
         cameraObject->transform().localEulerAngles({18.0f, 0.0f, 0.0f});
     }
@@ -346,9 +348,11 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
 
     // The progress, a plain label in the top corner.
     engine::GameObject* canvasObject = engine::GameObject::Create("PlayLabels");
+    scene.Adopt(canvasObject);
     engine::Canvas* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvas->referenceResolution = {1080.0f, 1920.0f};
     engine::GameObject* upkeepObject = engine::GameObject::Create("PlayLook");
+    scene.Adopt(upkeepObject);
     PlayLookUpkeep* upkeep = upkeepObject->AddComponent<PlayLookUpkeep>();
     upkeep->scene = &scene;
     upkeep->look = look;
