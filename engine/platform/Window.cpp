@@ -97,7 +97,7 @@ bool Window::Open(const WindowOptions& options) {
     focused = true;
     minimised = false;
     pausedFlag = false;
-    mouseDown = false;
+    mouseDown = releaseNextPoll = false;
     Log::Info(std::string("Window open: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
               ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", video driver " +
               SDL_GetCurrentVideoDriver());
@@ -156,6 +156,10 @@ void Window::SetPaused(bool paused) {
 
 void Window::Poll(RawInput& raw) {
     if (!window) return;
+    // A click that went down and up between two frames was shown down for one frame; now it ends.
+    if (releaseNextPoll) mouseDown = false;
+    releaseNextPoll = false;
+    bool pressedThisPoll = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -170,13 +174,19 @@ void Window::Poll(RawInput& raw) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                mouseDown = true;
+                mouseDown = pressedThisPoll = true;
+                releaseNextPoll = false;
                 mousePixels = ToPixels(e.button.x, e.button.y);
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
-                mouseDown = false;
+                // A quick tap (a touchpad's, say) can go down and up within one frame: it stays
+                // down for this frame, so the game sees the press and then the release.
+                if (pressedThisPoll)
+                    releaseNextPoll = true;
+                else
+                    mouseDown = false;
                 mousePixels = ToPixels(e.button.x, e.button.y);
             }
             break;

@@ -73,6 +73,7 @@ private:
     void* context = nullptr;
     std::string lastError;
     bool mouseDown = false;
+    bool releaseNextPoll = false;
     glm::vec2 mousePixels{0.0f};
     bool focused = true;
     bool minimised = false;

@@ -302,6 +302,17 @@ TEST_F(GlRendererTest, TheMouseIsTheFirstFingerAndEscapeTheBackKey) {
     EXPECT_TRUE(Input::pointerReleasedThisFrame());
     EXPECT_EQ(clicks, 1);
 
+    // A quick tap, down and up before the next frame: pressed in that frame, released in the next.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 20, 480 - 30);
+    PushMouse(SDL_MOUSEBUTTONUP, 20, 480 - 30);
+    Engine::Step();
+    EXPECT_TRUE(Input::pointerPressedThisFrame());
+    Engine::Step();
+    EXPECT_TRUE(Input::pointerReleasedThisFrame());
+    EXPECT_EQ(clicks, 2);
+    Engine::Step();
+    EXPECT_EQ(Input::touchCount(), 0);
+
     PushKey(SDLK_ESCAPE);
     Engine::Step();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
