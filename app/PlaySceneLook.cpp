@@ -86,17 +86,6 @@ engine::ParticleBurst* Burst(engine::GameObject* object, glm::vec4 colour, int c
     return burst;
 }
 
-// Takes the look's own root objects (the sun, the labels' canvas, the per-frame upkeep) down with
-// the scene they dress: every run has a play scene of its own, and the upkeep reads that scene.
-class GoesWithScene : public engine::Component {
-public:
-    std::vector<engine::Ref<engine::GameObject>> dressing;
-    void OnDestroy() override {
-        for (const engine::Ref<engine::GameObject>& ref : dressing)
-            if (engine::GameObject* object = ref.get()) engine::GameObject::Destroy(object);
-    }
-};
-
 // The look's per-frame work: trail meshes follow what the gameplay built, new music notes get
 // their shape, the corner label shows the progress (the score is the 3D digits over the track).
 class PlayLookUpkeep : public engine::Component {
@@ -368,7 +357,5 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
         });
     upkeep->progress = MakeLabel(canvasObject, "Progress", {1.0f, 1.0f}, engine::Label::Alignment::TopRight,
                                  look, look.labelSize * 0.8f);
-    if (scene.camera != nullptr)
-        scene.camera->AddComponent<GoesWithScene>()->dressing = {sun, canvasObject, upkeepObject};
     PlaySceneTheme::Follow(scene);
 }
