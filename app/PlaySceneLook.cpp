@@ -1,7 +1,5 @@
 #include "app/PlaySceneLook.h"
 
-#include <vector>
-
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
