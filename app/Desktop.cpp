@@ -144,8 +144,16 @@ public:
             stage->director.Tap();
         stage->Tick();
         const GameState now = stage->scene.state->Value();
+        // The bot that chooses to watches the result's video for twice the diamonds, and leaves
+        // once it has rewarded (or, without a reward, a while later).
+        bool doubling = false;
+        if (stage->bot && options.botDoublesDiamonds && now == GameState::End) {
+            if (!doublingPressed) doublingPressed = RunScreensWiring::PressDoubleDiamonds();
+            doubling = doublingPressed && RunScreensWiring::DoublingOffered() && ++doublingFrames < 60 * 15;
+        }
         // A person leaves the result screen by its buttons; the bot after the end state's hold.
-        if (stage->director.Finished() && (stage->bot || !RunScreensWiring::ResultOnScreen())) EndRun();
+        if (stage->director.Finished() && !doubling && (stage->bot || !RunScreensWiring::ResultOnScreen()))
+            EndRun();
         // Whatever else took the game back to the menu (the screens' own buttons) ends the run.
         else if (now == GameState::Menu)
             LeaveRun();
@@ -187,6 +195,8 @@ private:
     }
 
     void BuildStage() {
+        doublingPressed = false;
+        doublingFrames = 0;
         RunPlayer player;
         if (botPlays()) player.bot = &input.botFinger;
         player.missAtPlatform = options.botMiss;
@@ -235,8 +245,10 @@ private:
     Game& game;
     std::unique_ptr<RunStage> stage, leaving;
     TuningPanel* tuning = nullptr;
-    int askedSong = 0;    // the song asked for, played after the first launch's song
-    bool playing = false; // a run is on the stage (built a frame before its parts took the song up)
+    int askedSong = 0;            // the song asked for, played after the first launch's song
+    bool playing = false;         // a run is on the stage (built a frame before its parts took the song up)
+    bool doublingPressed = false; // the bot pressed the result's doubling
+    int doublingFrames = 0;
     bool done = false;
 };
 
@@ -359,6 +371,8 @@ int Desktop::Run(const DesktopOptions& options) {
     GameOptions gameOptions;
     gameOptions.SeedChance(options.seed);
     gameOptions.bot = options.bot || recording;
+    gameOptions.botDoublesDiamonds = options.botDoublesDiamonds;
+    gameOptions.botRestarts = options.botRestarts;
     gameOptions.ads.autoClose = recording;
     gameOptions.afterStartUp = options.afterStartUp;
     Game game(gameOptions);

@@ -29,6 +29,8 @@ struct DesktopOptions {
     bool bot = false;                     // the bot steers (always when recording)
     int botMiss = -1;                     // the bot lets the ball fall once at this chart platform (from 1)
     uint32_t seed = 1;                    // the run's chance, as headless
+    bool botDoublesDiamonds = false;      // the bot watches the result's video for twice the diamonds
+    bool botRestarts = false;             // the bot presses Restart at its first revive offer
     int song = 0;                         // catalog song, counted from 1; 0: as a start would
     std::optional<ChartSong> chart;       // a chart tried out on its own, played instead of a song
     int width = 540, height = 960;

@@ -66,20 +66,28 @@ bool RunScreensWiring::PressRestart() {
     return engine::Ui::Press("ContinueRestart");
 }
 
-bool RunScreensWiring::DoubleDiamonds(int maxFrames) {
+bool RunScreensWiring::DoublingOffered() {
     RunScreensHolder* holder = RunScreensHolder::open;
     if (holder == nullptr || !OnScreen(holder->run.result)) return false;
-    const UI_End& result = *holder->run.result;
-    const engine::GameObject* button = result.x2DiamondButton;
-    if (button == nullptr || !button->activeInHierarchy()) return false;
-    const int32_t won = result.shown.diamonds;
+    const engine::GameObject* button = holder->run.result->x2DiamondButton;
+    return button != nullptr && button->activeInHierarchy();
+}
+
+bool RunScreensWiring::PressDoubleDiamonds() {
+    return DoublingOffered() && engine::Ui::Press("EndX2Diamond");
+}
+
+bool RunScreensWiring::DoubleDiamonds(int maxFrames) {
+    if (!DoublingOffered()) return false;
+    const int32_t won = RunScreensHolder::open->run.result->shown.diamonds;
     int frame = 0;
-    for (; frame < maxFrames && !engine::Ui::Press("EndX2Diamond"); ++frame)
+    for (; frame < maxFrames && !PressDoubleDiamonds(); ++frame)
         engine::Engine::Step();
     // The video is asked for (the waiting popup), shown, and its reward takes the button away.
-    for (; frame < maxFrames && button->activeInHierarchy() && OnScreen(&result); ++frame)
+    for (; frame < maxFrames && DoublingOffered(); ++frame)
         engine::Engine::Step();
-    const bool doubled = OnScreen(&result) && result.shown.diamonds == won * 2 && won > 0;
+    const std::optional<ShownResult> shown = ResultOnScreen();
+    const bool doubled = shown && won > 0 && shown->diamonds == won * 2;
     engine::Log::Info(doubled ? fmt::format("The result's diamonds are doubled by a video: {}", won * 2)
                               : std::string("The result's video gave no reward"));
     return doubled;

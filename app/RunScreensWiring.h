@@ -38,9 +38,14 @@ public:
     // Presses the offer's buttons as a player would: diamonds when the balance allows, else the
     // rewarded video. False when no offer is on screen or the press did not reach the button.
     static bool PressRevive();
+    // Presses the result's button that doubles the run's diamonds after a video, when it is shown
+    // and can be pressed (an interstitial may cover the screen first). True when pressed.
+    static bool PressDoubleDiamonds();
+    // The doubling's button is still shown (no reward yet) on the result on screen.
+    static bool DoublingOffered();
     // Watches the result's video for twice the run's diamonds, as a player would: presses its
-    // button once it can be pressed (an interstitial may cover the screen first) and plays frames
-    // until the video's reward, at most maxFrames. True when the diamonds were doubled.
+    // button once it can be pressed and plays frames until the video's reward, at most maxFrames.
+    // True when the diamonds were doubled.
     static bool DoubleDiamonds(int maxFrames = 60 * 15);
     // Presses the offer's Restart: the song starts over from its loading. False when no offer is on
     // screen.

@@ -118,12 +118,11 @@ int main(int argc, char** argv) {
                    "The bot lets the ball fall once at this chart platform (1 is the first)")
         ->check(Within(1, 0, "at least 1"));
     bool botX2 = false;
-    cli.add_flag(
-        "--bot-x2", botX2,
-        "Headless: the bot watches the result's video for twice the run's diamonds when it is offered");
+    cli.add_flag("--bot-x2", botX2,
+                 "The bot watches the result's video for twice the run's diamonds when it is offered");
     bool botRestart = false;
     cli.add_flag("--bot-restart", botRestart,
-                 "Headless: at a run's first revive offer the bot presses Restart instead of reviving");
+                 "At a run's first revive offer the bot presses Restart instead of reviving");
     cli.add_flag("--endless", endless, "Play the runs in endless rounds");
     cli.add_option(
         "--report", reportPath,
@@ -273,6 +272,8 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         desktop.chart = chart;
         desktop.botMiss = botMiss;
+        desktop.botDoublesDiamonds = botX2;
+        desktop.botRestarts = botRestart;
         desktop.seed = seed;
         desktop.frames = options.frames;
         desktop.afterStartUp = afterStartUp;

@@ -7,6 +7,7 @@
 #include "app/PlaySceneLook.h"
 #include "assets/AssetRegistry.h"
 #include "assets/GameStateAsset.h"
+#include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -93,6 +94,12 @@ TEST_F(PlayDecorationTest, BarsFollowTheMusicAndTheScoreStandsInDigits) {
             white += p[0] > 225 && p[1] > 225 && p[2] > 225;
         }
     EXPECT_GT(white, 100) << "no score digits in " << picture;
+    // The look goes with the run's scene (the next run gets a scene of its own): nothing of it
+    // stays behind to reach into the scene that has gone.
+    for (int frame = 0; frame < 3; ++frame)
+        engine::Engine::Step();
+    for (const char* part : {"PlayLook", "PlayLabels", "PlayTheme"})
+        EXPECT_EQ(GameObject::Find(part), nullptr) << part;
 }
 
 } // namespace
