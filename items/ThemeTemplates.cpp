@@ -78,6 +78,9 @@ std::vector<ThemeInfo> ThemeTemplates::Register(const std::string& table) {
     for (const auto& [info, look] : ThemeLook::LoadAll(table)) {
         engine::Templates::Register(ThemeController::THEME_FOLDER + info.name,
                                     [look](engine::GameObject& root) {
+                                        // Wired before it wakes (the controller activates it), so
+                                        // that the theme follows the game state from the start.
+                                        root.SetActive(false);
                                         Theme* theme = root.AddComponent<Theme>();
                                         theme->FogColor = look.fog;
                                         theme->BackgroundTop = look.top;

@@ -194,7 +194,8 @@ TEST_F(ItemsTest, AThemesDecorationsDriftOnTheMenuAndFollowTheBallInARun) {
     auto* controller = engine::GameObject::Create("Themes")->AddComponent<ThemeController>();
     controller->LoadTheme({"Harbor", 2});
     ASSERT_NE(controller->CTheme, nullptr);
-    EXPECT_EQ(controller->CTheme->Environments.size(), 4u); // Harbor has four decorations
+    EXPECT_EQ(controller->CTheme->Environments.size(), 4u);      // Harbor has four decorations
+    EXPECT_FALSE(controller->CTheme->PilarParent->activeSelf()); // no platforms on the menu
     engine::GameObject* ring = controller->CTheme->gameObject().FindChild("Decorations");
     ASSERT_NE(ring, nullptr);
     auto tilesFromTo = [ring] {
@@ -214,6 +215,7 @@ TEST_F(ItemsTest, AThemesDecorationsDriftOnTheMenuAndFollowTheBallInARun) {
     EXPECT_GT(farthest, 60.0f);
 
     state->Value(GameState::Play);
+    EXPECT_TRUE(controller->CTheme->PilarParent->activeSelf());
     EXPECT_EQ(ring->transform().position(), glm::vec3(0.0f));
     auto* ballZ = AssetRegistry::Get<FloatAsset>("ball.position.z");
     for (float z : {50.0f, 300.0f}) {
