@@ -15,6 +15,10 @@ ResetHook resetState([] {
 });
 } // namespace
 
+void Application::SetPlaying(bool value) {
+    playing = value;
+}
+
 void Application::SetPaused(bool value) {
     if (value == paused) return;
     paused = value;

@@ -12,9 +12,10 @@ namespace engine {
 
 class Application {
 public:
-    // Read on hot paths (every pool take): inline.
+    // Read on hot paths (every pool take): inline. The setter is not: a binary that changes the
+    // flag links Application.cpp, whose reset hook sets it back to true between tests.
     static bool IsPlaying() { return playing; }
-    static void SetPlaying(bool value) { playing = value; }
+    static void SetPlaying(bool value);
 
     // The app went to the background (true) or came back (false).
     static void SetPaused(bool paused);
