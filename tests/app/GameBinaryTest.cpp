@@ -43,6 +43,19 @@ GameRun RunGame(const std::string& arguments, const std::string& environment = "
     return run;
 }
 
+// Starts the game in the background and sends it `signal` once its log holds `ready` (a line it
+// writes after it catches the stop signals; a loaded machine may take many seconds to get
+// there); the run's lines are its log. A game that never writes the line is killed and the run
+// ends with 99, so a slow start fails as one instead of taking a signal it cannot catch yet.
+GameRun RunAndSignal(const std::string& arguments, const std::string& ready, const std::string& signal,
+                     const std::filesystem::path& log) {
+    const std::string quotedLog = "'" + log.string() + "'";
+    return RunGame(arguments + " > " + quotedLog +
+                   " 2>&1 & pid=$!; s=99; for i in $(seq 900); do if grep -q '" + ready + "' " + quotedLog +
+                   "; then kill -" + signal + " $pid; wait $pid; s=$?; break; fi; " +
+                   "sleep 0.1; done; [ $s = 99 ] && kill -KILL $pid; cat " + quotedLog + "; exit $s");
+}
+
 class GameBinaryTest : public testsupport::FreshRuntime {};
 
 // Offline the start-up warns that it falls back on its own copies; with a content host that
@@ -373,13 +386,9 @@ TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
     for (const char* signal : {"TERM", "HUP", "INT"}) {
         SCOPED_TRACE(signal);
         std::filesystem::remove_all(dataDir / "prefs.db");
-        // The signal goes once the game says it runs (a loaded machine may take more than a second).
-        const std::string log = "'" + (dataDir / "game.log").string() + "'";
         GameRun run =
-            RunGame("--headless --real-clock --seconds 600 --data-dir '" + dataDir.string() + "' > " + log +
-                    " 2>&1 & pid=$!; " + "for i in $(seq 600); do grep -q 'Running on the real clock' " +
-                    log + " && break; sleep 0.1; done; kill -" + signal + " $pid; wait $pid; s=$?; cat " +
-                    log + "; exit $s");
+            RunAndSignal("--headless --real-clock --seconds 600 --data-dir '" + dataDir.string() + "'",
+                         "Running on the real clock", signal, dataDir / "game.log");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
         ASSERT_FALSE(run.lines.empty());
         EXPECT_NE(run.lines.back().find("Orbalo stopped after"), std::string::npos) << run.lines.back();
@@ -391,11 +400,10 @@ TEST_F(GameBinaryTest, StopSignalsSaveAndExitCleanly) {
 // the next frame too, saving first, where a stop signal used to kill them.
 TEST_F(GameBinaryTest, HeadlessSongRunsStopAndSaveOnAStopSignal) {
     std::filesystem::remove_all(dataDir / "prefs.db");
-    const std::string log = "'" + (dataDir / "game.log").string() + "'";
-    GameRun run =
-        RunGame("--headless --song 1 --data-dir '" + dataDir.string() + "' > " + log +
-                " 2>&1 & pid=$!; for i in $(seq 600); do grep -q 'country: ' " + log +
-                " && break; sleep 0.05; done; kill -TERM $pid; wait $pid; s=$?; cat " + log + "; exit $s");
+    // At 5000 frames a simulated second the song runs for seconds, not the half second it takes
+    // at 60: the signal comes in the middle of the run, on a loaded machine too.
+    GameRun run = RunAndSignal("--headless --song 1 --step 0.0002 --data-dir '" + dataDir.string() + "'",
+                               "country: ", "TERM", dataDir / "game.log");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 128 + SIGTERM) << run.status;
     ASSERT_FALSE(run.lines.empty());
     EXPECT_NE(run.lines.back().find("Orbalo stopped by signal 15 before the run ended; saved"),

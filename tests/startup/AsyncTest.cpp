@@ -183,9 +183,10 @@ TEST_F(AsyncTest, ThreadsScheduleAndCancelWhileThePassesRun) {
     std::vector<std::atomic<int>> runs(threads * perThread);
     std::atomic<int> offMain = 0;
     std::atomic<int> finished = 0;
-    // The main thread runs many thousands of frames while the workers schedule: cancelled calls
-    // wait for a time that those frames cannot reach.
-    constexpr float never = 1e7f;
+    // The main thread runs frames for as long as the workers take, however slow a loaded machine
+    // makes them: cancelled calls wait for a time that no number of frames can reach (1e30 s at
+    // 0.125 s a frame), so only a wrong cancel lets them run.
+    constexpr float never = 1e30f;
     auto action = [&](int slot) {
         return [&, slot] {
             runs[slot].fetch_add(1);
