@@ -149,7 +149,9 @@ public:
         bool doubling = false;
         if (stage->bot && options.botDoublesDiamonds && now == GameState::End) {
             if (!doublingPressed) doublingPressed = RunScreensWiring::PressDoubleDiamonds();
-            doubling = doublingPressed && RunScreensWiring::DoublingOffered() && ++doublingFrames < 60 * 15;
+            // The doubled count shows a little before the bot leaves.
+            if (doublingPressed && !RunScreensWiring::DoublingOffered()) ++shownDoubledFrames;
+            doubling = doublingPressed && ++doublingFrames < 60 * 15 && shownDoubledFrames < 90;
         }
         // A person leaves the result screen by its buttons; the bot after the end state's hold.
         if (stage->director.Finished() && !doubling && (stage->bot || !RunScreensWiring::ResultOnScreen()))
@@ -197,6 +199,7 @@ private:
     void BuildStage() {
         doublingPressed = false;
         doublingFrames = 0;
+        shownDoubledFrames = 0;
         RunPlayer player;
         if (botPlays()) player.bot = &input.botFinger;
         player.missAtPlatform = options.botMiss;
@@ -248,7 +251,7 @@ private:
     int askedSong = 0;            // the song asked for, played after the first launch's song
     bool playing = false;         // a run is on the stage (built a frame before its parts took the song up)
     bool doublingPressed = false; // the bot pressed the result's doubling
-    int doublingFrames = 0;
+    int doublingFrames = 0, shownDoubledFrames = 0;
     bool done = false;
 };
 
