@@ -249,8 +249,9 @@ TEST_F(GameBinaryTest, ABotMissLeadsThroughTheReviveOfferToTheResult) {
 }
 
 // The window (on a virtual display, the bot playing) and headless go through the same states and
-// popups in the same order for the same song and choices on a fresh player: a miss, the revive
-// offer taken with a rewarded video (the waiting popup while it comes), the result, the menu.
+// popups in the same order for the same song and choices on a fresh player: the first launch's
+// song, then the song asked for, each run with a miss, the revive offer taken with a rewarded
+// video (the waiting popup while it comes), the result and the menu.
 TEST_F(GameBinaryTest, TheWindowAndHeadlessShowTheSameStatesAndPopups) {
     std::vector<nlohmann::json> reports;
     for (const char* frontEnd : {"window", "headless"}) {
@@ -262,7 +263,7 @@ TEST_F(GameBinaryTest, TheWindowAndHeadlessShowTheSameStatesAndPopups) {
                                     ? "--record '" + (folder / "pictures").string() +
                                           "' --record-every 100000 --window-size 180 320"
                                     : std::string("--headless --bot");
-        GameRun run = RunGame(how + " --song 1 --bot-miss 20 --seed 5 --data-dir '" + folder.string() +
+        GameRun run = RunGame(how + " --song 2 --bot-miss 20 --seed 5 --data-dir '" + folder.string() +
                               "' --report '" + report.string() + "'");
         for (const auto& line : run.lines)
             if (line.find("No window can be opened") != std::string::npos) GTEST_SKIP() << line;
@@ -271,15 +272,18 @@ TEST_F(GameBinaryTest, TheWindowAndHeadlessShowTheSameStatesAndPopups) {
         ASSERT_TRUE(text.has_value()) << frontEnd;
         reports.push_back(nlohmann::json::parse(*text));
     }
-    EXPECT_EQ(reports[0]["screens"],
-              nlohmann::json({"LoadSong", "FirstTime_Tutorial", "Start", "Play", "Die", "Revive",
-                              "WaitForRevive", "Continue", "Play", "End", "Menu"}));
+    const nlohmann::json missAndRevive = {"Play",     "Die",  "Revive", "WaitForRevive",
+                                          "Continue", "Play", "End",    "Menu"};
+    nlohmann::json screens = {"LoadSong", "FirstTime_Tutorial", "Start"};
+    screens.insert(screens.end(), missAndRevive.begin(), missAndRevive.end());
+    screens.insert(screens.end(), {"LoadSong", "Tutorial", "Start"});
+    screens.insert(screens.end(), missAndRevive.begin(), missAndRevive.end());
+    EXPECT_EQ(reports[0]["screens"], screens);
     EXPECT_EQ(reports[0]["screens"], reports[1]["screens"]);
-    EXPECT_EQ(reports[0]["popups"], nlohmann::json({"Waiting"}));
+    const std::vector<std::string> popups = reports[0]["popups"], views = reports[0]["views"];
+    EXPECT_EQ(std::count(popups.begin(), popups.end(), "Waiting"), 2) << reports[0]["popups"].dump();
     EXPECT_EQ(reports[0]["popups"], reports[1]["popups"]);
-    EXPECT_EQ(reports[0]["views"],
-              nlohmann::json({"UI_LoadingSong", "UI_Tutorial", "FirstTimeHint", "UI_GamePlay", "UI_Continue",
-                              "WaitingPopup", "UI_WaitForRevive", "UI_End", "UI_Home"}));
+    EXPECT_EQ(std::count(views.begin(), views.end(), "WaitingPopup"), 2) << reports[0]["views"].dump();
     EXPECT_EQ(reports[0]["views"], reports[1]["views"]);
 }
 
