@@ -1,8 +1,9 @@
 #pragma once
 // The desktop front end of the game: the window, the renderer, real sound, the main screens and
 // the play scene on screen. A first start goes straight into the first song; after a run (or on
-// later starts) the home screen offers the songs. With --record DIR the bot plays the song on a
-// fixed frame clock, silently, and every few frames go to DIR as PNG files; with --screenshot
+// later starts) the home screen offers the songs. With --record DIR the bot plays the song asked
+// for (on a first start after the first song) on a fixed frame clock, silently, and every few
+// frames go to DIR as PNG files; with --screenshot
 // FILE one picture is taken after N frames and the game ends.
 //
 //   DesktopOptions desktop;
