@@ -1,33 +1,24 @@
-#!/ usr / bin / env python3
-""
-    "Counts class-wide state in the sources tracked by git.
+#!/usr/bin/env python3
+"""Counts class-wide state in the sources tracked by git.
 
-    scripts /
-    count_state.py[--list][--all][--at REVISION]
+  scripts/count_state.py [--list] [--all] [--at REVISION]
 
-    -- list names every field,
-    hook and class counted;
---at counts a committed revision instead of the working tree.
+--list names every field, hook and class counted; --at counts a committed revision instead of
+the working tree.
 
-        Counted(game folders only; --all adds tests /, bench /, fuzz / and tools /)
-    : -class
-        - static mutable fields : static data members declared in a class
-    or struct body that are not const or constexpr(a member template counts once);
-ResetHook members included.- reset hooks : constructions of a ResetHook with a hook,
-    and Runtime::OnReset calls outside the
-            engine's Runtime; a hook inside a class template counts once per class that derives from it. A
-                hook types defaults again when it sets a field to a literal or
-        clears two or
-        more fields one by one(in place of assigning a fresh state struct).- all -
-            static classes : classes and structs with at least one member whose
-                             members(nested types, aliases, friends and deleted special members aside) are all
-                             static;
-such a class holds state when it has a class - static mutable field or
-    the.cpp of the same name registers a reset hook or
-    keeps a mutable static variable.
+Counted (game folders only; --all adds tests/, bench/, fuzz/ and tools/):
+- class-static mutable fields: static data members declared in a class or struct body that are
+  not const or constexpr (a member template counts once); ResetHook members included.
+- reset hooks: constructions of a ResetHook with a hook, and Runtime::OnReset calls outside the
+  engine's Runtime; a hook inside a class template counts once per class that derives from it.
+  A hook types defaults again when it sets a field to a literal or clears two or more fields one
+  by one (in place of assigning a fresh state struct).
+- all-static classes: classes and structs with at least one member whose members (nested types,
+  aliases, friends and deleted special members aside) are all static; such a class holds state
+  when it has a class-static mutable field or the .cpp of the same name registers a reset hook
+  or keeps a mutable static variable.
 
-    The parse is
-    textual(comments and literals stripped, braces followed); it reads the code as
+The parse is textual (comments and literals stripped, braces followed); it reads the code as
 this project formats it.
 """
 import os
@@ -90,8 +81,8 @@ def drop_angles(s):
 
 
 CLASS_HEAD = re.compile(r"(?:^|[\s;])(?:template\s*<.*>\s*)?(class|struct|union)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)[^()]*$", re.S)
-#A hook that types a default again : it sets a field to a literal("x = false", "a = b = 0"), or it
-#clears fields one by one(two or more clear() or reset() calls).
+# A hook that types a default again: it sets a field to a literal ("x = false", "a = b = 0"), or it
+# clears fields one by one (two or more clear() or reset() calls).
 LITERAL = re.compile(r"(?:^|[\s;{(])[\w.:]+\s*=\s*(true|false|nullptr|-?[0-9]|\"|'|\{\s*[0-9])|\s=\s*\w+\s*=")
 CLEARS = re.compile(r"\.(clear|reset)\(\)")
 
@@ -99,7 +90,8 @@ CLEARS = re.compile(r"\.(clear|reset)\(\)")
 def Retyped(body):
     return bool(LITERAL.search(body)) or len(CLEARS.findall(body)) >= 2
 
-#A mutable variable with static storage in a.cpp : "static State state;", "static T x = ...".
+
+# A mutable variable with static storage in a .cpp: "static State state;", "static T x = ...".
 MUTABLE_STATIC = re.compile(r"^\s*static\s+(?!const\b|constexpr\b|inline\b)[\w:<>, *&]+\s+\w+\s*(;|=|\{)", re.M)
 ACCESS = re.compile(r"^\s*(public|private|protected)\s*:\s*")
 
@@ -234,8 +226,7 @@ def main():
                                check=True).stdout.split()
     if not everything:
         files = [f for f in files if not f.startswith(NON_GAME)]
-    classes, hooks_by_file, retyped_by_file, sources = [], {}, {}, {
-}
+    classes, hooks_by_file, retyped_by_file, sources = [], {}, {}, {}
     for f in files:
         with open(f, encoding="utf-8", errors="replace") as fh:
             cs, hooks, retyped, src = parse(f, fh.read())
@@ -244,7 +235,7 @@ def main():
         hooks_by_file[f] = hooks
         sources[f] = src
 
-#A hook inside a class template runs once per class deriving from the template.
+    # A hook inside a class template runs once per class deriving from the template.
     for f, positions in list(hooks_by_file.items()):
         count = len(positions)
         for k in (k for k in classes if k.path == f and k.template and not k.nested):
