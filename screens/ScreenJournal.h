@@ -4,7 +4,12 @@
 // screen's and popup's object carries its class name, "UI_LoadingSong", "MessageBoxPopup").
 // The screen manager fills it; a run report writes it out.
 #include <string>
+#include <string_view>
 #include <vector>
+
+// A part of a screen that the journal names right after its screen (the home screen's song
+// list): an object carrying this tag, active inside the screen when the screen appears.
+inline constexpr std::string_view JournaledPartTag = "JournaledView";
 
 struct ScreenJournal {
     std::vector<std::string> screens;

@@ -101,7 +101,20 @@ void UI_Manager::ShowScreen(GameState newState) {
     vs->SetState(look);
     if (journal != nullptr)
         for (engine::GameObject* object : appearing)
-            journal->views.push_back(object->name());
+            JournalView(*object);
+}
+
+void UI_Manager::JournalView(const engine::GameObject& screen) {
+    journal->views.push_back(screen.name());
+    JournalParts(screen);
+}
+
+void UI_Manager::JournalParts(const engine::GameObject& parent) {
+    for (const engine::GameObject* child : parent.children()) {
+        if (!child->activeSelf()) continue;
+        if (child->CompareTag(JournaledPartTag)) journal->views.push_back(child->name());
+        JournalParts(*child);
+    }
 }
 
 void UI_Manager::PopupStateChanged(PopupState newState) {

@@ -25,8 +25,9 @@ class PopupStateAsset;
 class SongCardAsset;
 struct ScreenJournal;
 namespace engine {
+class GameObject;
 class VisualState;
-}
+} // namespace engine
 
 class UI_Manager : public engine::Component {
 public:
@@ -68,6 +69,8 @@ public:
 private:
     void OnTouch(bool touching);
     void ShowScreen(GameState newState);
+    void JournalView(const engine::GameObject& screen);
+    void JournalParts(const engine::GameObject& parent);
     void Show(Popup& entry);
     void Hide(Popup& entry);
     void EnterTutorialOnFirstLaunch();

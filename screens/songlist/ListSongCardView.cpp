@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollArea.h"
+#include "screens/ScreenJournal.h"
 #include "screens/UiParts.h"
 #include "screens/songlist/SongCard.h"
 #include "screens/songlist/VisibleDetect.h"
@@ -113,6 +114,7 @@ void ListSongCardView::Scroll(float cardsDown) {
 
 ListSongCardView* BuildSongList(engine::GameObject* parent, glm::vec2 position, glm::vec2 size) {
     engine::GameObject* list = engine::GameObject::Create("ListSongCardView", parent);
+    list->tag = std::string(JournaledPartTag);
     // Wired while inactive, so each part finds the others when it is first enabled.
     list->SetActive(false);
     engine::RectTransform* viewport = screens::Rect(list, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);

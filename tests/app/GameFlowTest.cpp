@@ -138,11 +138,13 @@ TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEach
     const auto firstLoad = std::find(journalScreens.begin(), journalScreens.end(), "LoadSong");
     EXPECT_EQ(Names(firstLoad, journalScreens.end()), screens);
     // Each run: the loading screen, the pre-run layer (with its hint before the first run), the
-    // in-play screen, the result and the home screen; the rating is asked once, after the first
-    // three-star run past the first song.
-    const Names run = {"UI_LoadingSong", "UI_Tutorial", "UI_GamePlay", "UI_End", "UI_Home"};
-    Names views = {"UI_LoadingSong", "UI_Tutorial", "FirstTimeHint", "UI_GamePlay", "UI_End", "UI_Home",
-                   "UI_LoadingSong", "UI_Tutorial", "UI_GamePlay",   "RatingPopup", "UI_End", "UI_Home"};
+    // in-play screen, the result and the home screen with its song list; the rating is asked
+    // once, after the first three-star run past the first song.
+    const Names run = {"UI_LoadingSong", "UI_Tutorial", "UI_GamePlay",
+                       "UI_End",         "UI_Home",     "ListSongCardView"};
+    Names views = {"UI_LoadingSong", "UI_Tutorial",      "FirstTimeHint",  "UI_GamePlay",     "UI_End",
+                   "UI_Home",        "ListSongCardView", "UI_LoadingSong", "UI_Tutorial",     "UI_GamePlay",
+                   "RatingPopup",    "UI_End",           "UI_Home",        "ListSongCardView"};
     for (int more = 0; more < 2; ++more)
         views.insert(views.end(), run.begin(), run.end());
     EXPECT_EQ(game->journal.views(), views);

@@ -39,8 +39,9 @@ TEST_F(ScreenManager, EachStateShowsItsScreenAndTheJournalKeepsTheOrder) {
     EXPECT_EQ(journal.screens,
               (Names{"LoadSong", "Tutorial", "Start", "Play", "Hold_Tutorial", "Play", "End", "Menu"}));
     // A screen that stays (the run screen under the hold layer) is not shown a second time.
-    EXPECT_EQ(journal.views, (Names{"UI_Home", "UI_LoadingSong", "UI_Tutorial", "UI_GamePlay",
-                                    "UI_HoldTutorial", "UI_End", "UI_Home"}));
+    EXPECT_EQ(journal.views,
+              (Names{"UI_Home", "ListSongCardView", "UI_LoadingSong", "UI_Tutorial", "UI_GamePlay",
+                     "UI_HoldTutorial", "UI_End", "UI_Home", "ListSongCardView"}));
 }
 
 TEST_F(ScreenManager, PopupsScaleInAndOutAndTheSameStateTwiceDoesNotReplay) {
@@ -95,7 +96,8 @@ TEST_F(ScreenManager, PopupsScaleInAndOutAndTheSameStateTwiceDoesNotReplay) {
 
     // The second write of Message tells nobody.
     EXPECT_EQ(journal.popups, (Names{"Message", "YesNo", "Message", "Message", "Rating", "Rating"}));
-    EXPECT_EQ(journal.views, (Names{"UI_Home", "MessageBoxPopup", "YesNoPopup", "MessageBoxPopup", "Plain"}));
+    EXPECT_EQ(journal.views, (Names{"UI_Home", "ListSongCardView", "MessageBoxPopup", "YesNoPopup",
+                                    "MessageBoxPopup", "Plain"}));
 }
 
 TEST_F(ScreenManager, TheBackKeyGoesToTheTopPopupThenTheScreen) {
@@ -223,7 +225,8 @@ TEST_F(ScreenManager, TheFirstLaunchStartsTheFirstSongAtOnceAndOnlyOnce) {
     EXPECT_TRUE(engine::Ui::Press("DownLoadSongErrorMenu"));
     EXPECT_EQ(state->Value(), GameState::Menu);
     EXPECT_EQ(popup->Value(), PopupState::None);
-    EXPECT_EQ(journal.views, (Names{"UI_Home", "UI_LoadingSong", "DownLoadSongError", "UI_Home"}));
+    EXPECT_EQ(journal.views, (Names{"UI_Home", "ListSongCardView", "UI_LoadingSong", "DownLoadSongError",
+                                    "UI_Home", "ListSongCardView"}));
 }
 
 } // namespace
