@@ -29,88 +29,104 @@ template <class F> float InOut(F in, float t) {
     return t < 0.5f ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2;
 }
 
+// The "in" curves, each rising from 0 at x = 0 to 1 at x = 1.
+template <int N> float PowerIn(float x) {
+    return std::pow(x, static_cast<float>(N));
+}
+float SineIn(float x) {
+    return 1 - std::cos(x * pi / 2);
+}
+float ExpoIn(float x) {
+    return x <= 0 ? 0.0f : std::pow(2.0f, 10 * x - 10);
+}
+float CircIn(float x) {
+    return 1 - std::sqrt(1 - x * x);
+}
+float BackIn(float x) {
+    return (back + 1) * x * x * x - back * x * x;
+}
+float BackInOutIn(float x) {
+    return x * x * ((backInOut + 1) * x - backInOut);
+}
+float ElasticIn(float x) {
+    if (x <= 0 || x >= 1) return x;
+    return -std::pow(2.0f, 10 * x - 10) * std::sin((10 * x - 10.75f) * (2 * pi / 3));
+}
+float ElasticInOutIn(float x) {
+    if (x <= 0 || x >= 1) return x;
+    return -std::pow(2.0f, 10 * x - 10) * std::sin((10 * x - 11.125f) * (2 * pi / 4.5f));
+}
+float BounceIn(float x) {
+    return 1 - OutBounce(1 - x);
+}
+
 } // namespace
 
 float EaseValue(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
-    auto power = [](int n) { return [n](float x) { return std::pow(x, static_cast<float>(n)); }; };
-    auto sine = [](float x) { return 1 - std::cos(x * pi / 2); };
-    auto expo = [](float x) { return x <= 0 ? 0.0f : std::pow(2.0f, 10 * x - 10); };
-    auto circ = [](float x) { return 1 - std::sqrt(1 - x * x); };
-    auto backIn = [](float x) { return (back + 1) * x * x * x - back * x * x; };
-    auto backInOutIn = [](float x) { return x * x * ((backInOut + 1) * x - backInOut); };
-    auto elastic = [](float x) {
-        if (x <= 0 || x >= 1) return x;
-        return -std::pow(2.0f, 10 * x - 10) * std::sin((10 * x - 10.75f) * (2 * pi / 3));
-    };
-    auto elasticInOut = [](float x) {
-        if (x <= 0 || x >= 1) return x;
-        return -std::pow(2.0f, 10 * x - 10) * std::sin((10 * x - 11.125f) * (2 * pi / 4.5f));
-    };
-    auto bounceIn = [](float x) { return 1 - OutBounce(1 - x); };
     switch (ease) {
     case Ease::Linear:
         return t;
     case Ease::InQuad:
-        return power(2)(t);
+        return PowerIn<2>(t);
     case Ease::OutQuad:
-        return Out(power(2), t);
+        return Out(PowerIn<2>, t);
     case Ease::InOutQuad:
-        return InOut(power(2), t);
+        return InOut(PowerIn<2>, t);
     case Ease::InCubic:
-        return power(3)(t);
+        return PowerIn<3>(t);
     case Ease::OutCubic:
-        return Out(power(3), t);
+        return Out(PowerIn<3>, t);
     case Ease::InOutCubic:
-        return InOut(power(3), t);
+        return InOut(PowerIn<3>, t);
     case Ease::InQuart:
-        return power(4)(t);
+        return PowerIn<4>(t);
     case Ease::OutQuart:
-        return Out(power(4), t);
+        return Out(PowerIn<4>, t);
     case Ease::InOutQuart:
-        return InOut(power(4), t);
+        return InOut(PowerIn<4>, t);
     case Ease::InQuint:
-        return power(5)(t);
+        return PowerIn<5>(t);
     case Ease::OutQuint:
-        return Out(power(5), t);
+        return Out(PowerIn<5>, t);
     case Ease::InOutQuint:
-        return InOut(power(5), t);
+        return InOut(PowerIn<5>, t);
     case Ease::InSine:
-        return sine(t);
+        return SineIn(t);
     case Ease::OutSine:
-        return Out(sine, t);
+        return Out(SineIn, t);
     case Ease::InOutSine:
-        return InOut(sine, t);
+        return InOut(SineIn, t);
     case Ease::InExpo:
-        return expo(t);
+        return ExpoIn(t);
     case Ease::OutExpo:
-        return t >= 1 ? 1.0f : Out(expo, t);
+        return t >= 1 ? 1.0f : Out(ExpoIn, t);
     case Ease::InOutExpo:
-        return InOut(expo, t);
+        return InOut(ExpoIn, t);
     case Ease::InCirc:
-        return circ(t);
+        return CircIn(t);
     case Ease::OutCirc:
-        return Out(circ, t);
+        return Out(CircIn, t);
     case Ease::InOutCirc:
-        return InOut(circ, t);
+        return InOut(CircIn, t);
     case Ease::InBack:
-        return backIn(t);
+        return BackIn(t);
     case Ease::OutBack:
-        return Out(backIn, t);
+        return Out(BackIn, t);
     case Ease::InOutBack:
-        return InOut(backInOutIn, t);
+        return InOut(BackInOutIn, t);
     case Ease::InElastic:
-        return elastic(t);
+        return ElasticIn(t);
     case Ease::OutElastic:
-        return Out(elastic, t);
+        return Out(ElasticIn, t);
     case Ease::InOutElastic:
-        return InOut(elasticInOut, t);
+        return InOut(ElasticInOutIn, t);
     case Ease::InBounce:
-        return bounceIn(t);
+        return BounceIn(t);
     case Ease::OutBounce:
         return OutBounce(t);
     case Ease::InOutBounce:
-        return InOut(bounceIn, t);
+        return InOut(BounceIn, t);
     }
     return t;
 }
