@@ -22,6 +22,10 @@ uint32_t BigEndianAt(std::span<const uint8_t> bytes, size_t pos, int count) {
     return value;
 }
 
+void NeedBytes(std::span<const uint8_t> data, size_t index, size_t count) {
+    if (index > data.size() || count > data.size() - index) Fail("Unexpected end of track data");
+}
+
 bool TagAt(std::span<const uint8_t> bytes, size_t pos, const char* tag) {
     return pos + 4 <= bytes.size() && std::memcmp(bytes.data() + pos, tag, 4) == 0;
 }
@@ -130,24 +134,93 @@ void BinaryContentFile::Parse(std::span<const uint8_t> bytes) {
     }
 }
 
+std::array<ContentValue, EventParameters::Count>& BinaryContentFile::StoreValues(BinaryContentEvent& e) {
+    auto& values = storedValues.emplace_back();
+    e.Parameters.SetStored(&values);
+    return values;
+}
+
+const std::string* BinaryContentFile::StoreText(std::span<const uint8_t> data, size_t index, size_t count) {
+    NeedBytes(data, index, count);
+    return &texts.emplace_back(reinterpret_cast<const char*>(data.data() + index), count);
+}
+
+// Note events dominate a chart: inlined into the track loop.
+[[gnu::always_inline]] inline size_t BinaryContentFile::ReadChannelEvent(std::span<const uint8_t> data,
+                                                                         size_t i, uint8_t status,
+                                                                         BinaryContentEvent& e,
+                                                                         BinaryContentTrack& track) {
+    const uint8_t* d = data.data();
+    const uint8_t kind = uint8_t(status & 0xF0);
+    const uint8_t channel = uint8_t(status & 0x0F);
+    switch (kind) {
+    case 0x80:
+    case 0x90: {
+        NeedBytes(data, i, 2);
+        const uint8_t note = d[i], velocity = d[i + 1];
+        i += 2;
+        const bool on = kind == 0x90;
+        e.midiChannelEvent = on && velocity ? ChannelKind::Note_On : ChannelKind::Note_Off;
+        if (on) ++track.notesPlayed;
+        e.channel = channel;
+        e.parameter1 = note;
+        e.parameter2 = velocity;
+        e.Parameters.SetSmall({channel, note, velocity});
+        break;
+    }
+    case 0xA0:
+        NeedBytes(data, i, 2);
+        i += 2;
+        e.midiChannelEvent = ChannelKind::Note_Aftertouch;
+        e.channel = channel;
+        e.Parameters.SetSmall({channel});
+        break;
+    case 0xB0:
+        NeedBytes(data, i, 2);
+        e.midiChannelEvent = ChannelKind::Controller;
+        e.channel = channel;
+        e.parameter1 = d[i];
+        e.parameter2 = d[i + 1];
+        e.Parameters.SetSmall({channel, d[i], d[i + 1]});
+        i += 2;
+        break;
+    case 0xC0:
+        NeedBytes(data, i, 1);
+        e.midiChannelEvent = ChannelKind::Program_Change;
+        e.channel = channel;
+        e.parameter1 = d[i];
+        e.Parameters.SetSmall({channel, d[i]});
+        AddProgram(channel == 9 ? track.drumPrograms : track.programs, d[i]);
+        i += 1;
+        break;
+    case 0xD0:
+        NeedBytes(data, i, 1);
+        i += 1;
+        e.midiChannelEvent = ChannelKind::Channel_Aftertouch;
+        e.channel = channel;
+        e.Parameters.SetSmall({channel});
+        break;
+    default: { // 0xE0, pitch bend
+        NeedBytes(data, i, 2);
+        const int bend = (d[i] & 0x7F) | (d[i + 1] & 0x7F) << 7;
+        i += 2;
+        e.midiChannelEvent = ChannelKind::Pitch_Bend;
+        e.channel = channel;
+        auto& values = StoreValues(e);
+        values[0] = ContentValue::Integer(channel);
+        values[1] = ContentValue::Real((bend - 8192) * 0.0001220703125);
+        break;
+    }
+    }
+    return i;
+}
+
 // Track data is parsed until the index reaches the chunk's declared length; the bytes present
 // may be fewer (a cut file), and any read past them is an error.
 void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length, BinaryContentTrack& track) {
     const uint8_t* d = data.data();
     const size_t size = data.size();
-    auto need = [size](size_t index, size_t count) {
-        if (index > size || count > size - index) Fail("Unexpected end of track data");
-    };
-    auto text = [&](size_t index, size_t count) -> const std::string* {
-        need(index, count);
-        return &texts.emplace_back(reinterpret_cast<const char*>(d + index), count);
-    };
     static const BinaryContentEvent blank{};
-    auto Stored = [this](BinaryContentEvent& e) -> std::array<ContentValue, EventParameters::Count>& {
-        auto& values = storedValues.emplace_back();
-        e.Parameters.SetStored(&values);
-        return values;
-    };
     uint64_t tick = 0;
     int status = -1; // the last status byte seen in this track
     size_t i = 0;
@@ -166,7 +239,7 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
         tick += delta;
         e.sampleTime = e.deltaTime = delta;
         e.deltaTimeFromStart = tick;
-        need(i, 1);
+        NeedBytes(data, i, 1);
         const size_t statusAt = i;
         const bool statusGiven = (d[i] & 0x80) != 0;
         if (statusGiven) {
@@ -174,144 +247,83 @@ void BinaryContentFile::ParseTrack(std::span<const uint8_t> data, int64_t length
         } else if (status < 0) {
             Fail("Running status without an earlier status byte");
         }
-        const uint8_t kind = status == 0xFF ? 0xFF : uint8_t(status & 0xF0);
-        const uint8_t channel = uint8_t(status & 0x0F);
-        switch (kind) {
-        case 0x80:
-        case 0x90: {
-            need(i, 2);
-            const uint8_t note = d[i], velocity = d[i + 1];
-            i += 2;
-            const bool on = kind == 0x90;
-            e.midiChannelEvent = on && velocity ? ChannelKind::Note_On : ChannelKind::Note_Off;
-            if (on) ++track.notesPlayed;
-            e.channel = channel;
-            e.parameter1 = note;
-            e.parameter2 = velocity;
-            e.Parameters.SetSmall({channel, note, velocity});
-            break;
-        }
-        case 0xA0:
-            need(i, 2);
-            i += 2;
-            e.midiChannelEvent = ChannelKind::Note_Aftertouch;
-            e.channel = channel;
-            e.Parameters.SetSmall({channel});
-            break;
-        case 0xB0:
-            need(i, 2);
-            e.midiChannelEvent = ChannelKind::Controller;
-            e.channel = channel;
-            e.parameter1 = d[i];
-            e.parameter2 = d[i + 1];
-            e.Parameters.SetSmall({channel, d[i], d[i + 1]});
-            i += 2;
-            break;
-        case 0xC0:
-            need(i, 1);
-            e.midiChannelEvent = ChannelKind::Program_Change;
-            e.channel = channel;
-            e.parameter1 = d[i];
-            e.Parameters.SetSmall({channel, d[i]});
-            AddProgram(channel == 9 ? track.drumPrograms : track.programs, d[i]);
-            i += 1;
-            break;
-        case 0xD0:
-            need(i, 1);
-            i += 1;
-            e.midiChannelEvent = ChannelKind::Channel_Aftertouch;
-            e.channel = channel;
-            e.Parameters.SetSmall({channel});
-            break;
-        case 0xE0: {
-            need(i, 2);
-            const int bend = (d[i] & 0x7F) | (d[i + 1] & 0x7F) << 7;
-            i += 2;
-            e.midiChannelEvent = ChannelKind::Pitch_Bend;
-            e.channel = channel;
-            auto& values = Stored(e);
-            values[0] = ContentValue::Integer(channel);
-            values[1] = ContentValue::Real((bend - 8192) * 0.0001220703125);
-            break;
-        }
-        case 0xF0: {
-            // System exclusive (and the other 0xF1..0xFE messages) run to the first 0xF7 at or
-            // after the status byte: a 0xF7 status byte ends its own event.
-            const size_t from = statusGiven ? statusAt : i;
-            const void* end = from < size ? std::memchr(d + from, 0xF7, size - from) : nullptr;
-            if (!end) Fail("Unexpected end of track data");
-            i = size_t(static_cast<const uint8_t*>(end) - d) + 1;
-            break;
-        }
-        default: { // 0xFF, meta
-            need(i, 2);
-            const uint8_t type = d[i];
-            const uint8_t n = d[i + 1];
-            i += 2;
-            const Meta meta = MetaKind(type);
-            e.midiMetaEvent = meta;
-            switch (meta) {
-            case Meta::Text_Event:
-            case Meta::Copyright_Notice:
-            case Meta::Sequence_Or_Track_Name:
-                e.parameter1 = n;
-                Stored(e) = {ContentValue::Integer(n), ContentValue::Text(text(i, n))};
-                if (meta == Meta::Sequence_Or_Track_Name) track.trackName = e.Parameters[1].AsText();
-                i += n;
-                break;
-            case Meta::Instrument_Name:
-            case Meta::Lyric_Text:
-            case Meta::Marker_Text:
-            case Meta::Cue_Point:
-                Stored(e)[0] = ContentValue::Text(text(i, n));
-                if (meta == Meta::Lyric_Text) track.lyricText = e.Parameters[0].AsText();
-                if (meta == Meta::Marker_Text) track.markerText = e.Parameters[0].AsText();
-                i += n;
-                break;
-            case Meta::Midi_Channel_Prefix_Assignment:
-                need(i, 1);
-                e.parameter1 = n;
-                Stored(e) = {ContentValue::Integer(n), ContentValue::Integer(d[i])};
-                i += 1;
-                break;
-            case Meta::End_of_Track:
-                break;
-            case Meta::Tempo:
-                need(i, 3);
-                {
-                    auto& values = Stored(e);
-                    values[0] =
-                        ContentValue::Integer(int64_t(d[i]) << 16 | int64_t(d[i + 1]) << 8 | d[i + 2]);
-                    values[4] = ContentValue::Integer(n);
-                }
-                i += 3;
-                break;
-            case Meta::Smpte_Offset:
-            case Meta::Time_Signature:
-            case Meta::Key_Signature: {
-                const size_t count = std::min<size_t>(n, 4);
-                need(i, count);
-                auto& values = Stored(e);
-                for (size_t k = 0; k < count; ++k)
-                    values[k] = ContentValue::Integer(d[i + k]);
-                i += n;
-                break;
-            }
-            case Meta::Sequencer_Specific_Event: {
-                auto& values = Stored(e);
-                values[0] = ContentValue::Text(text(i, n), ContentValue::Kind::Data);
-                values[4] = ContentValue::Integer(n);
-            }
-                i += n;
-                break;
-            default: // sequence number and unknown kinds carry nothing the game reads
-                i += n;
-                break;
-            }
-            break;
-        }
-        }
+        if (status == 0xFF)
+            i = ReadMetaEvent(data, i, e, track);
+        else if ((status & 0xF0) == 0xF0)
+            i = SkipSystemMessage(data, statusGiven ? statusAt : i);
+        else
+            i = ReadChannelEvent(data, i, uint8_t(status), e, track);
         track.totalTime += e.sampleTime;
+    }
+}
+
+// System exclusive (and the other 0xF1..0xFE messages) run to the first 0xF7 at or after the
+// status byte: a 0xF7 status byte ends its own event.
+size_t BinaryContentFile::SkipSystemMessage(std::span<const uint8_t> data, size_t from) {
+    const uint8_t* d = data.data();
+    const size_t size = data.size();
+    const void* end = from < size ? std::memchr(d + from, 0xF7, size - from) : nullptr;
+    if (!end) Fail("Unexpected end of track data");
+    return size_t(static_cast<const uint8_t*>(end) - d) + 1;
+}
+
+size_t BinaryContentFile::ReadMetaEvent(std::span<const uint8_t> data, size_t i, BinaryContentEvent& e,
+                                        BinaryContentTrack& track) {
+    const uint8_t* d = data.data();
+    NeedBytes(data, i, 2);
+    const uint8_t type = d[i];
+    const uint8_t n = d[i + 1];
+    i += 2;
+    const Meta meta = MetaKind(type);
+    e.midiMetaEvent = meta;
+    switch (meta) {
+    case Meta::Text_Event:
+    case Meta::Copyright_Notice:
+    case Meta::Sequence_Or_Track_Name:
+        e.parameter1 = n;
+        StoreValues(e) = {ContentValue::Integer(n), ContentValue::Text(StoreText(data, i, n))};
+        if (meta == Meta::Sequence_Or_Track_Name) track.trackName = e.Parameters[1].AsText();
+        return i + n;
+    case Meta::Instrument_Name:
+    case Meta::Lyric_Text:
+    case Meta::Marker_Text:
+    case Meta::Cue_Point:
+        StoreValues(e)[0] = ContentValue::Text(StoreText(data, i, n));
+        if (meta == Meta::Lyric_Text) track.lyricText = e.Parameters[0].AsText();
+        if (meta == Meta::Marker_Text) track.markerText = e.Parameters[0].AsText();
+        return i + n;
+    case Meta::Midi_Channel_Prefix_Assignment:
+        NeedBytes(data, i, 1);
+        e.parameter1 = n;
+        StoreValues(e) = {ContentValue::Integer(n), ContentValue::Integer(d[i])};
+        return i + 1;
+    case Meta::End_of_Track:
+        return i;
+    case Meta::Tempo: {
+        NeedBytes(data, i, 3);
+        auto& values = StoreValues(e);
+        values[0] = ContentValue::Integer(int64_t(d[i]) << 16 | int64_t(d[i + 1]) << 8 | d[i + 2]);
+        values[4] = ContentValue::Integer(n);
+        return i + 3;
+    }
+    case Meta::Smpte_Offset:
+    case Meta::Time_Signature:
+    case Meta::Key_Signature: {
+        const size_t count = std::min<size_t>(n, 4);
+        NeedBytes(data, i, count);
+        auto& values = StoreValues(e);
+        for (size_t k = 0; k < count; ++k)
+            values[k] = ContentValue::Integer(d[i + k]);
+        return i + n;
+    }
+    case Meta::Sequencer_Specific_Event: {
+        auto& values = StoreValues(e);
+        values[0] = ContentValue::Text(StoreText(data, i, n), ContentValue::Kind::Data);
+        values[4] = ContentValue::Integer(n);
+        return i + n;
+    }
+    default: // sequence number and unknown kinds carry nothing the game reads
+        return i + n;
     }
 }
 

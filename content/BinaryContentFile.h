@@ -65,6 +65,15 @@ public:
 private:
     void Parse(std::span<const uint8_t> bytes);
     void ParseTrack(std::span<const uint8_t> data, int64_t length, BinaryContentTrack& track);
+    // Each reads one event's body from index i (past its status byte) and returns the index after it.
+    size_t ReadChannelEvent(std::span<const uint8_t> data, size_t i, uint8_t status, BinaryContentEvent& e,
+                            BinaryContentTrack& track);
+    size_t ReadMetaEvent(std::span<const uint8_t> data, size_t i, BinaryContentEvent& e,
+                         BinaryContentTrack& track);
+    static size_t SkipSystemMessage(std::span<const uint8_t> data, size_t from);
+    // The values of an event that do not fit inline, and texts they point to, kept with the file.
+    std::array<ContentValue, EventParameters::Count>& StoreValues(BinaryContentEvent& e);
+    const std::string* StoreText(std::span<const uint8_t> data, size_t index, size_t count);
 
     bool combined = false;
     std::vector<BinaryContentEvent> events; // every event of every track, in file order
