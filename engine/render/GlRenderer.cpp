@@ -351,8 +351,23 @@ struct GlRenderer::State {
     void DrawFlat(const glm::mat4& viewProjection, const glm::vec3& cameraPosition, bool sort);
     void ShadowPass(const Camera* main);
     void DrawCamera(const Camera& camera, float aspect);
+    void ClearForCamera(const Camera& camera);
+    struct MeshDraw {
+        MeshRenderer* renderer;
+        const Material* material;
+        float distance;
+    };
+    void DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& eye);
+    void CollectMeshes(const glm::vec3& eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended);
+    void DrawMeshList(const std::vector<MeshDraw>& list);
+    // These add to the blended items DrawFlat sorts and draws.
+    void QueueSprites(const glm::vec3& eye, const glm::vec3& camRight, const glm::vec3& camUp);
+    void QueueParticles(const glm::vec3& eye, const glm::vec3& camRight, const glm::vec3& camUp);
+    void QueueLines(const glm::vec3& eye);
+    void QueueLabels3D(const glm::vec3& eye, const glm::vec3& camRight, const glm::vec3& camUp);
     void DrawUi();
     void UiImage(const UiDrawItem& item);
+    void UiRadialFill(const UiDrawItem& item, const UiRect& r, const Sprite& sprite);
     void UiLabel(const UiDrawItem& item);
     void AddItem(std::size_t first, Texture* texture, bool fog, float distance, int order) {
         if (vertexCount() > first)
@@ -611,9 +626,27 @@ void GlRenderer::State::ShadowPass(const Camera* main) {
 // ---- cameras -------------------------------------------------------------------------------
 
 void GlRenderer::State::DrawCamera(const Camera& camera, float aspect) {
-    const RenderSettings& rs = RenderSettings::Current();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    ClearForCamera(camera);
+    const glm::mat4 view = camera.viewMatrix();
+    const glm::mat4 viewProjection = camera.projectionMatrix(aspect) * view;
+    const glm::vec3 eye = camera.transform().position();
+    DrawMeshes(viewProjection, eye);
+
+    // Sprites, particles, lines, ribbons and 3D text.
+    const glm::vec3 camRight = camera.transform().right();
+    const glm::vec3 camUp = camera.transform().up();
+    QueueSprites(eye, camRight, camUp);
+    if (RenderSettings::Current().particles) QueueParticles(eye, camRight, camUp);
+    QueueLines(eye);
+    QueueLabels3D(eye, camRight, camUp);
+    DrawFlat(viewProjection, eye, true);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::State::ClearForCamera(const Camera& camera) {
+    const RenderSettings& rs = RenderSettings::Current();
     switch (camera.clearFlags) {
     case Camera::ClearFlags::Gradient:
         glDisable(GL_DEPTH_TEST);
@@ -636,35 +669,14 @@ void GlRenderer::State::DrawCamera(const Camera& camera, float aspect) {
     case Camera::ClearFlags::Nothing:
         break;
     }
-    const glm::mat4 view = camera.viewMatrix();
-    const glm::mat4 viewProjection = camera.projectionMatrix(aspect) * view;
-    const glm::vec3 eye = camera.transform().position();
-    const Light* sun = Light::main();
+}
 
-    // Meshes: opaque first in queue order, then blended ones back to front.
-    struct Drawn {
-        MeshRenderer* renderer;
-        const Material* material;
-        float distance;
-    };
-    std::vector<Drawn> opaque, blended;
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        MeshFilter* f = r->filter();
-        if (!f || !f->mesh || f->mesh->vertexCount() == 0) continue;
-        // A renderer's own copy lives in sharedMaterial too; none at all draws plain white.
-        static const Material plain;
-        const Material* m = r->sharedMaterial ? r->sharedMaterial.get() : &plain;
-        float distance = glm::distance(eye, r->transform().position());
-        (m->transparent ? blended : opaque).push_back({r, m, distance});
-    }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Drawn& a, const Drawn& b) {
-        return a.material->renderQueue < b.material->renderQueue;
-    });
-    std::stable_sort(blended.begin(), blended.end(), [](const Drawn& a, const Drawn& b) {
-        return a.material->renderQueue != b.material->renderQueue
-                   ? a.material->renderQueue < b.material->renderQueue
-                   : a.distance > b.distance;
-    });
+// Meshes: opaque first in queue order, then blended ones back to front.
+void GlRenderer::State::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& eye) {
+    const RenderSettings& rs = RenderSettings::Current();
+    const Light* sun = Light::main();
+    std::vector<MeshDraw> opaque, blended;
+    CollectMeshes(eye, opaque, blended);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glUseProgram(mesh.id);
@@ -681,37 +693,60 @@ void GlRenderer::State::DrawCamera(const Camera& camera, float aspect) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsThisFrame ? shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
-    auto drawList = [&](const std::vector<Drawn>& list) {
-        for (const Drawn& d : list) {
-            const Material& m = *d.material;
-            GlMesh* gl = Upload(*d.renderer->filter()->mesh);
-            const glm::mat4 model = d.renderer->transform().localToWorldMatrix();
-            mesh.Set("uModel", model);
-            mesh.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
-            mesh.Set("uColor", m.color);
-            mesh.Set("uEmission", m.emission);
-            mesh.Set("uVertexColors", m.vertexColors);
-            mesh.Set("uLit", m.lit);
-            mesh.Set("uFog", m.fog && rs.fog);
-            mesh.Set("uShadows", shadowsThisFrame && d.renderer->receiveShadows);
-            std::shared_ptr<Texture> texture = m.texture.empty() ? nullptr : Textures::Find(m.texture);
-            mesh.Set("uTextured", texture != nullptr);
-            glBindTexture(GL_TEXTURE_2D, texture ? Upload(*texture) : 0);
-            glBindVertexArray(gl->vao);
-            glDrawElements(GL_TRIANGLES, gl->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++drawCalls;
-        }
-    };
     glDisable(GL_BLEND);
-    drawList(opaque);
+    DrawMeshList(opaque);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawList(blended);
+    DrawMeshList(blended);
+}
 
-    // Sprites, particles, lines, ribbons and 3D text.
-    const glm::vec3 camRight = camera.transform().right();
-    const glm::vec3 camUp = camera.transform().up();
+void GlRenderer::State::CollectMeshes(const glm::vec3& eye, std::vector<MeshDraw>& opaque,
+                                      std::vector<MeshDraw>& blended) {
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        MeshFilter* f = r->filter();
+        if (!f || !f->mesh || f->mesh->vertexCount() == 0) continue;
+        // A renderer's own copy lives in sharedMaterial too; none at all draws plain white.
+        static const Material plain;
+        const Material* m = r->sharedMaterial ? r->sharedMaterial.get() : &plain;
+        float distance = glm::distance(eye, r->transform().position());
+        (m->transparent ? blended : opaque).push_back({r, m, distance});
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.material->renderQueue < b.material->renderQueue;
+    });
+    std::stable_sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.material->renderQueue != b.material->renderQueue
+                   ? a.material->renderQueue < b.material->renderQueue
+                   : a.distance > b.distance;
+    });
+}
+
+void GlRenderer::State::DrawMeshList(const std::vector<MeshDraw>& list) {
+    const RenderSettings& rs = RenderSettings::Current();
+    for (const MeshDraw& d : list) {
+        const Material& m = *d.material;
+        GlMesh* gl = Upload(*d.renderer->filter()->mesh);
+        const glm::mat4 model = d.renderer->transform().localToWorldMatrix();
+        mesh.Set("uModel", model);
+        mesh.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
+        mesh.Set("uColor", m.color);
+        mesh.Set("uEmission", m.emission);
+        mesh.Set("uVertexColors", m.vertexColors);
+        mesh.Set("uLit", m.lit);
+        mesh.Set("uFog", m.fog && rs.fog);
+        mesh.Set("uShadows", shadowsThisFrame && d.renderer->receiveShadows);
+        std::shared_ptr<Texture> texture = m.texture.empty() ? nullptr : Textures::Find(m.texture);
+        mesh.Set("uTextured", texture != nullptr);
+        glBindTexture(GL_TEXTURE_2D, texture ? Upload(*texture) : 0);
+        glBindVertexArray(gl->vao);
+        glDrawElements(GL_TRIANGLES, gl->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+}
+
+void GlRenderer::State::QueueSprites(const glm::vec3& eye, const glm::vec3& camRight,
+                                     const glm::vec3& camUp) {
     for (SpriteRenderer* sr : SpriteRenderer::All()) {
         const Sprite& sprite = SpriteAtlas::Find(sr->sprite);
         std::size_t first = vertexCount();
@@ -734,22 +769,27 @@ void GlRenderer::State::DrawCamera(const Camera& camera, float aspect) {
         AddItem(first, sprite.texture.get(), sr->fog, glm::distance(eye, sr->transform().position()),
                 sr->sortingOrder);
     }
-    if (rs.particles) {
-        std::vector<ParticleBurst::Particle> particles;
-        const double now = Time::timeAsDouble();
-        for (ParticleBurst* burst : ParticleBurst::All()) {
-            particles.clear();
-            burst->Sample(now, particles);
-            const Sprite& sprite = SpriteAtlas::Find(burst->sprite.empty() ? "soft" : burst->sprite);
-            for (const ParticleBurst::Particle& p : particles) {
-                std::size_t first = vertexCount();
-                glm::vec3 rx = camRight * p.size * 0.5f, ry = camUp * p.size * 0.5f;
-                quads.Quad(p.position - rx - ry, p.position + rx - ry, p.position + rx + ry,
-                           p.position - rx + ry, sprite.uvMin, sprite.uvMax, p.color);
-                AddItem(first, sprite.texture.get(), true, glm::distance(eye, p.position), 0);
-            }
+}
+
+void GlRenderer::State::QueueParticles(const glm::vec3& eye, const glm::vec3& camRight,
+                                       const glm::vec3& camUp) {
+    std::vector<ParticleBurst::Particle> particles;
+    const double now = Time::timeAsDouble();
+    for (ParticleBurst* burst : ParticleBurst::All()) {
+        particles.clear();
+        burst->Sample(now, particles);
+        const Sprite& sprite = SpriteAtlas::Find(burst->sprite.empty() ? "soft" : burst->sprite);
+        for (const ParticleBurst::Particle& p : particles) {
+            std::size_t first = vertexCount();
+            glm::vec3 rx = camRight * p.size * 0.5f, ry = camUp * p.size * 0.5f;
+            quads.Quad(p.position - rx - ry, p.position + rx - ry, p.position + rx + ry, p.position - rx + ry,
+                       sprite.uvMin, sprite.uvMax, p.color);
+            AddItem(first, sprite.texture.get(), true, glm::distance(eye, p.position), 0);
         }
     }
+}
+
+void GlRenderer::State::QueueLines(const glm::vec3& eye) {
     const Sprite& white = SpriteAtlas::White();
     for (LineRenderer* line : LineRenderer::All()) {
         std::size_t first = vertexCount();
@@ -761,6 +801,10 @@ void GlRenderer::State::DrawCamera(const Camera& camera, float aspect) {
                                    : glm::distance(eye, line->transform().position());
         AddItem(first, white.texture.get(), line->fog, distance, -1);
     }
+}
+
+void GlRenderer::State::QueueLabels3D(const glm::vec3& eye, const glm::vec3& camRight,
+                                      const glm::vec3& camUp) {
     for (TextLabel3D* label : TextLabel3D::All()) {
         Font* font = Font::Get(label->font);
         if (!font || label->text.empty()) continue;
@@ -780,8 +824,6 @@ void GlRenderer::State::DrawCamera(const Camera& camera, float aspect) {
                        label->color);
         AddItem(first, font->atlas().get(), true, glm::distance(eye, p), 1);
     }
-    DrawFlat(viewProjection, eye, true);
-    glDepthMask(GL_TRUE);
 }
 
 // ---- ui ------------------------------------------------------------------------------------
@@ -802,32 +844,9 @@ void GlRenderer::State::UiImage(const UiDrawItem& item) {
         r = {c - half, c + half};
     }
     auto z = [](glm::vec2 p) { return glm::vec3(p, 0.0f); };
-    auto uvAt = [&](glm::vec2 p) {
-        glm::vec2 t = (p - r.min) / glm::max(r.size(), glm::vec2(1e-6f));
-        return glm::mix(uvMin, uvMax, t);
-    };
     const float fill = image.fillAmount();
     if (image.fillMethod == Image::FillMethod::Radial360) {
-        if (fill <= 0.0f) return;
-        // A fan from the centre, swept from the origin's side, each ray cut at the rectangle.
-        static constexpr float kStartAngles[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-        const float start = glm::radians(kStartAngles[std::clamp(image.fillOrigin, 0, 3)]);
-        const float sweep = glm::two_pi<float>() * fill * (image.fillClockwise ? -1.0f : 1.0f);
-        const glm::vec2 c = r.center(), half = r.size() * 0.5f;
-        auto edge = [&](float angle) {
-            glm::vec2 d(std::cos(angle), std::sin(angle));
-            float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
-                               std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
-            return c + d * t;
-        };
-        const int steps = std::max(4, static_cast<int>(std::ceil(96.0f * fill)));
-        for (int i = 0; i < steps; ++i) {
-            glm::vec2 p0 = edge(start + sweep * static_cast<float>(i) / steps);
-            glm::vec2 p1 = edge(start + sweep * static_cast<float>(i + 1) / steps);
-            quads.Triangle({z(c), uvAt(c), item.color}, {z(p0), uvAt(p0), item.color},
-                           {z(p1), uvAt(p1), item.color});
-        }
-        AddItem(first, sprite.texture.get(), false, 0, 0);
+        if (fill > 0.0f) UiRadialFill(item, r, sprite);
         return;
     }
     if (image.fillMethod == Image::FillMethod::Horizontal ||
@@ -869,6 +888,36 @@ void GlRenderer::State::UiImage(const UiDrawItem& item) {
         return;
     }
     quads.Quad(z(r.min), z({r.max.x, r.min.y}), z(r.max), z({r.min.x, r.max.y}), uvMin, uvMax, item.color);
+    AddItem(first, sprite.texture.get(), false, 0, 0);
+}
+
+// A fan from the centre, swept from the fill origin's side, each ray cut at the rectangle.
+void GlRenderer::State::UiRadialFill(const UiDrawItem& item, const UiRect& r, const Sprite& sprite) {
+    const Image& image = *item.image;
+    const float fill = image.fillAmount();
+    const std::size_t first = vertexCount();
+    auto z = [](glm::vec2 p) { return glm::vec3(p, 0.0f); };
+    auto uvAt = [&](glm::vec2 p) {
+        glm::vec2 t = (p - r.min) / glm::max(r.size(), glm::vec2(1e-6f));
+        return glm::mix(sprite.uvMin, sprite.uvMax, t);
+    };
+    static constexpr float kStartAngles[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+    const float start = glm::radians(kStartAngles[std::clamp(image.fillOrigin, 0, 3)]);
+    const float sweep = glm::two_pi<float>() * fill * (image.fillClockwise ? -1.0f : 1.0f);
+    const glm::vec2 c = r.center(), half = r.size() * 0.5f;
+    auto edge = [&](float angle) {
+        glm::vec2 d(std::cos(angle), std::sin(angle));
+        float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
+                           std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+        return c + d * t;
+    };
+    const int steps = std::max(4, static_cast<int>(std::ceil(96.0f * fill)));
+    for (int i = 0; i < steps; ++i) {
+        glm::vec2 p0 = edge(start + sweep * static_cast<float>(i) / steps);
+        glm::vec2 p1 = edge(start + sweep * static_cast<float>(i + 1) / steps);
+        quads.Triangle({z(c), uvAt(c), item.color}, {z(p0), uvAt(p0), item.color},
+                       {z(p1), uvAt(p1), item.color});
+    }
     AddItem(first, sprite.texture.get(), false, 0, 0);
 }
 
