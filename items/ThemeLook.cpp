@@ -1,5 +1,6 @@
 #include "items/ThemeLook.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -11,6 +12,15 @@ glm::vec4 Colour(const nlohmann::json& entry, const char* key, glm::vec4 fallbac
     const nlohmann::json& value = entry.at(key);
     return {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>(),
             value.at(3).get<float>()};
+}
+
+// A ring needs at least one tile of some length: anything else is reported and the fallback kept.
+template <class T>
+T Positive(const nlohmann::json& entry, const char* key, T fallback, const std::string& theme) {
+    const T value = entry.value(key, fallback);
+    if (value > T(0)) return value;
+    engine::Log::Warning(fmt::format("Theme {}: {} must be above 0; kept {}", theme, key, fallback));
+    return fallback;
 }
 } // namespace
 
@@ -34,6 +44,9 @@ std::vector<std::pair<ThemeInfo, ThemeLook>> ThemeLook::LoadAll(const std::strin
             look.decoration = Colour(entry, "decoration", look.decoration);
             look.bars = Colour(entry, "bars", look.bars);
             look.decorations = entry.value("decorations", 0);
+            look.decorationTiles = Positive(entry, "decorationTiles", look.decorationTiles, info.name);
+            look.decorationTileLength =
+                Positive(entry, "decorationTileLength", look.decorationTileLength, info.name);
             themes.emplace_back(std::move(info), look);
         }
     } catch (const std::exception& error) {

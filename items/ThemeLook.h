@@ -21,6 +21,10 @@ struct ThemeLook {
     // The spectrum bars' colour at rest (they brighten with the music).
     glm::vec4 bars{0.35f, 0.45f, 1.0f, 0.85f};
     int decorations = 0;
+    // The ring the decorations ride on: its number of world tiles and each tile's length along
+    // the track (together they reach from a tile behind the ball far down the track).
+    int decorationTiles = 8;
+    float decorationTileLength = 12.0f;
 
     static constexpr const char* TABLE = "tables/themes.json";
 

@@ -17,30 +17,26 @@
 
 namespace {
 
-// The ring of decoration tiles: together they reach far down the track, from a tile behind the
-// ball; as many of them as the theme has decorations carry a gem, spread evenly, to either side
-// in turn.
-constexpr int kDecorationTiles = 8;
-constexpr float kDecorationTileLength = 12.0f;
-
-// The theme's gems on a ring of world tiles under `root`: bound to the ball's depth during a run,
-// drifting past on their own on the menu. Returns the gems.
+// The theme's gems on a ring of world tiles under `root` (the look's decorationTiles, each
+// decorationTileLength long): bound to the ball's depth during a run, drifting past on their own
+// on the menu. As many tiles as the theme has decorations carry a gem, spread evenly, to either
+// side in turn. Returns the gems.
 std::vector<engine::GameObject*> BuildDecorations(engine::GameObject& root, const ThemeLook& look) {
     std::vector<engine::GameObject*> gems;
     engine::GameObject* ring = engine::GameObject::Create("Decorations", &root);
     ring->SetActive(false); // it listens once it is wired
     auto* view = ring->AddComponent<RecycleView>();
-    view->InitPool(kDecorationTiles);
+    view->InitPool(look.decorationTiles);
     view->refreshOnStart = true;
     auto material = engine::Material::Transparent(look.decoration, true);
     auto mesh = engine::Mesh::Gem(1.6f, 2.6f);
-    for (int k = 0; k < kDecorationTiles; ++k) {
+    for (int k = 0; k < look.decorationTiles; ++k) {
         engine::GameObject* tile = engine::GameObject::Create("DecorationTile", ring);
         auto* world = tile->AddComponent<RecycleWorld>();
-        world->size = {0.0f, 0.0f, kDecorationTileLength};
+        world->size = {0.0f, 0.0f, look.decorationTileLength};
         view->pool[static_cast<std::size_t>(k)] = RItem(tile, world);
         const bool carries =
-            (k + 1) * look.decorations / kDecorationTiles > k * look.decorations / kDecorationTiles;
+            (k + 1) * look.decorations / look.decorationTiles > k * look.decorations / look.decorationTiles;
         if (!carries) continue;
         const int n = static_cast<int>(gems.size());
         engine::GameObject* gem = engine::GameObject::Create("Decoration", tile);
@@ -59,7 +55,7 @@ std::vector<engine::GameObject*> BuildDecorations(engine::GameObject& root, cons
     binding->view = view;
     binding->state = state;
     binding->position = ballZ;
-    binding->multiplier.constValue = 1.0f / kDecorationTileLength;
+    binding->multiplier.constValue = 1.0f / look.decorationTileLength;
     binding->offset.constValue = -1.0f;
     auto* drift = ring->AddComponent<RecycleView_AutoScroll>();
     drift->viewPosition = binding;
