@@ -18,8 +18,9 @@ struct ChartSong {
 
 class ChartCard {
 public:
-    // No catalog song has this id, and none is unlocked by it.
-    static constexpr int32_t Id = -1;
+    // No catalog song has this id, none is unlocked by it, and its runs leave no best score or
+    // stars in the player's data (every chart file would share one record).
+    static constexpr int32_t Id = SongCardData::TryOutId;
     // The card; none, with the reason, when a file cannot be read.
     static std::optional<SongCardData> Make(const ChartSong& chart, std::string& why);
 };

@@ -2,7 +2,8 @@
 // What one finished run leaves in the player's data, stored by the end state (and the result
 // screen, which calls the same function): the best score and stars of the song, the star-linked
 // song it opens, and the diamonds collected on the track added to the balance. Stored once per
-// run; everything goes into one write of the player's record.
+// run; everything goes into one write of the player's record. A card that is no catalog song
+// (SongCardData::TryOutId) leaves only its diamonds.
 #include <cstdint>
 #include <vector>
 

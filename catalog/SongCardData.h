@@ -9,6 +9,10 @@
 #include "catalog/SongCardType.h"
 
 struct SongCardData {
+    // The id of a card that is no catalog song (a chart file tried out on its own): no catalog
+    // song has it, none is unlocked by it, and the player's data keeps no record of it.
+    static constexpr int32_t TryOutId = -1;
+
     int32_t id = 0;
     std::string title;
     std::string author;

@@ -345,7 +345,11 @@ TEST_F(GameBinaryTest, ChartRunsTakeTheirFrameTimesFromTheCommandLine) {
     EXPECT_EQ(std::vector<std::string>(screens.begin() + 6, screens.end()),
               (std::vector<std::string>{"LoadSong", "Tutorial", "Start", "Play", "End", "Menu"}));
     EXPECT_EQ(at60["player"]["songs"].back()["title"], "sunrise_hop");
-    EXPECT_EQ(at60["player"]["songs"].back()["bestScore"], at60["score"]);
+    // No catalog song: the run keeps no best score or stars in the player's data (every chart
+    // file would share one record), only the diamonds it collected.
+    EXPECT_GT(at60["score"].get<int>(), 0);
+    EXPECT_EQ(at60["player"]["songs"].back()["bestScore"], 0);
+    EXPECT_EQ(at60["player"]["songs"].back()["stars"], 0);
     EXPECT_NEAR(at120["frames"].get<double>(), 2 * at60["frames"].get<double>(), 4);
     EXPECT_NEAR(stepped["frames"].get<double>(), at120["frames"].get<double>(), 2);
     const auto jittered = play("--jitter 10,25 --seed 3");
