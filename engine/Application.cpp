@@ -5,38 +5,31 @@
 #include "engine/World.h"
 
 namespace engine {
-namespace {
-bool paused = false;
-bool focused = true;
-ResetHook resetState([] {
-    Application::SetPlaying(true);
-    paused = false;
-    focused = true;
-});
-} // namespace
+Application::State Application::state;
+ResetHook Application::reset([] { state = {}; });
 
 void Application::SetPlaying(bool value) {
-    playing = value;
+    state.playing = value;
 }
 
 void Application::SetPaused(bool value) {
-    if (value == paused) return;
-    paused = value;
+    if (value == state.paused) return;
+    state.paused = value;
     World::SendToAll(&Component::OnApplicationPause, value, "OnApplicationPause");
 }
 bool Application::isPaused() {
-    return paused;
+    return state.paused;
 }
 
 void Application::SetFocused(bool value) {
-    if (value != focused) {
-        focused = value;
+    if (value != state.focused) {
+        state.focused = value;
         World::SendToAll(&Component::OnApplicationFocus, value, "OnApplicationFocus");
     }
     SetPaused(!value);
 }
 bool Application::isFocused() {
-    return focused;
+    return state.focused;
 }
 
 } // namespace engine

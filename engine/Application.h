@@ -10,11 +10,13 @@
 // Component::OnApplicationPause); reporting the state the app is already in sends nothing.
 namespace engine {
 
+struct ResetHook;
+
 class Application {
 public:
     // Read on hot paths (every pool take): inline. The setter is not: a binary that changes the
     // flag links Application.cpp, whose reset hook sets it back to true between tests.
-    static bool IsPlaying() { return playing; }
+    static bool IsPlaying() { return state.playing; }
     static void SetPlaying(bool value);
 
     // The app went to the background (true) or came back (false).
@@ -27,7 +29,14 @@ public:
     static bool isFocused();
 
 private:
-    static inline bool playing = true;
+    // The class-wide state; a runtime reset starts it afresh.
+    struct State {
+        bool playing = true;
+        bool paused = false;
+        bool focused = true;
+    };
+    static State state;
+    static ResetHook reset;
 };
 
 } // namespace engine

@@ -34,8 +34,12 @@ Systems& Sys() {
     return systems;
 }
 
-bool inFrame = false;
-bool quitting = false;
+bool inFrame = false; // true inside Step(); a reset in the middle of a frame leaves it as it is
+// What a runtime reset starts afresh.
+struct QuitState {
+    bool quitting = false;
+};
+QuitState quit;
 
 void Insert(std::vector<System>& list, System system) {
     auto at = std::upper_bound(list.begin(), list.end(), system.order,
@@ -76,7 +80,7 @@ void RunSystems(FramePhase phase) {
         if (s.list[i].phase == phase && s.list[i].id != 0) RunOne(s.list[i]);
 }
 
-static ResetHook reset([] { quitting = false; }, -100);
+static ResetHook reset([] { quit = {}; }, -100);
 
 } // namespace
 
@@ -151,10 +155,10 @@ bool Engine::InFrame() {
     return inFrame;
 }
 void Engine::Quit() {
-    quitting = true;
+    quit.quitting = true;
 }
 bool Engine::quitRequested() {
-    return quitting;
+    return quit.quitting;
 }
 
 } // namespace engine

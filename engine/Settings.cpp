@@ -16,12 +16,17 @@
 namespace engine {
 namespace {
 
+// Read from any thread, under the lock; a runtime reset starts the values afresh.
 struct SettingsState {
-    std::mutex mutex;
     bool loaded = false;
     std::map<std::string, std::string, std::less<>> file;
     std::map<std::string, std::string, std::less<>> overrides;
 };
+
+std::mutex& Lock() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 SettingsState& State() {
     static SettingsState state;
@@ -30,11 +35,8 @@ SettingsState& State() {
 
 ResetHook resetSettings(
     [] {
-        SettingsState& s = State();
-        std::lock_guard lock(s.mutex);
-        s.loaded = false;
-        s.file.clear();
-        s.overrides.clear();
+        std::lock_guard lock(Lock());
+        State() = {};
     },
     -40);
 
@@ -89,7 +91,7 @@ std::string Settings::EnvironmentName(std::string_view key) {
 
 std::optional<std::string> Settings::Get(std::string_view key) {
     SettingsState& s = State();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(Lock());
     if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;
     if (const char* env = std::getenv(EnvironmentName(key).c_str())) return std::string(env);
     if (!s.loaded) LoadFile(s);
@@ -117,7 +119,7 @@ double Settings::GetNumber(std::string_view key, double fallback, double least, 
 
 void Settings::Override(std::string_view key, std::string_view value) {
     SettingsState& s = State();
-    std::lock_guard lock(s.mutex);
+    std::lock_guard lock(Lock());
     s.overrides[std::string(key)] = std::string(value);
 }
 

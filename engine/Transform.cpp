@@ -8,6 +8,8 @@
 
 namespace engine {
 
+Transform::Shared Transform::shared;
+
 Transform* Transform::parent() const {
     GameObject* p = owner->parent();
     return p ? &p->transform() : nullptr;
@@ -39,7 +41,7 @@ void Transform::localEulerAngles(const glm::vec3& degrees) {
 }
 
 Transform::~Transform() {
-    if (listed) std::erase(moved, this);
+    if (listed) std::erase(shared.moved, this);
 }
 
 void Transform::Watch(Transform& transform, int delta) {

@@ -73,28 +73,32 @@ public:
     // its placement or parent changes. The reader takes the list (and clears it) instead of
     // reading every placement it keeps, every frame. A transform leaves the list when it goes.
     static void Watch(Transform& transform, int delta);
-    static std::vector<Transform*>& Moved() { return moved; }
+    static std::vector<Transform*>& Moved() { return shared.moved; }
     // Takes a listed transform off the list's bookkeeping (the reader calls it for each entry).
     void Unlist() { listed = false; }
 
     // UI rectangles: a transform marked as one adds each change of its placement or parent to
     // one count, so the UI can keep its laid-out rectangles until something in it moves.
     void MarkUiRect() { uiRect = true; }
-    static std::uint64_t UiChanges() { return uiChanges; }
-    static void NoteUiChange() { ++uiChanges; }
+    static std::uint64_t UiChanges() { return shared.uiChanges; }
+    static void NoteUiChange() { ++shared.uiChanges; }
 
 private:
     friend class GameObject;
     void Touch() {
-        if (uiRect) ++uiChanges;
+        if (uiRect) ++shared.uiChanges;
         if (watchedBelow > 0 && !listed) {
             listed = true;
-            moved.push_back(this);
+            shared.moved.push_back(this);
         }
     }
     glm::mat4 LocalMatrix() const;
-    static inline std::vector<Transform*> moved;
-    static inline std::uint64_t uiChanges = 0;
+    // Class-wide: the Moved() list and the count behind UiChanges().
+    struct Shared {
+        std::vector<Transform*> moved;
+        std::uint64_t uiChanges = 0;
+    };
+    static Shared shared;
     GameObject* owner;
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
