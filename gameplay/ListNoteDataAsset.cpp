@@ -138,21 +138,61 @@ void ListNoteDataAsset::Build(std::vector<NoteData> raw, int32_t tempo) {
 std::vector<NoteData2> ListNoteDataAsset::Preprocess(std::vector<NoteData> raw, int32_t tempo) {
     // The timing outputs are written once the build can no longer fail, so that an aborted build
     // leaves them in step with the timeline it keeps.
-    struct Outputs {
-        float beatDuration = 0, musicDelay = 0, firstNoteTime = 0, endNoteTime = 0;
-        int32_t firstNoteIndex = 0, endNoteIndex = 0;
-        bool timing = false, notes = false;
-    } out;
-    auto commit = [&] {
-        Write(BeatDuration, out.beatDuration);
-        if (out.timing) Write(MusicDelay, out.musicDelay);
-        if (!out.notes) return;
-        Write(FirstNoteIndex, out.firstNoteIndex);
-        Write(FirstNoteTime, out.firstNoteTime);
-        Write(EndNoteIndex, out.endNoteIndex);
-        Write(EndNoteTime, out.endNoteTime);
-    };
+    BuildOutputs out;
+    out.beatDuration = BeatDurationFor(tempo);
+    if (raw.empty()) {
+        engine::Log::Warning("raw is null or empty!");
+        WriteOutputs(out);
+        return {};
+    }
+    ShiftByMidiOffset(raw);
+    if (raw.back().type == NoteDataType::Multi) {
+        NoteData end;
+        end.timeAppear = raw.back().timeAppear + raw.back().duration;
+        raw.push_back(end);
+    }
+    const float intro = DelayMusicForIntro(raw, out);
 
+    const int32_t straightCount = ValueOf(StartStraightPilarCount);
+    if (int64_t(straightCount) >= int64_t(raw.size())) {
+        WriteOutputs(out);
+        return {};
+    }
+    std::vector<NoteData2> result = PlacePlatforms(raw, straightCount);
+    out.firstNoteIndex = 1;
+    out.firstNoteTime = intro;
+    out.notes = true;
+    const int32_t endIndex = int32_t(result.size()) - 1;
+    out.endNoteIndex = endIndex;
+    const NoteData2& end = result[size_t(endIndex)];
+    out.endNoteTime = end.isMulti() ? end.endTime() : end.timeAppear;
+
+    const bool endless = ValueOf(EnableEndlessMode);
+    if (!endless) AddTrailingPlatforms(result, out.endNoteTime);
+    float preDuration = 0;
+    for (NoteData2& platform : result) {
+        platform.totalPreDuration = preDuration;
+        preDuration += platform.duration;
+    }
+    InitNoteZ(result, false);
+    if (endless) AddEndlessRounds(result, size_t(endIndex) + 1, out.endNoteTime);
+    ApplyFlyingNotes(result);
+    KeepLanesOutOfGroups(result);
+    WriteOutputs(out);
+    return result;
+}
+
+void ListNoteDataAsset::WriteOutputs(const BuildOutputs& out) {
+    Write(BeatDuration, out.beatDuration);
+    if (out.timing) Write(MusicDelay, out.musicDelay);
+    if (!out.notes) return;
+    Write(FirstNoteIndex, out.firstNoteIndex);
+    Write(FirstNoteTime, out.firstNoteTime);
+    Write(EndNoteIndex, out.endNoteIndex);
+    Write(EndNoteTime, out.endNoteTime);
+}
+
+float ListNoteDataAsset::BeatDurationFor(int32_t tempo) {
     if (tempo > 0) {
         if (BeatPerMinutes)
             BeatPerMinutes->Value(tempo);
@@ -161,24 +201,18 @@ std::vector<NoteData2> ListNoteDataAsset::Preprocess(std::vector<NoteData> raw, 
     }
     const int32_t beatsPerMinute = ValueOf(BeatPerMinutes);
     // Without a tempo there is no beat to wait for: no intro instead of an infinite one.
-    out.beatDuration = beatsPerMinute > 0 ? 60.0f / float(beatsPerMinute) : 0.0f;
-    if (raw.empty()) {
-        engine::Log::Warning("raw is null or empty!");
-        commit();
-        return {};
-    }
+    return beatsPerMinute > 0 ? 60.0f / float(beatsPerMinute) : 0.0f;
+}
 
+void ListNoteDataAsset::ShiftByMidiOffset(std::vector<NoteData>& raw) {
     const float midiOffset = MidiOffset.Value();
     for (NoteData& note : raw)
         if (note.timeAppear >= std::fabs(midiOffset)) note.timeAppear += midiOffset;
+}
 
-    if (raw.back().type == NoteDataType::Multi) {
-        NoteData end;
-        end.timeAppear = raw.back().timeAppear + raw.back().duration;
-        raw.push_back(end);
-    }
-
-    // The first chart note lies at least one beat after the start; the music waits for it.
+// The first chart note lies at least one beat after the start; the music waits for it. Returns
+// the intro's length.
+float ListNoteDataAsset::DelayMusicForIntro(std::vector<NoteData>& raw, BuildOutputs& out) {
     const float t0 = raw.front().timeAppear;
     const float intro = std::max(out.beatDuration, t0);
     out.musicDelay = intro - t0;
@@ -189,19 +223,16 @@ std::vector<NoteData2> ListNoteDataAsset::Preprocess(std::vector<NoteData> raw, 
     if (out.musicDelay > 0)
         for (NoteData& note : raw)
             note.timeAppear += out.musicDelay;
+    return intro;
+}
 
-    const int32_t straightCount = ValueOf(StartStraightPilarCount);
-    if (int64_t(straightCount) >= int64_t(raw.size())) {
-        commit();
-        return {};
-    }
-
+// The start platform, the first note, then every note past the straight start that keeps the
+// smallest time distance from the one before, each on a random lane.
+std::vector<NoteData2> ListNoteDataAsset::PlacePlatforms(const std::vector<NoteData>& raw,
+                                                         int32_t straightCount) {
     std::vector<NoteData2> result;
     result.reserve(raw.size() + 2);
     result.emplace_back(NoteData{}, NoteMovingType::Zero, 0.0f);
-    out.firstNoteIndex = 1;
-    out.firstNoteTime = intro;
-    out.notes = true;
     result.emplace_back(raw.front(), NoteMovingType::Zero, 0.0f);
     float last = raw.front().timeAppear;
 
@@ -213,57 +244,42 @@ std::vector<NoteData2> ListNoteDataAsset::Preprocess(std::vector<NoteData> raw, 
         result.emplace_back(raw[i], NoteMovingType::Fixed, float(lane(rng) % 3 - 1) * 90.0f);
         last = raw[i].timeAppear;
     }
+    return result;
+}
 
-    const int32_t endIndex = int32_t(result.size()) - 1;
-    out.endNoteIndex = endIndex;
-    const NoteData2& end = result[size_t(endIndex)];
-    out.endNoteTime = end.isMulti() ? end.endTime() : end.timeAppear;
+void ListNoteDataAsset::AddTrailingPlatforms(std::vector<NoteData2>& result, float endNoteTime) {
+    for (float after : {2.0f, 5.0f}) {
+        NoteData trailing;
+        trailing.timeAppear = endNoteTime + after;
+        NoteData2& platform = result.emplace_back(trailing, NoteMovingType::Zero, 0.0f);
+        platform.visiable = false;
+    }
+}
 
-    const bool endless = ValueOf(EnableEndlessMode);
-    if (!endless) {
-        for (float after : {2.0f, 5.0f}) {
-            NoteData trailing;
-            trailing.timeAppear = out.endNoteTime + after;
-            NoteData2& platform = result.emplace_back(trailing, NoteMovingType::Zero, 0.0f);
-            platform.visiable = false;
+void ListNoteDataAsset::AddEndlessRounds(std::vector<NoteData2>& result, size_t roundSize,
+                                         float endNoteTime) {
+    const float delay = ValueOf(timeDelayBetweentRound);
+    result.reserve(roundSize * EndlessRounds);
+    for (int round = 2; round <= EndlessRounds; ++round) {
+        for (size_t k = 0; k < roundSize; ++k) {
+            const NoteData2 copy = CopyForRound(result[k], result.back(), int(k), round, delay, endNoteTime);
+            result.push_back(copy);
         }
     }
+}
 
-    float preDuration = 0;
-    for (NoteData2& platform : result) {
-        platform.totalPreDuration = preDuration;
-        preDuration += platform.duration;
-    }
-
-    InitNoteZ(result, false);
-
-    if (endless) {
-        const float delay = ValueOf(timeDelayBetweentRound);
-        const size_t roundSize = size_t(endIndex) + 1;
-        result.reserve(roundSize * EndlessRounds);
-        for (int round = 2; round <= EndlessRounds; ++round) {
-            for (size_t k = 0; k < roundSize; ++k) {
-                const NoteData2 copy =
-                    CopyForRound(result[k], result.back(), int(k), round, delay, out.endNoteTime);
-                result.push_back(copy);
-            }
-        }
-    }
-
-    ApplyFlyingNotes(result);
-
+// Long notes and flying notes hold a fixed lane; out of a flying group or a long note the ball
+// keeps its lane.
+void ListNoteDataAsset::KeepLanesOutOfGroups(std::vector<NoteData2>& result) {
     for (size_t i = 1; i + 1 < result.size(); ++i) {
         NoteData2& note = result[i];
         const NoteData2& p = result[i - 1];
         if (note.isMulti() || note.isFlyingNote) note.movingType = NoteMovingType::Fixed;
-        // Out of a flying group or a long note the ball keeps its lane.
         if (!note.isFlyingNote && (p.isFlyingNote || (p.isMulti() && !note.isMulti()))) {
             note.movingType = NoteMovingType::Fixed;
             note.movingOffset = p.movingOffset;
         }
     }
-    commit();
-    return result;
 }
 
 void ListNoteDataAsset::ApplyFlyingNotes(std::vector<NoteData2>& result) {

@@ -103,6 +103,21 @@ public:
     void Seed(uint32_t seed) { rng.seed(seed); }
 
 private:
+    // What a build writes to the timing assets once it can no longer fail.
+    struct BuildOutputs {
+        float beatDuration = 0, musicDelay = 0, firstNoteTime = 0, endNoteTime = 0;
+        int32_t firstNoteIndex = 0, endNoteIndex = 0;
+        bool timing = false, notes = false;
+    };
+    void WriteOutputs(const BuildOutputs& out);
+    // The steps of Preprocess, in order.
+    float BeatDurationFor(int32_t tempo);
+    void ShiftByMidiOffset(std::vector<NoteData>& raw);
+    float DelayMusicForIntro(std::vector<NoteData>& raw, BuildOutputs& out);
+    std::vector<NoteData2> PlacePlatforms(const std::vector<NoteData>& raw, int32_t straightCount);
+    static void AddTrailingPlatforms(std::vector<NoteData2>& result, float endNoteTime);
+    void AddEndlessRounds(std::vector<NoteData2>& result, size_t roundSize, float endNoteTime);
+    static void KeepLanesOutOfGroups(std::vector<NoteData2>& result);
     void Build(std::vector<NoteData> raw, int32_t tempo);
     void ApplyFlyingNotes(std::vector<NoteData2>& result);
     static NoteData2 CopyForRound(const NoteData2& baseNote, const NoteData2& pNote, int index,
