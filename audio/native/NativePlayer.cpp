@@ -325,7 +325,8 @@ int Stretch(SongReader& reader, TimeStretcher& stretcher, bool& flushed, std::ve
 
 } // namespace
 
-void NativePlayer::StreamLoop() {
+// What the stream thread keeps between blocks.
+struct NativePlayer::Stream {
     TimeStretcher stretcher;
     SongReader reader;
     int64_t seekTo = -1;
@@ -336,19 +337,19 @@ void NativePlayer::StreamLoop() {
     bool flushed = false, ended = false, bypass = false;
     float appliedSpeed = -1;
     bool appliedPreserve = false;
-    std::vector<float> feed(kFeedFrames * 2);
+    std::vector<float> feed = std::vector<float>(kFeedFrames * 2);
 
     // Starts producing afresh from file frame `at`. At speed 1 and the device's own rate the
     // music is copied as it is. Otherwise the stretcher delays onsets a little: after a seek it is
     // fed from that much past the target, so the target is what is heard first; at a speed change
     // the music goes on from where it was and the blocks report the delay from there on.
-    auto restart = [&](double at, float newSpeed, bool preserve, bool seek) {
-        bypass = newSpeed == 1.f && current->sampleRate == deviceRate.load();
+    void Restart(double at, float newSpeed, bool preserve, bool seek, int rate) {
+        bypass = newSpeed == 1.f && current->sampleRate == rate;
         if (bypass) {
             slope = 1;
             delayFrames = 0;
         } else {
-            stretcher.Configure(current->sampleRate, deviceRate.load(), newSpeed, preserve);
+            stretcher.Configure(current->sampleRate, rate, newSpeed, preserve);
             slope = stretcher.Slope();
             delayFrames = stretcher.DelayFrames();
         }
@@ -359,65 +360,80 @@ void NativePlayer::StreamLoop() {
         ended = false;
         appliedSpeed = newSpeed;
         appliedPreserve = preserve;
-    };
+    }
+};
 
+void NativePlayer::StreamLoop() {
+    Stream stream;
     for (;;) {
         std::shared_ptr<const Song> opened;
         bool idle = false;
         {
             std::unique_lock lock(mutex);
             if (stopping) return;
-            const uint64_t ticket = requestTicket.load();
-            if (seekPending || song != current) {
-                if (song != current) opened = song;
-                current = song;
-                gen = generation.load();
-                seekPending = false;
-                if (current) restart(seekFrame, speed.load(), preservePitch.load(), true);
-            } else if (current && (speed.load() != appliedSpeed || preservePitch.load() != appliedPreserve)) {
-                // Start the stretcher afresh from the exact point reached, so every block keeps a
-                // true position; the blocks already queued play out at the old speed.
-                restart(ended ? static_cast<double>(current->frames) : origin + produced * slope,
-                        speed.load(), preservePitch.load(), false);
-            }
-            appliedTicket = ticket;
-            if (bufferWaiters.load()) buffered.notify_all();
-            idle = !current || ended || ring.Size() == kRingBlocks;
-            if (idle && !opened && seekTo < 0) {
+            opened = TakeRequests(stream);
+            idle = !stream.current || stream.ended || ring.Size() == kRingBlocks;
+            if (idle && !opened && stream.seekTo < 0) {
                 wake.wait_for(lock, std::chrono::milliseconds(2));
                 continue;
             }
         }
-        if (opened) reader.Open(*opened);
-        if (seekTo >= 0) reader.Seek(std::exchange(seekTo, -1));
+        if (opened) stream.reader.Open(*opened);
+        if (stream.seekTo >= 0) stream.reader.Seek(std::exchange(stream.seekTo, -1));
         if (idle) continue;
-        Block* block = ring.Reserve();
-        const int got = bypass ? reader.Read(block->samples.data(), kBlockFrames)
-                               : Stretch(reader, stretcher, flushed, feed, block->samples.data());
-        if (bypass) flushed = reader.Position() >= current->frames;
-        const double raw = origin + produced * slope;
-        produced += got;
-        block->generation = gen;
-        block->slope = slope;
-        block->sourceFrame = std::max(0.0, raw - delayFrames);
-        block->end = false;
-        block->frames = got;
-        // Past the file's end only the stretcher's flush padding is left.
-        const double remaining = (static_cast<double>(current->frames) - raw) / slope;
-        if (remaining < got) block->frames = std::max(0, static_cast<int>(remaining));
-        if (block->frames == 0 && (flushed || got == 0)) {
-            block->end = true;
-            ended = true;
-            endPushedGeneration = gen;
-        } else if (block->frames == 0) {
-            continue;
-        }
+        if (!FillBlock(stream, *ring.Reserve())) continue;
         ring.Commit();
         if (bufferWaiters.load()) {
             std::lock_guard lock(mutex); // a waiter between its test and its wait must not miss this
             buffered.notify_all();
         }
     }
+}
+
+std::shared_ptr<const NativePlayer::Song> NativePlayer::TakeRequests(Stream& stream) {
+    std::shared_ptr<const Song> opened;
+    const uint64_t ticket = requestTicket.load();
+    if (seekPending || song != stream.current) {
+        if (song != stream.current) opened = song;
+        stream.current = song;
+        stream.gen = generation.load();
+        seekPending = false;
+        if (stream.current)
+            stream.Restart(seekFrame, speed.load(), preservePitch.load(), true, deviceRate.load());
+    } else if (stream.current &&
+               (speed.load() != stream.appliedSpeed || preservePitch.load() != stream.appliedPreserve)) {
+        // Start the stretcher afresh from the exact point reached, so every block keeps a
+        // true position; the blocks already queued play out at the old speed.
+        stream.Restart(stream.ended ? static_cast<double>(stream.current->frames)
+                                    : stream.origin + stream.produced * stream.slope,
+                       speed.load(), preservePitch.load(), false, deviceRate.load());
+    }
+    appliedTicket = ticket;
+    if (bufferWaiters.load()) buffered.notify_all();
+    return opened;
+}
+
+bool NativePlayer::FillBlock(Stream& stream, Block& block) {
+    const int got = stream.bypass ? stream.reader.Read(block.samples.data(), kBlockFrames)
+                                  : Stretch(stream.reader, stream.stretcher, stream.flushed, stream.feed,
+                                            block.samples.data());
+    if (stream.bypass) stream.flushed = stream.reader.Position() >= stream.current->frames;
+    const double raw = stream.origin + stream.produced * stream.slope;
+    stream.produced += got;
+    block.generation = stream.gen;
+    block.slope = stream.slope;
+    block.sourceFrame = std::max(0.0, raw - stream.delayFrames);
+    block.end = false;
+    block.frames = got;
+    // Past the file's end only the stretcher's flush padding is left.
+    const double remaining = (static_cast<double>(stream.current->frames) - raw) / stream.slope;
+    if (remaining < got) block.frames = std::max(0, static_cast<int>(remaining));
+    if (block.frames > 0) return true;
+    if (!stream.flushed && got != 0) return false;
+    block.end = true;
+    stream.ended = true;
+    endPushedGeneration = stream.gen;
+    return true;
 }
 
 // ---- audio callback ------------------------------------------------------------------------

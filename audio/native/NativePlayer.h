@@ -74,6 +74,11 @@ private:
     void StopThreads();
     void StartThreads();
     void StreamLoop();
+    struct Stream;
+    // Under `mutex`: takes a new song, a seek or a speed change; the song to open, if a new one.
+    std::shared_ptr<const Song> TakeRequests(Stream& stream);
+    // The next block of music; false for an empty block that is not the end (nothing to queue).
+    bool FillBlock(Stream& stream, Block& block);
     void Load(uint64_t request, std::string path);
     void Render(const engine::AudioBlock& block);
     void SeekFrames(double frame); // caller holds `mutex`
