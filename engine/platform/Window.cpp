@@ -173,22 +173,9 @@ void Window::Poll(RawInput& raw) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                mouseDown = pressedThisPoll = true;
-                releaseNextPoll = false;
-                mousePixels = ToPixels(e.button.x, e.button.y);
-            }
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                // A quick tap (a touchpad's, say) can go down and up within one frame: it stays
-                // down for this frame, so the game sees the press and then the release.
-                if (pressedThisPoll)
-                    releaseNextPoll = true;
-                else
-                    mouseDown = false;
-                mousePixels = ToPixels(e.button.x, e.button.y);
-            }
+            if (e.button.button == SDL_BUTTON_LEFT)
+                LeftButton(e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y, pressedThisPoll);
             break;
         case SDL_MOUSEMOTION:
             mousePixels = ToPixels(e.motion.x, e.motion.y);
@@ -206,28 +193,51 @@ void Window::Poll(RawInput& raw) {
                 raw.keysReleased.push_back(ToKeyCode(e.key.keysym.sym));
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                focused = false;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                focused = true;
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                minimised = true;
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-                minimised = false;
-                break;
-            default:
-                break;
-            }
+            WindowEvent(e.window.event);
             break;
         default:
             break;
         }
     }
+    ReportFingerAndScreen(raw);
+    SetPaused(!focused || minimised);
+}
+
+void Window::LeftButton(bool down, int x, int y, bool& pressedThisPoll) {
+    if (down) {
+        mouseDown = pressedThisPoll = true;
+        releaseNextPoll = false;
+    } else if (pressedThisPoll) {
+        // A quick tap (a touchpad's, say) can go down and up within one frame: it stays down for
+        // this frame, so the game sees the press and then the release.
+        releaseNextPoll = true;
+    } else {
+        mouseDown = false;
+    }
+    mousePixels = ToPixels(x, y);
+}
+
+void Window::WindowEvent(uint8_t event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        minimised = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void Window::ReportFingerAndScreen(RawInput& raw) const {
     // A release outside the window still ends the finger: SDL captures the mouse while held.
     raw.fingersDown.clear();
     if (mouseDown) raw.fingersDown.push_back({0, mousePixels});
@@ -242,7 +252,6 @@ void Window::Poll(RawInput& raw) {
     raw.dpi = (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
                   ? ddpi * pixelScale
                   : 96.0f * pixelScale;
-    SetPaused(!focused || minimised);
 }
 
 } // namespace engine

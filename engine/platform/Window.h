@@ -68,6 +68,11 @@ public:
 private:
     void SetPaused(bool paused);
     glm::vec2 ToPixels(int x, int y) const;
+    // The steps of Poll: the left button going down or up at window point (x, y), a window
+    // event (focus, minimising), then the finger and the screen as this frame reports them.
+    void LeftButton(bool down, int x, int y, bool& pressedThisPoll);
+    void WindowEvent(uint8_t event);
+    void ReportFingerAndScreen(RawInput& raw) const;
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
