@@ -165,86 +165,95 @@ bool Ruvo_Splash::ApplyAB(const std::string& text) {
 }
 
 engine::Task Ruvo_Splash::ConfigsTask() {
-    // 1. Remote configuration first: the addresses of the later fetches are configuration values.
-    if (configAsset != nullptr) {
-        std::string cache = configAsset->CacheName();
-        auto fetched = Fetch(GloBalConfigURL(), cache);
-        while (!fetched->done)
-            co_await engine::WaitEndOfFrame();
-        if (fetched->ok && ApplyConfig(fetched->text)) {
-            Ruvo_Web::SaveConfig(fetched->text, cache);
-        } else {
-            std::string copy;
-            if (!(CachedCopy(cache, copy) && ApplyConfig(copy))) ApplyConfig(configLocal);
-        }
-    }
-
-    // 2. A/B test data.
-    if (ABManagerAsset != nullptr && abtestUrlAsset != nullptr) {
-        std::string cache = ABManagerAsset->CacheName();
-        std::string url = abtestUrlAsset->Value();
-        auto fetched = Fetch(url, cache);
-        while (!fetched->done)
-            co_await engine::WaitEndOfFrame();
-        if (fetched->ok && ApplyAB(fetched->text)) {
-            Ruvo_Web::SaveConfig(fetched->text, cache);
-        } else {
-            engine::Log::Warning("Load Error - " + cache + "\n" + url);
-            std::string copy;
-            if (CachedCopy(cache, copy) && AB::CaseManager(copy).caseMap.size() > 0) {
-                engine::Log::Warning("Using cached config - " + cache + "\n" + engine::Log::Excerpt(copy));
-                ApplyAB(copy);
-            } else {
-                ApplyAB(abTestLocalConfig);
-            }
-        }
-    }
-
-    // 3. The game items table, when it has an address.
-    if (gameItem != nullptr && gameItemUrlAsset != nullptr && !gameItemUrlAsset->Value().empty()) {
-        std::string cache = gameItem->CacheName();
-        std::string url = gameItemUrlAsset->Value();
-        auto fetched = Fetch(url, cache);
-        while (!fetched->done)
-            co_await engine::WaitEndOfFrame();
-        if (fetched->ok && gameItem->TryFromString(fetched->text)) {
-            Ruvo_Web::SaveConfig(fetched->text, cache);
-        } else {
-            engine::Log::Warning("Load Error - \n" + url);
-            std::string copy;
-            if (CachedCopy(cache, copy)) {
-                engine::Log::Warning("Using cached config - " + cache + "\n" + engine::Log::Excerpt(copy));
-                gameItem->TryFromString(copy);
-            }
-            // Otherwise the table keeps its build-time value.
-        }
-    }
-
-    // 4. The song catalog.
+    // Remote configuration first: the addresses of the later fetches are configuration values.
+    if (configAsset != nullptr) co_await FetchRemoteConfig();
+    if (ABManagerAsset != nullptr && abtestUrlAsset != nullptr) co_await FetchABTests();
+    // The game items table, when it has an address.
+    if (gameItem != nullptr && gameItemUrlAsset != nullptr && !gameItemUrlAsset->Value().empty())
+        co_await FetchGameItems();
     configsProgress = 0.25f;
-    if (songListUrl != nullptr) {
-        std::string cache = songist != nullptr ? songist->CacheName() : "song_catalog";
-        auto fetched = Fetch(songListUrl->Value(), cache);
-        while (!fetched->done)
-            co_await engine::WaitEndOfFrame();
-        bool applied = false;
-        if (fetched->ok) {
-            applied = OnUpdateSongList(fetched->text) && (songist == nullptr || songist->Count() > 0);
-            if (applied)
-                Ruvo_Web::SaveConfig(fetched->text, cache);
-            else
-                engine::Log::Warning("Song catalog refused: no readable song");
-        }
-        if (!applied) {
-            std::string copy;
-            if (!(CachedCopy(cache, copy) && OnUpdateSongList(copy) &&
-                  (songist == nullptr || songist->Count() > 0)))
-                OnUpdateSongList(songListLocal);
+    if (songListUrl != nullptr) co_await FetchSongCatalog();
+    configsProgress = 0.5f;
+    co_await LoadSavedAssets();
+    configsProgress = 1;
+    if (onConfigsDone) onConfigsDone();
+}
+
+engine::Task Ruvo_Splash::FetchRemoteConfig() {
+    std::string cache = configAsset->CacheName();
+    auto fetched = Fetch(GloBalConfigURL(), cache);
+    while (!fetched->done)
+        co_await engine::WaitEndOfFrame();
+    if (fetched->ok && ApplyConfig(fetched->text)) {
+        Ruvo_Web::SaveConfig(fetched->text, cache);
+    } else {
+        std::string copy;
+        if (!(CachedCopy(cache, copy) && ApplyConfig(copy))) ApplyConfig(configLocal);
+    }
+}
+
+engine::Task Ruvo_Splash::FetchABTests() {
+    std::string cache = ABManagerAsset->CacheName();
+    std::string url = abtestUrlAsset->Value();
+    auto fetched = Fetch(url, cache);
+    while (!fetched->done)
+        co_await engine::WaitEndOfFrame();
+    if (fetched->ok && ApplyAB(fetched->text)) {
+        Ruvo_Web::SaveConfig(fetched->text, cache);
+    } else {
+        engine::Log::Warning("Load Error - " + cache + "\n" + url);
+        std::string copy;
+        if (CachedCopy(cache, copy) && AB::CaseManager(copy).caseMap.size() > 0) {
+            engine::Log::Warning("Using cached config - " + cache + "\n" + engine::Log::Excerpt(copy));
+            ApplyAB(copy);
+        } else {
+            ApplyAB(abTestLocalConfig);
         }
     }
+}
 
-    // 5. Saved assets, all at once.
-    configsProgress = 0.5f;
+engine::Task Ruvo_Splash::FetchGameItems() {
+    std::string cache = gameItem->CacheName();
+    std::string url = gameItemUrlAsset->Value();
+    auto fetched = Fetch(url, cache);
+    while (!fetched->done)
+        co_await engine::WaitEndOfFrame();
+    if (fetched->ok && gameItem->TryFromString(fetched->text)) {
+        Ruvo_Web::SaveConfig(fetched->text, cache);
+    } else {
+        engine::Log::Warning("Load Error - \n" + url);
+        std::string copy;
+        if (CachedCopy(cache, copy)) {
+            engine::Log::Warning("Using cached config - " + cache + "\n" + engine::Log::Excerpt(copy));
+            gameItem->TryFromString(copy);
+        }
+        // Otherwise the table keeps its build-time value.
+    }
+}
+
+engine::Task Ruvo_Splash::FetchSongCatalog() {
+    std::string cache = songist != nullptr ? songist->CacheName() : "song_catalog";
+    auto fetched = Fetch(songListUrl->Value(), cache);
+    while (!fetched->done)
+        co_await engine::WaitEndOfFrame();
+    bool applied = false;
+    if (fetched->ok) {
+        applied = OnUpdateSongList(fetched->text) && (songist == nullptr || songist->Count() > 0);
+        if (applied)
+            Ruvo_Web::SaveConfig(fetched->text, cache);
+        else
+            engine::Log::Warning("Song catalog refused: no readable song");
+    }
+    if (!applied) {
+        std::string copy;
+        if (!(CachedCopy(cache, copy) && OnUpdateSongList(copy) &&
+              (songist == nullptr || songist->Count() > 0)))
+            OnUpdateSongList(songListLocal);
+    }
+}
+
+// Saved assets, all at once.
+engine::Task Ruvo_Splash::LoadSavedAssets() {
     auto remaining = std::make_shared<int>(static_cast<int>(assets.size()));
     for (const RuvoConifgItem& item : assets) {
         if (item.asset == nullptr) {
@@ -274,8 +283,6 @@ engine::Task Ruvo_Splash::ConfigsTask() {
     }
     while (*remaining > 0)
         co_await engine::WaitFrame();
-    configsProgress = 1;
-    if (onConfigsDone) onConfigsDone();
 }
 
 bool Ruvo_Splash::OnUpdateSongList(const std::string& text) {

@@ -97,6 +97,13 @@ private:
     engine::Task StartUp();
     engine::Task ServicesTask();
     engine::Task ConfigsTask();
+    // The steps of ConfigsTask, in order. A refused or failed fetch falls back to the cached
+    // copy, then to the built-in text (the game items keep their build-time value).
+    engine::Task FetchRemoteConfig();
+    engine::Task FetchABTests();
+    engine::Task FetchGameItems();
+    engine::Task FetchSongCatalog();
+    engine::Task LoadSavedAssets();
     // Fetches one text (time-out 3 s, the target's cache name); `ok` false when neither the
     // network nor the cached copy gave one.
     struct Fetched {
