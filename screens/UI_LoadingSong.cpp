@@ -46,7 +46,21 @@ float Now() {
     return engine::Time::realtimeSinceStartup();
 }
 
+struct StopDownloadsOnExit {
+    std::vector<std::string> files;
+    ~StopDownloadsOnExit() {
+        if (Ruvo_FileUtils* cache = Ruvo_FileUtils::Instance())
+            for (const std::string& file : files)
+                cache->Try2StopDownload(file);
+    }
+};
+
 } // namespace
+
+// How the content download went; its callbacks may come after the loading task has ended.
+struct UI_LoadingSong::ContentLoad {
+    bool loaded = false, failed = false, unreadable = false;
+};
 
 void UI_LoadingSong::WireFromCatalogue() {
     Wire(state, "game.state");
@@ -160,16 +174,35 @@ engine::Task UI_LoadingSong::Loading() {
     sharedState.firstTime = false;
     // However the task ends (done, failed, or stopped when the screen goes mid-load), no
     // download of this song calls back into the screen afterwards.
-    struct StopDownloads {
-        std::vector<std::string> files;
-        ~StopDownloads() {
-            if (Ruvo_FileUtils* cache = Ruvo_FileUtils::Instance())
-                for (const std::string& file : files)
-                    cache->Try2StopDownload(file);
-        }
-    } stopOnExit{{song.AudioFilePath(), song.BinFilePath()}};
+    StopDownloadsOnExit stopOnExit{{song.AudioFilePath(), song.BinFilePath()}};
     const float timeout = timeoutLoadingSong != nullptr ? timeoutLoadingSong->Value() : 10.0f;
-    float start = Now();
+    bool musicLoaded = false, contentLoaded = false;
+    co_await LoadMusic(song, timeout, musicLoaded);
+    if (!musicLoaded) co_return;
+    co_await engine::WaitFrame();
+
+    // 7 and 8. The content.
+    co_await LoadContent(song, timeout, contentLoaded);
+    if (!contentLoaded) co_return;
+    co_await engine::WaitFrame();
+
+    // 9 to 12. Quality calibration on the automatic preset, and the ad wait.
+    co_await CalibrateAndWaitForAds();
+    co_await engine::WaitFrame();
+
+    // 13. The pre-play screen; the very first song ever gets the first-time tutorial.
+    if (engine::Prefs::GetInt("firsttime_tutorial", 0) == 1) {
+        if (state != nullptr) state->Value(GameState::Tutorial);
+    } else {
+        if (state != nullptr) state->Value(GameState::FirstTime_Tutorial);
+        engine::Prefs::SetInt("firsttime_tutorial", 1);
+        engine::Prefs::Save();
+    }
+}
+
+// Sets `loaded` once the music is ready; a failure is logged and shown.
+engine::Task UI_LoadingSong::LoadMusic(SongCardData song, float timeout, bool& loaded) {
+    const float start = Now();
     Ruvo_Analytics::LogLoadingSong(song.title);
     bool musicFailed = false, musicDone = false;
     AudioWrapper* music = AudioWrapper::Instance();
@@ -211,16 +244,16 @@ engine::Task UI_LoadingSong::Loading() {
         NotifyError();
         co_return;
     }
+    loaded = true;
     Ruvo_Analytics::SongLoadSuccess(song.title, Now() - start);
     if (lastAudioClip != nullptr && music->source() != nullptr) lastAudioClip->Value(music->source()->clip());
-    co_await engine::WaitFrame();
+}
 
-    // 7 and 8. The content.
-    start = Now();
-    struct Content {
-        bool loaded = false, failed = false, unreadable = false;
-    };
-    auto content = std::make_shared<Content>();
+// Sets `loaded` once the level is built from the song's content file; a failure is logged and
+// shown.
+engine::Task UI_LoadingSong::LoadContent(SongCardData song, float timeout, bool& loaded) {
+    const float start = Now();
+    auto content = std::make_shared<ContentLoad>();
     Ruvo_FileUtils* files = Ruvo_FileUtils::Instance();
     const bool catalogSong = !song.IsLocalSong();
     if (catalogSong) Ruvo_Analytics::LogLoadingMidi(song.title);
@@ -228,64 +261,9 @@ engine::Task UI_LoadingSong::Loading() {
         engine::Log::Warning("No download cache in the scene");
         content->failed = true;
     } else if (catalogSong) {
-        files->CheckDownLoadFile(
-            song.BinFilePath(), song.binUrl, song.binVersion,
-            [this, content, bpm = song.BPM](const Ruvo_FileUtils::Bytes& bytes) {
-                if (listNotes == nullptr) {
-                    content->failed = true;
-                    return;
-                }
-                // A content file that cannot be read builds nothing; that is a failed load, not
-                // a level left over from the song before.
-                bool built = false;
-                listNotes->AddListenner(engine::EventKey{this, 0x10AD}, [&built] { built = true; });
-                try {
-                    listNotes->RefreshData(bytes, bpm);
-                } catch (const std::exception& error) {
-                    engine::Log::Warning(std::string("The song's content file cannot be read: ") +
-                                         error.what());
-                }
-                listNotes->RemoveListenner(engine::EventKey{this, 0x10AD});
-                if (!built) {
-                    content->unreadable = true;
-                    content->failed = true;
-                    return;
-                }
-                content->loaded = true;
-            },
-            [this, content] {
-                NotifyError();
-                content->failed = true;
-            },
-            [this](float p) { UpdateProgress(LOAD_SONG_PERCENT + LOAD_MIDI_PERCENT * p); }, false, timeout);
+        RequestCatalogContent(*files, song, content, timeout);
     } else {
-        files->CheckDownLoadFile(
-            song.BinFilePath(), song.binUrl, song.binVersion,
-            [this, content, song](const Ruvo_FileUtils::Bytes& bytes) {
-                engine::Log::Info(song.BinFilePath() + " " + (bytes.empty() ? "True" : "False"));
-                if (listNotes == nullptr) {
-                    content->failed = true;
-                    return;
-                }
-                auto copy = [](auto* from, auto* to) {
-                    if (from != nullptr && to != nullptr) to->Value(from->Value());
-                };
-                copy(LocalSong_BeginNoteMoving, listNotes->BeginNoteMoving);
-                copy(LocalSong_Probability_NoteFixed, listNotes->Probability_NoteFixed);
-                copy(LocalSong_Probability_NoteMoving, listNotes->Probability_NoteMoving);
-                copy(LocalSong_Probability_NoteRandom, listNotes->Probability_NoteRandom);
-                std::optional<LocalSongData> analysed =
-                    Ruvo_FileUtils::ByteArrayToObject<LocalSongData>(&bytes);
-                if (analysed && listNotes->RefreshData(&*analysed, song.BPM))
-                    content->loaded = true;
-                else
-                    content->failed = true;
-            },
-            [content] {
-                engine::Log::Info("error");
-                content->failed = true;
-            },
-            [this](float p) { UpdateProgress(p); }, false, timeout);
+        RequestLocalContent(*files, song, content, timeout);
     }
     while (!content->loaded && !content->failed)
         co_await engine::WaitFrame();
@@ -297,10 +275,75 @@ engine::Task UI_LoadingSong::Loading() {
         NotifyError();
         co_return;
     }
+    loaded = true;
     if (catalogSong) Ruvo_Analytics::MidiLoadSuccess(song.title, Now() - start);
-    co_await engine::WaitFrame();
+}
 
-    // 9 to 12. Quality calibration on the automatic preset, and the ad wait.
+void UI_LoadingSong::RequestCatalogContent(Ruvo_FileUtils& files, const SongCardData& song,
+                                           std::shared_ptr<ContentLoad> content, float timeout) {
+    files.CheckDownLoadFile(
+        song.BinFilePath(), song.binUrl, song.binVersion,
+        [this, content, bpm = song.BPM](const Ruvo_FileUtils::Bytes& bytes) {
+            if (listNotes == nullptr) {
+                content->failed = true;
+                return;
+            }
+            // A content file that cannot be read builds nothing; that is a failed load, not
+            // a level left over from the song before.
+            bool built = false;
+            listNotes->AddListenner(engine::EventKey{this, 0x10AD}, [&built] { built = true; });
+            try {
+                listNotes->RefreshData(bytes, bpm);
+            } catch (const std::exception& error) {
+                engine::Log::Warning(std::string("The song's content file cannot be read: ") + error.what());
+            }
+            listNotes->RemoveListenner(engine::EventKey{this, 0x10AD});
+            if (!built) {
+                content->unreadable = true;
+                content->failed = true;
+                return;
+            }
+            content->loaded = true;
+        },
+        [this, content] {
+            NotifyError();
+            content->failed = true;
+        },
+        [this](float p) { UpdateProgress(LOAD_SONG_PERCENT + LOAD_MIDI_PERCENT * p); }, false, timeout);
+}
+
+// An own song's content file is its beat analysis; the level takes the local-song tuning.
+void UI_LoadingSong::RequestLocalContent(Ruvo_FileUtils& files, const SongCardData& song,
+                                         std::shared_ptr<ContentLoad> content, float timeout) {
+    files.CheckDownLoadFile(
+        song.BinFilePath(), song.binUrl, song.binVersion,
+        [this, content, song](const Ruvo_FileUtils::Bytes& bytes) {
+            engine::Log::Info(song.BinFilePath() + " " + (bytes.empty() ? "True" : "False"));
+            if (listNotes == nullptr) {
+                content->failed = true;
+                return;
+            }
+            auto copy = [](auto* from, auto* to) {
+                if (from != nullptr && to != nullptr) to->Value(from->Value());
+            };
+            copy(LocalSong_BeginNoteMoving, listNotes->BeginNoteMoving);
+            copy(LocalSong_Probability_NoteFixed, listNotes->Probability_NoteFixed);
+            copy(LocalSong_Probability_NoteMoving, listNotes->Probability_NoteMoving);
+            copy(LocalSong_Probability_NoteRandom, listNotes->Probability_NoteRandom);
+            std::optional<LocalSongData> analysed = Ruvo_FileUtils::ByteArrayToObject<LocalSongData>(&bytes);
+            if (analysed && listNotes->RefreshData(&*analysed, song.BPM))
+                content->loaded = true;
+            else
+                content->failed = true;
+        },
+        [content] {
+            engine::Log::Info("error");
+            content->failed = true;
+        },
+        [this](float p) { UpdateProgress(p); }, false, timeout);
+}
+
+engine::Task UI_LoadingSong::CalibrateAndWaitForAds() {
     float earliestEnd = Now();
     if (currentQualityIndex != nullptr && currentQualityIndex->Value() == 0) {
         earliestEnd += 1.0f;
@@ -313,14 +356,4 @@ engine::Task UI_LoadingSong::Loading() {
     Ruvo_Quality::shared().forceEndCalibrate = true;
     Ruvo_Ads::shared().CanRequestAds = false;
     UpdateProgress(1);
-    co_await engine::WaitFrame();
-
-    // 13. The pre-play screen; the very first song ever gets the first-time tutorial.
-    if (engine::Prefs::GetInt("firsttime_tutorial", 0) == 1) {
-        if (state != nullptr) state->Value(GameState::Tutorial);
-    } else {
-        if (state != nullptr) state->Value(GameState::FirstTime_Tutorial);
-        engine::Prefs::SetInt("firsttime_tutorial", 1);
-        engine::Prefs::Save();
-    }
 }

@@ -8,11 +8,14 @@
 // to 1.
 #include <functional>
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "engine/Component.h"
 #include "engine/Task.h"
 
 class AudioClipAsset;
+class Ruvo_FileUtils;
+struct SongCardData;
 class BoolAsset;
 class FloatAsset;
 class GameStateAsset;
@@ -71,6 +74,15 @@ private:
     void OnQualityIndex(int32_t index);
     engine::Task Loading();
     engine::Task WaitAds(float from, float to);
+    // The steps of Loading after its first frames.
+    engine::Task LoadMusic(SongCardData song, float timeout, bool& loaded);
+    engine::Task LoadContent(SongCardData song, float timeout, bool& loaded);
+    struct ContentLoad;
+    void RequestCatalogContent(Ruvo_FileUtils& files, const SongCardData& song,
+                               std::shared_ptr<ContentLoad> content, float timeout);
+    void RequestLocalContent(Ruvo_FileUtils& files, const SongCardData& song,
+                             std::shared_ptr<ContentLoad> content, float timeout);
+    engine::Task CalibrateAndWaitForAds();
 
     glm::vec2 anchor{1.0f, 1.0f};
     float shownProgress = 0;
