@@ -1,5 +1,6 @@
 // The real SDL device path, with SDL's disk driver standing in for a sound card: what the mixer
 // delivers lands in a file that the test reads back.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,15 +23,17 @@ namespace {
 class AudioDeviceTest : public testsupport::DiskAudioTest {};
 
 TEST_F(AudioDeviceTest, DiskDriverReceivesTheMixAtTheDeviceRate) {
+    // Both one-shots are in the mix before the device opens, so they start together on its first
+    // frame (on a running device a loaded machine may let blocks go by between the two calls).
+    engine::AudioSource source;
+    source.PlayOneShot(engine::AudioClip::Create("a", Tone(440, 0.4, 0.3f), 1, kRate));
+    source.PlayOneShot(engine::AudioClip::Create("b", Tone(660, 0.4, 0.3f), 1, kRate));
     ASSERT_TRUE(AudioDevice::Open(kRate, 512));
     EXPECT_EQ(AudioDevice::DriverName(), "disk");
     EXPECT_EQ(AudioDevice::SampleRate(), kRate);
     EXPECT_EQ(AudioDevice::BufferSize(), 512);
     EXPECT_EQ(AudioDevice::speakerMode(), engine::SpeakerMode::Stereo);
 
-    engine::AudioSource source;
-    source.PlayOneShot(engine::AudioClip::Create("a", Tone(440, 0.4, 0.3f), 1, kRate));
-    source.PlayOneShot(engine::AudioClip::Create("b", Tone(660, 0.4, 0.3f), 1, kRate));
     const auto start = std::chrono::steady_clock::now();
     double longestGap = 0;
     uint64_t last = AudioDevice::DeliveredFrames();
@@ -43,7 +46,7 @@ TEST_F(AudioDeviceTest, DiskDriverReceivesTheMixAtTheDeviceRate) {
             last = AudioDevice::DeliveredFrames();
             lastChange = now;
         }
-        ASSERT_LT(now - start, std::chrono::seconds(5));
+        ASSERT_LT(now - start, std::chrono::seconds(30)); // generous: a loaded machine runs late
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     AudioDevice::Close();
@@ -53,6 +56,13 @@ TEST_F(AudioDeviceTest, DiskDriverReceivesTheMixAtTheDeviceRate) {
 
     std::vector<float> written = ReadOutput();
     ASSERT_GE(written.size(), static_cast<size_t>(kRate / 2 * 2));
+    // SDL writes silence of its own while the device is still paused at its opening (longer on a
+    // loaded machine); the mix starts after it.
+    const size_t mixStart =
+        (std::find_if(written.begin(), written.end(), [](float s) { return s != 0; }) - written.begin()) / 2 *
+        2;
+    ASSERT_GE(written.size(), mixStart + static_cast<size_t>(0.4 * kRate) * 2);
+    written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(mixStart));
     written.resize(static_cast<size_t>(0.4 * kRate) * 2);
     // Both one-shots overlap in what the device was given.
     EXPECT_NEAR(Magnitude(written, 440), 0.3, 0.02);

@@ -41,39 +41,43 @@ TEST_F(NativeDeviceTest, PositionFollowsWhatTheDeviceWasGivenBesideEngineSounds)
     // An engine effect plays at the same time on the same device.
     engine::AudioSource effects;
     effects.PlayOneShot(engine::AudioClip::Create("hum", music::Tone(200, 1.5, 0.2f), 1, music::kRate));
-    // SDL writes silence of its own while a device is still paused at its opening, so the file
-    // may lead the frames the device was given by a block: between two blocks (the driver waits
-    // out most of each block's time) the file holds the frames given plus that lead.
-    auto fileLead = [this] { return int64_t(WrittenFrames()) - int64_t(AudioDevice::DeliveredFrames()); };
-    int64_t lead = fileLead();
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
-         std::chrono::steady_clock::now() < until;
-         std::this_thread::sleep_for(std::chrono::microseconds(500)))
-        lead = std::max(lead, fileLead());
     const uint64_t start = AudioDevice::DeliveredFrames();
     Play();
 
     // Each reading beside the device frame being played out at that moment (the device plays a
-    // block out over the time it lasts), taken while no block was delivered, so that frame lies
-    // in what the file was given.
+    // block out over the time it lasts), taken while no block was delivered.
     struct Reading {
         double frames;
         double position;
+        int64_t fileLead; // frames in the file beyond those the device was given
     };
     std::vector<Reading> readings;
     const auto begin = std::chrono::steady_clock::now();
-    while (IsPlaying() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5)) {
+    // Generous: the song lasts 1.3 s on the device's clock, a loaded machine only runs it late.
+    while (IsPlaying() && std::chrono::steady_clock::now() - begin < std::chrono::seconds(30)) {
         const uint64_t before = AudioDevice::DeliveredFrames();
         const double heardBefore = AudioDevice::HeardFrame();
         const double position = GetPlayingPosition();
         const double heardAfter = AudioDevice::HeardFrame();
-        if (before == AudioDevice::DeliveredFrames() && int64_t(WrittenFrames()) == int64_t(before) + lead &&
-            heardAfter - heardBefore < 20)
-            readings.push_back({(heardBefore + heardAfter) / 2, position});
+        const int64_t written = int64_t(WrittenFrames());
+        if (before == AudioDevice::DeliveredFrames() && heardAfter - heardBefore < 20)
+            readings.push_back({(heardBefore + heardAfter) / 2, position, written - int64_t(before)});
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     EXPECT_FALSE(IsPlaying());
     AudioDevice::Close();
+    // SDL writes silence of its own while a device is still paused at its opening, so the file
+    // leads the frames the device was given. The driver writes a block after it was given it:
+    // between two blocks (most of each block's time) the file holds the frames given plus that
+    // lead, and a block behind while a write is due (as long as the machine keeps the driver's
+    // thread waiting). The lead is the most seen; the readings that saw it have their frame in
+    // what the file holds.
+    ASSERT_FALSE(readings.empty());
+    const int64_t lead =
+        std::max_element(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
+            return a.fileLead < b.fileLead;
+        })->fileLead;
+    std::erase_if(readings, [lead](const Reading& r) { return r.fileLead != lead; });
     ASSERT_GT(readings.size(), 20u);
 
     std::vector<float> written = ReadOutput();

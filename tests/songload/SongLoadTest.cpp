@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
 #include "engine/Runtime.h"
+#include "engine/Time.h"
 #include "engine/net/Http.h"
 #include "gameplay/ListNoteDataAsset.h"
 #include "screens/UI_LoadingSong.h"
@@ -140,17 +142,29 @@ TEST_F(SongLoad, AcatalogSongLoadsFromTheServerThenFromTheCacheAndIsPlayedToItsE
 
 // The loading screen waits for the music on the wall clock: headless, the simulated clock once
 // passed its whole wait in a fraction of a second and gave up on a host that was answering.
+// The host answers once the frames since it was asked have taken the simulated clock past that
+// whole wait (twice the time-out), where a wait on it gives up; on the wall clock those frames
+// take a fraction of the time-out, on a loaded machine too.
 TEST_F(SongLoad, AHostThatAnswersWithinTheTimeOutIsWaitedForOnTheWallClock) {
-    AssetRegistry::Get<FloatAsset>("loading.timeout")->Value(1.0f);
+    constexpr float timeout = 5;
+    AssetRegistry::Get<FloatAsset>("loading.timeout")->Value(timeout);
     Game world;
     world.PrepareSongLoading();
     world.ReadCatalog(FirstSongFrom(server->Url("/hold/song.mp3"), server->Url("/ok/song.bin"), 2));
-    std::thread answer([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        server->Release();
+    ASSERT_TRUE(engine::Time::IsSimulated());
+    const int wholeWait = static_cast<int>(std::ceil(2 * timeout / engine::Time::simulatedStep()));
+    std::optional<int> askedAt;
+    bool answered = false;
+    const engine::SystemHandle host = engine::Engine::AddSystem(engine::FramePhase::Early, [&] {
+        if (!askedAt && server->HeldNow() > 0) askedAt = engine::Time::frameCount();
+        if (askedAt && !answered && engine::Time::frameCount() > *askedAt + wholeWait) {
+            server->Release();
+            answered = true;
+        }
     });
     SongLoadResult result = world.Load(0);
-    answer.join();
+    engine::Engine::RemoveSystem(host);
+    EXPECT_TRUE(answered);
     EXPECT_TRUE(result.ready) << int(result.popup);
 }
 
