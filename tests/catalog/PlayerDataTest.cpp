@@ -110,7 +110,6 @@ class PlayerRecord : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
         FreshRuntime::SetUp();
-        engine::Application::SetPlaying(true);
         asset = AssetRegistry::Get<PlayerDataAsset>("player.data");
         diamond = AssetRegistry::Get<IntAsset>("player.diamond");
         ASSERT_NE(asset, nullptr);
@@ -143,7 +142,6 @@ TEST_F(PlayerRecord, EveryBalanceChangeIsSavedAndComesBackAtTheNextStart) {
     EXPECT_EQ(stored->GetSong(3, false)->score, 4000);
 
     engine::Runtime::Reset();
-    engine::Application::SetPlaying(true);
     auto* again = AssetRegistry::Get<PlayerDataAsset>("player.data");
     again->Restore();
     EXPECT_EQ(AssetRegistry::Get<IntAsset>("player.diamond")->Value(), 90);
@@ -164,7 +162,6 @@ TEST_F(PlayerRecord, ADamagedRecordIsKeptAsideAndThePlayerStartsAfresh) {
     };
     for (const Case& c : cases) {
         engine::Runtime::Reset();
-        engine::Application::SetPlaying(true);
         fs::remove_all(dataDir / "config");
         if (c.raw)
             ASSERT_TRUE(engine::Files::WriteAtomic(StoredFile(), c.text));
@@ -200,7 +197,6 @@ TEST_F(PlayerRecord, ADamagedRecordGivesWayToThePreviousSave) {
         SCOPED_TRACE(damage.substr(0, 30));
         ASSERT_TRUE(Ruvo_Web::SaveConfig(damage, "player_data"));
         engine::Runtime::Reset();
-        engine::Application::SetPlaying(true);
         engine::LogCapture log;
         auto* restored = AssetRegistry::Get<PlayerDataAsset>("player.data");
         restored->Restore();
@@ -214,7 +210,6 @@ TEST_F(PlayerRecord, ADamagedRecordGivesWayToThePreviousSave) {
     ASSERT_TRUE(Ruvo_Web::SaveConfig("[", "player_data"));
     ASSERT_TRUE(engine::Files::WriteAtomic(previous, std::string("\xff\xfe", 2)));
     engine::Runtime::Reset();
-    engine::Application::SetPlaying(true);
     engine::LogCapture log;
     auto* fresh = AssetRegistry::Get<PlayerDataAsset>("player.data");
     fresh->Restore();

@@ -30,7 +30,6 @@ class SongCatalog : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
         FreshRuntime::SetUp();
-        engine::Application::SetPlaying(true);
         catalog = AssetRegistry::Get<ListSongCardAsset>("song.catalog");
         ASSERT_NE(catalog, nullptr);
     }

@@ -286,7 +286,6 @@ TEST_F(Import, AnOwnSongIsThereAfterARestartUntilItIsRemoved) {
         world.reset();
         engine::Runtime::Reset();
         engine::Paths::SetDataDir(dataDir);
-        engine::Application::SetPlaying(true);
         StartGame();
     };
     restart();

@@ -54,7 +54,6 @@ protected:
     void SetUp() override {
         FreshRuntime::SetUp();
         engine::Time::UseSimulatedClock();
-        engine::Application::SetPlaying(true);
         root = testsupport::MakeTempDir("orbalo-music");
         device = std::make_shared<TestDevice>();
         device->drives = {root.string()};

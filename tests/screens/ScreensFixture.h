@@ -40,7 +40,6 @@ protected:
         Begin();
     }
     void Begin() {
-        engine::Application::SetPlaying(true);
         input.SetScreen(540, 960, 96.0f);
         engine::Input::SetSource(&input);
         engine::Ui::Install();

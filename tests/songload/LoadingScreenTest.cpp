@@ -29,11 +29,6 @@ namespace {
 
 class LoadingScreen : public testsupport::FreshRuntime {
 protected:
-    void SetUp() override {
-        FreshRuntime::SetUp();
-        engine::Application::SetPlaying(true);
-        Ruvo_Analytics::DelayEvent().clear();
-    }
     void TearDown() override {
         engine::Application::SetPlaying(false);
         FreshRuntime::TearDown();
@@ -164,8 +159,6 @@ TEST_F(LoadingScreen, TheAdWaitFillsTheBarFromSevenTenthsUntilAnAdIsReady) {
     quick.loadDelay = 0.1;
     world.reset();
     engine::Runtime::Reset();
-    engine::Application::SetPlaying(true);
-    Ruvo_Analytics::DelayEvent().clear();
     auto withAd = World(3.0f, 2, quick);
     engine::Engine::RunFrames(30); // the interstitial is loaded
     const Trace ready = LoadTracing(*withAd);

@@ -84,8 +84,6 @@ protected:
             return true;
         }();
         (void)wired;
-        engine::Application::SetPlaying(true);
-        Ruvo_Analytics::DelayEvent().clear();
         server.emplace();
         server->SetBody("song.mp3", BuiltIn("sunrise_hop.mp3"));
         server->SetBody("song.bin", BuiltIn("sunrise_hop.bin"));
@@ -194,8 +192,6 @@ TEST_F(SongLoad, FailedDownloadsShowTheErrorPopupAndReportTheirEvents) {
         fs::remove_all(dataDir);
         fs::create_directories(dataDir);
         engine::Paths::SetDataDir(dataDir);
-        engine::Application::SetPlaying(true);
-        Ruvo_Analytics::DelayEvent().clear();
         engine::LogCapture log;
         Game world;
         world.PrepareSongLoading();
