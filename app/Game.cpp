@@ -290,7 +290,9 @@ void Game::Choose(int32_t index) {
 
 // ---- headless ------------------------------------------------------------------------------
 
-int Game::Headless(const HeadlessGameOptions& o) {
+namespace {
+
+GameOptions GameOptionsFor(const HeadlessGameOptions& o) {
     GameOptions gameOptions;
     gameOptions.bot = o.bot;
     gameOptions.autoplay = o.autoplay;
@@ -300,7 +302,13 @@ int Game::Headless(const HeadlessGameOptions& o) {
     gameOptions.botRestarts = o.botRestarts;
     gameOptions.frameTime = o.frameTime;
     gameOptions.afterStartUp = o.afterStartUp;
-    Game game(gameOptions);
+    return gameOptions;
+}
+
+} // namespace
+
+int Game::Headless(const HeadlessGameOptions& o) {
+    Game game(GameOptionsFor(o));
     if (!game.StartUp()) return 1;
     if (const int refused = game.RefuseSongOutsideCatalog(o.song)) return refused;
     int song = o.song;
@@ -327,24 +335,9 @@ int Game::Headless(const HeadlessGameOptions& o) {
     }
 
     RunReport report;
-    auto playSong = [&](int32_t index) -> int {
-        std::string why;
-        if (!game.MakePlayable(index, why)) {
-            engine::Log::Error("The run stops: " + why);
-            return 1;
-        }
-        const SongLoadResult loaded = game.Load(index);
-        if (!loaded.ready) {
-            engine::Log::Error(
-                fmt::format("{} could not be loaded (see the warnings above)", game.SongTitle(index)));
-            return 1;
-        }
-        report = game.PlayRun();
-        return 0;
-    };
     // The first launch plays the first song before the menu, as in the window.
     if (firstLaunch && (song != 1 || !o.importFile.empty()))
-        if (const int failed = playSong(0)) return failed;
+        if (const int failed = game.PlayForReport(0, report)) return failed;
     if (!o.importFile.empty()) {
         // The player's own song comes first in the catalog once imported.
         std::string why;
@@ -352,22 +345,40 @@ int Game::Headless(const HeadlessGameOptions& o) {
             engine::Log::Error("The import stops: " + why);
             return 1;
         }
-        if (const int failed = playSong(0)) return failed;
-    } else if (const int failed = playSong(song - 1)) {
+        if (const int failed = game.PlayForReport(0, report)) return failed;
+    } else if (const int failed = game.PlayForReport(song - 1, report)) {
         return failed;
     }
+    return game.WriteReport(report, o.reportPath);
+}
 
+int Game::PlayForReport(int32_t index, RunReport& report) {
+    std::string why;
+    if (!MakePlayable(index, why)) {
+        engine::Log::Error("The run stops: " + why);
+        return 1;
+    }
+    const SongLoadResult loaded = Load(index);
+    if (!loaded.ready) {
+        engine::Log::Error(fmt::format("{} could not be loaded (see the warnings above)", SongTitle(index)));
+        return 1;
+    }
+    report = PlayRun();
+    return 0;
+}
+
+int Game::WriteReport(const RunReport& report, const std::string& reportPath) const {
     nlohmann::json out = report;
-    out["screens"] = game.journal.screens;
-    out["popups"] = game.journal.popups;
-    out["views"] = game.journal.views();
-    if (const auto& shown = game.lastResult)
+    out["screens"] = journal.screens;
+    out["popups"] = journal.popups;
+    out["views"] = journal.views();
+    if (const auto& shown = lastResult)
         out["result"] = {{"score", shown->score}, {"stars", shown->stars}, {"diamonds", shown->diamonds}};
-    out["player"] = game.PlayerSummary();
+    out["player"] = PlayerSummary();
     const std::string text = out.dump(2);
     std::cout << text << std::endl;
-    if (!o.reportPath.empty() && !engine::Files::WriteAtomic(o.reportPath, text + "\n")) {
-        engine::Log::Error("Cannot write the run report to " + o.reportPath);
+    if (!reportPath.empty() && !engine::Files::WriteAtomic(reportPath, text + "\n")) {
+        engine::Log::Error("Cannot write the run report to " + reportPath);
         return 1;
     }
     if (!report.error.empty()) engine::Log::Error("The run failed: " + report.error);

@@ -185,6 +185,10 @@ public:
     static int Headless(const HeadlessGameOptions& options);
 
 private:
+    // The steps of Headless: a song played for the report (1 when it could not be), then the
+    // report printed and written (the exit code).
+    int PlayForReport(int32_t index, RunReport& report);
+    int WriteReport(const RunReport& report, const std::string& reportPath) const;
     bool WatchRewardedVideo(const std::string& placement);
     void OnRewarded(Ruvo_Ads::Event event);
     void OnLoadingState(GameState state);
