@@ -255,6 +255,113 @@ private:
     bool done = false;
 };
 
+// A recording runs on a fixed clock of 60 frames a second, however long a frame takes to
+// draw and write; a person plays on the real clock.
+constexpr double RecordStep = 1.0 / 60.0;
+
+// The clock of the run; false when the recording folder cannot be made.
+bool UseClockFor(const DesktopOptions& options) {
+    if (!options.recordDir) {
+        engine::Time::UseRealClock();
+        return true;
+    }
+    engine::Time::UseSimulatedClock(RecordStep);
+    std::error_code ec;
+    std::filesystem::create_directories(*options.recordDir, ec);
+    if (ec) {
+        engine::Log::Error("Cannot make the recording folder " + *options.recordDir + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+// What is seen matches what is heard (app/PresentationLead.h): frames on a display of our own
+// show as they are presented; a recording is silent.
+void StartLead(std::optional<PresentationLead>& lead, const engine::Window& window,
+               const engine::VirtualDisplay& display, bool recording) {
+    const int scanOut = display.started() ? 0 : window.refreshRate();
+    if (!recording) lead.emplace(scanOut);
+    engine::Log::Info(fmt::format(
+        "Frames drawn {:.1f} ms ahead of the music heard, and the time a frame takes to "
+        "draw (display {} Hz, sound buffer {:.1f} ms)",
+        lead ? 1000.0 * lead->seconds() : 0.0, scanOut, 1000.0 * engine::AudioDevice::OutputLatency()));
+}
+
+// The music plays through the native player; a recording mixes it by hand, a frame's share each
+// frame, so that it keeps to the recording's clock (and nothing is heard).
+void RouteMusic(bool recording, std::optional<HandDevice>& handMixed) {
+    if (auto* impact = AssetRegistry::Get<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET)) impact->Value(0);
+    if (auto* native = AssetRegistry::Get<BoolAsset>(AudioWrapper::NATIVE_AUDIO_ASSET)) native->Value(true);
+    if (recording) {
+        engine::AudioDevice::Close();
+        handMixed.emplace();
+    }
+}
+
+GameOptions GameOptionsFor(const DesktopOptions& options) {
+    const bool recording = options.recordDir.has_value();
+    GameOptions gameOptions;
+    gameOptions.SeedChance(options.seed);
+    gameOptions.bot = options.bot || recording;
+    gameOptions.botDoublesDiamonds = options.botDoublesDiamonds;
+    gameOptions.botRestarts = options.botRestarts;
+    gameOptions.ads.autoClose = recording;
+    gameOptions.afterStartUp = options.afterStartUp;
+    return gameOptions;
+}
+
+// Vsync paces the frames where the display has it; elsewhere (a virtual display) frames are
+// paced to the refresh rate, or to the quality's lower frame-rate target; a late frame does not
+// make the next rush.
+void PaceFrame(std::chrono::steady_clock::time_point& nextFrame, int refresh) {
+    using Clock = std::chrono::steady_clock;
+    const int target = engine::RenderSettings::Current().targetFrameRate;
+    const double perSecond = target > 0 ? std::min(target, refresh) : refresh;
+    nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
+    auto now = Clock::now();
+    if (nextFrame > now)
+        std::this_thread::sleep_until(nextFrame);
+    else
+        nextFrame = now;
+}
+
+struct FrameCounts {
+    long frames = 0, pictures = 0;
+};
+
+// Frames until the session ends, the player quits, the process is asked to stop or a limit of
+// the options is reached; a recording's pictures and the screenshot are taken on the way.
+FrameCounts RunFrames(const DesktopOptions& options, Session& session, std::optional<PresentationLead>& lead,
+                      std::optional<HandDevice>& handMixed, int refresh) {
+    const bool recording = options.recordDir.has_value();
+    StopSignals::Install();
+    const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
+    auto nextFrame = std::chrono::steady_clock::now();
+    FrameCounts ran;
+    long& frames = ran.frames;
+    while (!StopSignals::Requested() && !session.finished() && !engine::Engine::quitRequested() &&
+           !engine::Input::quitRequested()) {
+        if (options.frames && frames >= *options.frames) break;
+        const bool picture = recording && frames % options.recordEvery == 0;
+        if (picture)
+            engine::Renderer::RequestScreenshot(std::filesystem::path(*options.recordDir) /
+                                                fmt::format("frame_{:05d}.png", frames));
+        if (options.screenshot && frames + 1 == options.screenshotAfter)
+            engine::Renderer::RequestScreenshot(*options.screenshot);
+        if (lead) lead->FrameStarted();
+        engine::Engine::Step();
+        if (lead) lead->FramePresented();
+        if (frameLog) frameLog->Presented();
+        if (handMixed) handMixed->Advance(RecordStep, true);
+        session.Tick();
+        ++frames;
+        ran.pictures += picture;
+        if (options.screenshot && frames >= options.screenshotAfter) break;
+        if (!recording) PaceFrame(nextFrame, refresh);
+    }
+    return ran;
+}
+
 } // namespace
 
 // ---- loop ----------------------------------------------------------------------------------
@@ -331,54 +438,17 @@ int Desktop::Run(const DesktopOptions& options) {
         engine::Application::SetPaused(paused);
     };
     engine::Ui::Install();
-
-    // A recording runs on a fixed clock of 60 frames a second, however long a frame takes to
-    // draw and write; a person plays on the real clock.
-    const double recordStep = 1.0 / 60.0;
-    if (recording) {
-        engine::Time::UseSimulatedClock(recordStep);
-        std::error_code ec;
-        std::filesystem::create_directories(*options.recordDir, ec);
-        if (ec) {
-            engine::Log::Error("Cannot make the recording folder " + *options.recordDir + ": " +
-                               ec.message());
-            return 1;
-        }
-    } else {
-        engine::Time::UseRealClock();
-    }
-    // What is seen matches what is heard (app/PresentationLead.h): frames on a display of our
-    // own show as they are presented; a recording is silent.
-    const int refresh = window.refreshRate() > 0 ? window.refreshRate() : 60;
-    const int scanOut = display.started() ? 0 : window.refreshRate();
+    if (!UseClockFor(options)) return 1;
     std::optional<PresentationLead> lead;
-    if (!recording) lead.emplace(scanOut);
-    engine::Log::Info(fmt::format(
-        "Frames drawn {:.1f} ms ahead of the music heard, and the time a frame takes to "
-        "draw (display {} Hz, sound buffer {:.1f} ms)",
-        lead ? 1000.0 * lead->seconds() : 0.0, scanOut, 1000.0 * engine::AudioDevice::OutputLatency()));
+    StartLead(lead, window, display, recording);
 
+    std::optional<HandDevice> handMixed;
+    RouteMusic(recording, handMixed);
     // The start-up as on every start: the splash, its services (analytics, ads, social,
     // notifications) and the configuration, to the main scene; the ads close on their button. The
     // song loading's services follow, the quality calibration among them (it picks the shadows,
     // the 3D resolution and the frame-rate target, which the renderer and this loop apply).
-    // The music plays through the native player; a recording mixes it by hand, a frame's share
-    // each frame, so that it keeps to the recording's clock (and nothing is heard).
-    if (auto* impact = AssetRegistry::Get<IntAsset>(AudioWrapper::MUSIC_IMPACT_ASSET)) impact->Value(0);
-    if (auto* native = AssetRegistry::Get<BoolAsset>(AudioWrapper::NATIVE_AUDIO_ASSET)) native->Value(true);
-    std::optional<HandDevice> handMixed;
-    if (recording) {
-        engine::AudioDevice::Close();
-        handMixed.emplace();
-    }
-    GameOptions gameOptions;
-    gameOptions.SeedChance(options.seed);
-    gameOptions.bot = options.bot || recording;
-    gameOptions.botDoublesDiamonds = options.botDoublesDiamonds;
-    gameOptions.botRestarts = options.botRestarts;
-    gameOptions.ads.autoClose = recording;
-    gameOptions.afterStartUp = options.afterStartUp;
-    Game game(gameOptions);
+    Game game(GameOptionsFor(options));
     if (!game.StartUp()) return 1;
     if (const int refused = game.RefuseSongOutsideCatalog(options.song)) return refused;
     int song = options.song;
@@ -394,47 +464,11 @@ int Desktop::Run(const DesktopOptions& options) {
     Session session(options, input, game);
     session.Begin(song);
 
-    StopSignals::Install();
-    const std::unique_ptr<FrameLog> frameLog = FrameLog::FromEnvironment();
-    using Clock = std::chrono::steady_clock;
-    auto nextFrame = Clock::now();
-    long frames = 0, pictures = 0;
-    while (!StopSignals::Requested() && !session.finished() && !engine::Engine::quitRequested() &&
-           !engine::Input::quitRequested()) {
-        if (options.frames && frames >= *options.frames) break;
-        const bool picture = recording && frames % options.recordEvery == 0;
-        if (picture)
-            engine::Renderer::RequestScreenshot(std::filesystem::path(*options.recordDir) /
-                                                fmt::format("frame_{:05d}.png", frames));
-        if (options.screenshot && frames + 1 == options.screenshotAfter)
-            engine::Renderer::RequestScreenshot(*options.screenshot);
-        if (lead) lead->FrameStarted();
-        engine::Engine::Step();
-        if (lead) lead->FramePresented();
-        if (frameLog) frameLog->Presented();
-        if (handMixed) handMixed->Advance(recordStep, true);
-        session.Tick();
-        ++frames;
-        pictures += picture;
-        if (options.screenshot && frames >= options.screenshotAfter) break;
-        if (!recording) {
-            // Vsync paces the frames where the display has it; elsewhere (a virtual display)
-            // frames are paced to the refresh rate, or to the quality's lower frame-rate target;
-            // a late frame does not make the next rush.
-            const int target = engine::RenderSettings::Current().targetFrameRate;
-            const double perSecond = target > 0 ? std::min(target, refresh) : refresh;
-            nextFrame +=
-                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
-            auto now = Clock::now();
-            if (nextFrame > now)
-                std::this_thread::sleep_until(nextFrame);
-            else
-                nextFrame = now;
-        }
-    }
+    const int refresh = window.refreshRate() > 0 ? window.refreshRate() : 60;
+    const FrameCounts ran = RunFrames(options, session, lead, handMixed, refresh);
     if (recording)
-        engine::Log::Info(
-            fmt::format("Recorded {} pictures of {} frames into {}", pictures, frames, *options.recordDir));
+        engine::Log::Info(fmt::format("Recorded {} pictures of {} frames into {}", ran.pictures, ran.frames,
+                                      *options.recordDir));
     engine::Log::Info(fmt::format("Last frame: {} draw calls", gl->drawCalls()));
     session.End();
     if (options.reportPath &&
