@@ -476,25 +476,18 @@ void PlayScene::Adopt(engine::GameObject* root) const {
     if (parts && root != nullptr) parts->roots.push_back(root);
 }
 
-PlayScene PlayScene::Build(AudioWrapper* music) {
-    PlayScene scene;
-    scene.state = Get<GameStateAsset>("game.state");
-    scene.timeline = Get<ListNoteDataAsset>("level.notes");
-    scene.music = music;
-    BuildSoundGroups();
+namespace {
 
-    // The ball: the controller on the root, the body with its collider as the first child.
-    engine::GameObject* ballObject = engine::GameObject::Create("Ball");
-    scene.parts->roots.push_back(ballObject);
-    ballObject->SetActive(false);
-    engine::GameObject* body = Child(ballObject, "Body");
-    body->tag = "ball";
+// The ball's controller and its swing, wired to their assets; the ball's look waits (0), plays
+// the outro (1) or shows the end (2).
+BallControl* BuildBall(engine::GameObject* ballObject, engine::GameObject* body, GameStateAsset* state,
+                       ListNoteDataAsset* timeline, AudioWrapper* music, Fairy*& swing) {
     BallControl* ball = ballObject->AddComponent<BallControl>();
-    Fairy* fairy = ballObject->AddComponent<Fairy>();
+    Fairy* fairy = swing = ballObject->AddComponent<Fairy>();
     fairy->limitUp = Get<FloatAsset>("ball.anim.limit.up");
     fairy->limitDown = Get<FloatAsset>("ball.anim.limit.down");
     fairy->delaySwing = Get<FloatAsset>("ball.anim.delay.swing");
-    ball->state = scene.state;
+    ball->state = state;
     ball->currentSong = Get<SongCardAsset>("song.selected");
     ball->musicDelay = Get<FloatAsset>("song.music.delay");
     ball->beatDuration = Get<FloatAsset>("song.beat.duration");
@@ -502,7 +495,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     ball->firstNoteIndex = Get<IntAsset>("level.first.note.index");
     ball->endNoteIndex = Get<IntAsset>("level.end.note.index");
     ball->endNoteTime = Get<FloatAsset>("level.end.note.time");
-    ball->noteList = scene.timeline;
+    ball->noteList = timeline;
     ball->preservePitch = Get<BoolAsset>("song.preserve.pitch");
     ball->MaxReviveCount = Get<IntAsset>("run.revive.max");
     ball->jumpFixedHeight = FromAsset<V::Bool>("ball.jump.fixed.height");
@@ -534,7 +527,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     ball->checkingPosition = &body->transform();
     ball->fixedY = Get<BoolAsset>("ball.fixed.y");
     ball->ballSize = Get<FloatAsset>("ball.size");
-    ball->source = scene.music;
+    ball->source = music;
     ball->reviveCount = Get<IntAsset>("run.revive.count");
     ball->willCheckTutorial = Get<BoolAsset>("tutorial.will.check");
     ball->autoPlay = Get<BoolAsset>("run.autoplay");
@@ -547,12 +540,162 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     ball->ball2_sensitive = FromAsset<V::Float>("ball2.sensitive");
     ball->ball2_ballWeight = FromAsset<V::Float>("ball2.weight");
     ball->ballAnim = fairy;
-    // The ball's look: waiting (0), the outro (1), the end (2).
     ball->ballVS = ballObject->AddComponent<engine::VisualState>();
     for (const char* look : {"Ready", "Outro", "End"})
         ball->ballVS->AddState(look, {body});
+    return ball;
+}
+
+// One platform of the pool: its ground, body and mesh, the star marker, the jump mark, the hit
+// effects and its flying body, wired to the ball's assets.
+PilarControl* BuildPlatform(engine::GameObject* track, const BallControl& ball, ListNoteDataAsset* timeline,
+                            const glm::vec3& boxSize) {
+    engine::GameObject* object = Child(track, "Pilar");
+    object->tag = BallControl::PILAR_TAG;
+    PilarControl* p = object->AddComponent<PilarControl>();
+    object->AddComponent<ColliderTrigger>()->callback.Add(p, &PilarControl::PlayEffect);
+    engine::GameObject* ground = Child(object, "Ground");
+    engine::GameObject* pilarBody = Child(ground, "Body");
+    engine::GameObject* mesh = Child(pilarBody, "Mesh");
+    engine::GameObject* marker = Child(object, "Marker");
+    std::vector<engine::GameObject*> stars;
+    for (const char* name : {"Star1", "Star2", "Star3"})
+        stars.push_back(Child(marker, name));
+    p->progressVS = marker->AddComponent<engine::VisualState>();
+    p->progressVS->AddState("None", {}, stars);
+    p->progressVS->AddState("One", {stars[0]}, {stars[1], stars[2]});
+    p->progressVS->AddState("Two", {stars[0], stars[1]}, {stars[2]});
+    p->progressVS->AddState("Three", stars, {});
+    engine::GameObject* jumpMark = Child(object, "JumpMark");
+    engine::GameObject* endMark = Child(jumpMark, "End");
+    p->jumpPosVS = jumpMark->AddComponent<engine::VisualState>();
+    p->jumpPosVS->AddState("Normal", {}, {endMark});
+    p->jumpPosVS->AddState("End", {endMark}, {});
+    p->effect = Child(object, "HitEffect");
+    p->perfectEff = Child(object, "PerfectEffect");
+    p->starEffect = Child(object, "StarEffect");
+    engine::GameObject* flying = Child(object, "Flying");
+    FlyingPilar* flyingBody = flying->AddComponent<FlyingPilar>();
+    flyingBody->pilar = &Child(flying, "Body")->transform();
+    flyingBody->eff = Child(flying, "Burst");
+    flyingBody->enableFLyingView = Get<BoolAsset>("pilar.flying.view");
+    p->flyingPilar = flyingBody;
+    p->groundPilar = ground;
+    p->pilar = &pilarBody->transform();
+    p->childrenMeshes = {&mesh->transform()};
+    p->pilarCollider.size = boxSize;
+    p->zSpacing = ball.zSpacing;
+    p->hitAmount = FromAsset<V::Float>("pilar.hit.amount");
+    p->currentBallNoteIndex = ball.currentNote;
+    p->notesData = timeline;
+    p->starCount = ball.starCount;
+    p->endNoteIndex = ball.endNoteIndex;
+    p->firstNoteIndex = ball.firstNoteIndex;
+    p->firstNoteTime = ball.firstNoteTime;
+    p->ballWillBound = ball.ballWillBounce;
+    p->pilarScale = Get<Vector3Asset>("pilar.scale");
+    p->ballSize = ball.ballSize;
+    p->colliderSize = Get<Vector3Asset>("pilar.collider.size");
+    p->ballRuntimeX = ball.ballPositionX;
+    p->pilarPerfectDistance = Get<FloatAsset>("pilar.perfect.distance");
+    p->abOption = Get<IntAsset>("run.ab.option");
+    p->movingSpeed = Get<FloatAsset>("pilar.moving.speed");
+    p->perfectNoteCount = Get<IntAsset>("run.perfect.count");
+    p->normalNoteCount = Get<IntAsset>("run.normal.count");
+    p->randomDiamondStartIndex = Get<IntAsset>("pilar.diamond.start.index");
+    p->randomDiamondAmplitude = Get<IntAsset>("pilar.diamond.amplitude");
+    p->musicNoteZDistance = Get<FloatAsset>("pilar.music.note.distance");
+    p->movingAmplitude = Get<FloatAsset>("pilar.moving.amplitude");
+    p->amplitudeMod = Get<FloatCollectionAsset>("pilar.amplitude.mod");
+    return p;
+}
+
+// Steering: a finger dragging sideways moves the ball's steering target; the score counts the
+// platforms' hits while the ball plays. (Made inactive and woken once wired, so that they
+// subscribe to the assets they are given.)
+engine::GameObject* BuildSteeringAndScore(PlayScene& scene, std::vector<engine::GameObject*>& roots,
+                                          const BallControl& ball) {
+    engine::GameObject* input = engine::GameObject::Create("SteeringInput");
+    roots.push_back(input);
+    input->SetActive(false);
+    scene.drag = input->AddComponent<DragInput>();
+    scene.drag->outputX = ball.ballX;
+    scene.drag->isTouch = Get<BoolAsset>("input.is.touch");
+    scene.drag->sensitive = FromAsset<V::Float>("input.drag.sensitive");
+    scene.drag->physicSizeFactor = FromAsset<V::Float>("input.drag.physic.size.factor");
+
+    scene.score = input->AddComponent<ScoreControl>();
+    scene.score->state = scene.state;
+    scene.score->perfectNoteScore = Get<IntAsset>("run.score.perfect");
+    scene.score->normalNoteScore = Get<IntAsset>("run.score.normal");
+    scene.score->perfectNoteCount = Get<IntAsset>("run.perfect.count");
+    scene.score->normalNoteCount = Get<IntAsset>("run.normal.count");
+    scene.score->currentScore = Get<IntAsset>("run.score");
+
+    return input;
+}
+
+// The camera rides behind and above the ball.
+CameraFollow* BuildCamera(PlayScene& scene, std::vector<engine::GameObject*>& roots,
+                          engine::GameObject* ballObject) {
+    scene.camera = engine::GameObject::Create("PlayCamera");
+    roots.push_back(scene.camera);
+    scene.camera->SetActive(false);
+    CameraFollow* follow = scene.camera->AddComponent<CameraFollow>();
+    follow->state = scene.state;
+    follow->player = engine::Ref<engine::GameObject>(ballObject);
+    follow->offset_y = FromAsset<V::Float>("camera.offset.y");
+    follow->offset_z = FromAsset<V::Float>("camera.offset.z");
+    follow->factor_x = FromAsset<V::Float>("camera.factor.x");
+    return follow;
+}
+
+// The platforms under a recycling view that follows the ball's platform index, a few platforms
+// behind it; every object redraws when a song loads, on the pre-run screen and when the ball
+// waits for a revive.
+void BuildPlatformRing(PlayScene& scene, PlayScene::Parts& parts, const BallControl& ball) {
+    engine::GameObject* ringObject = engine::GameObject::Create("PlatformRing");
+    parts.roots.push_back(ringObject);
+    ringObject->SetActive(false);
+    RecycleView* view = ringObject->AddComponent<RecycleView>();
+    view->InitPool(int(scene.platforms.size()));
+    for (size_t i = 0; i < scene.platforms.size(); ++i)
+        view->pool[i] = RItem(&scene.platforms[i]->gameObject(), scene.platforms[i]);
+    view->refreshOnStart = true;
+    RecycleView_SetPosition* binding = ringObject->AddComponent<RecycleView_SetPosition>();
+    parts.platformRing = binding;
+    binding->view = view;
+    binding->state = scene.state;
+    binding->intPosition = ball.currentNote;
+    binding->offset.constValue = -float(std::max(1, ValueOf(Get<IntAsset>("pool.platforms.behind"))));
+    RevivePlatformToCentre* revive = ringObject->AddComponent<RevivePlatformToCentre>();
+    revive->items = scene.platforms;
+    revive->state = scene.state;
+    TrackUpkeep* upkeep = ringObject->AddComponent<TrackUpkeep>();
+    parts.upkeep = upkeep;
+    upkeep->services = &parts.services;
+    upkeep->state = scene.state;
+    upkeep->musicNotes = Get<IntAsset>("run.music.notes");
+    ringObject->SetActive(true);
+}
+
+} // namespace
+
+PlayScene PlayScene::Build(AudioWrapper* music) {
+    PlayScene scene;
+    scene.state = Get<GameStateAsset>("game.state");
+    scene.timeline = Get<ListNoteDataAsset>("level.notes");
+    scene.music = music;
+    BuildSoundGroups();
+
+    // The ball: the controller on the root, the body with its collider as the first child.
+    engine::GameObject* ballObject = engine::GameObject::Create("Ball");
+    scene.parts->roots.push_back(ballObject);
+    ballObject->SetActive(false);
+    engine::GameObject* body = Child(ballObject, "Body");
+    body->tag = "ball";
+    BallControl* ball = BuildBall(ballObject, body, scene.state, scene.timeline, scene.music, scene.fairy);
     scene.ball = ball;
-    scene.fairy = fairy;
     BuildProgressGlow(*body, scene.state, ball->currentTime);
 
     // The platforms.
@@ -561,66 +704,8 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     scene.parts->roots.push_back(track);
     const int count = std::max(4, ValueOf(Get<IntAsset>("pool.platforms")));
     const glm::vec3 boxSize = ValueOf(Get<Vector3Asset>("pilar.collider.size"));
-    for (int i = 0; i < count; ++i) {
-        engine::GameObject* object = Child(track, "Pilar");
-        object->tag = BallControl::PILAR_TAG;
-        PilarControl* p = object->AddComponent<PilarControl>();
-        object->AddComponent<ColliderTrigger>()->callback.Add(p, &PilarControl::PlayEffect);
-        engine::GameObject* ground = Child(object, "Ground");
-        engine::GameObject* pilarBody = Child(ground, "Body");
-        engine::GameObject* mesh = Child(pilarBody, "Mesh");
-        engine::GameObject* marker = Child(object, "Marker");
-        std::vector<engine::GameObject*> stars;
-        for (const char* name : {"Star1", "Star2", "Star3"})
-            stars.push_back(Child(marker, name));
-        p->progressVS = marker->AddComponent<engine::VisualState>();
-        p->progressVS->AddState("None", {}, stars);
-        p->progressVS->AddState("One", {stars[0]}, {stars[1], stars[2]});
-        p->progressVS->AddState("Two", {stars[0], stars[1]}, {stars[2]});
-        p->progressVS->AddState("Three", stars, {});
-        engine::GameObject* jumpMark = Child(object, "JumpMark");
-        engine::GameObject* endMark = Child(jumpMark, "End");
-        p->jumpPosVS = jumpMark->AddComponent<engine::VisualState>();
-        p->jumpPosVS->AddState("Normal", {}, {endMark});
-        p->jumpPosVS->AddState("End", {endMark}, {});
-        p->effect = Child(object, "HitEffect");
-        p->perfectEff = Child(object, "PerfectEffect");
-        p->starEffect = Child(object, "StarEffect");
-        engine::GameObject* flying = Child(object, "Flying");
-        FlyingPilar* flyingBody = flying->AddComponent<FlyingPilar>();
-        flyingBody->pilar = &Child(flying, "Body")->transform();
-        flyingBody->eff = Child(flying, "Burst");
-        flyingBody->enableFLyingView = Get<BoolAsset>("pilar.flying.view");
-        p->flyingPilar = flyingBody;
-        p->groundPilar = ground;
-        p->pilar = &pilarBody->transform();
-        p->childrenMeshes = {&mesh->transform()};
-        p->pilarCollider.size = boxSize;
-        p->zSpacing = ball->zSpacing;
-        p->hitAmount = FromAsset<V::Float>("pilar.hit.amount");
-        p->currentBallNoteIndex = ball->currentNote;
-        p->notesData = scene.timeline;
-        p->starCount = ball->starCount;
-        p->endNoteIndex = ball->endNoteIndex;
-        p->firstNoteIndex = ball->firstNoteIndex;
-        p->firstNoteTime = ball->firstNoteTime;
-        p->ballWillBound = ball->ballWillBounce;
-        p->pilarScale = Get<Vector3Asset>("pilar.scale");
-        p->ballSize = ball->ballSize;
-        p->colliderSize = Get<Vector3Asset>("pilar.collider.size");
-        p->ballRuntimeX = ball->ballPositionX;
-        p->pilarPerfectDistance = Get<FloatAsset>("pilar.perfect.distance");
-        p->abOption = Get<IntAsset>("run.ab.option");
-        p->movingSpeed = Get<FloatAsset>("pilar.moving.speed");
-        p->perfectNoteCount = Get<IntAsset>("run.perfect.count");
-        p->normalNoteCount = Get<IntAsset>("run.normal.count");
-        p->randomDiamondStartIndex = Get<IntAsset>("pilar.diamond.start.index");
-        p->randomDiamondAmplitude = Get<IntAsset>("pilar.diamond.amplitude");
-        p->musicNoteZDistance = Get<FloatAsset>("pilar.music.note.distance");
-        p->movingAmplitude = Get<FloatAsset>("pilar.moving.amplitude");
-        p->amplitudeMod = Get<FloatCollectionAsset>("pilar.amplitude.mod");
-        scene.platforms.push_back(p);
-    }
+    for (int i = 0; i < count; ++i)
+        scene.platforms.push_back(BuildPlatform(track, *ball, scene.timeline, boxSize));
     services.platforms = scene.platforms;
 
     // The diamond, and the pools of trail meshes, music notes and their bursts.
@@ -634,37 +719,8 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     ball->landingProbe = &services;
     ball->removeAllDiamonds = [&services] { services.RemoveDiamond(nullptr); };
 
-    // Steering: a finger dragging sideways moves the ball's steering target.
-    // (Made inactive and woken once wired, so that they subscribe to the assets they are given.)
-    engine::GameObject* input = engine::GameObject::Create("SteeringInput");
-    scene.parts->roots.push_back(input);
-    input->SetActive(false);
-    scene.drag = input->AddComponent<DragInput>();
-    scene.drag->outputX = ball->ballX;
-    scene.drag->isTouch = Get<BoolAsset>("input.is.touch");
-    scene.drag->sensitive = FromAsset<V::Float>("input.drag.sensitive");
-    scene.drag->physicSizeFactor = FromAsset<V::Float>("input.drag.physic.size.factor");
-
-    // The score counts the platforms' hits while the ball plays.
-    scene.score = input->AddComponent<ScoreControl>();
-    scene.score->state = scene.state;
-    scene.score->perfectNoteScore = Get<IntAsset>("run.score.perfect");
-    scene.score->normalNoteScore = Get<IntAsset>("run.score.normal");
-    scene.score->perfectNoteCount = Get<IntAsset>("run.perfect.count");
-    scene.score->normalNoteCount = Get<IntAsset>("run.normal.count");
-    scene.score->currentScore = Get<IntAsset>("run.score");
-
-    // The camera rides behind and above the ball.
-    scene.camera = engine::GameObject::Create("PlayCamera");
-    scene.parts->roots.push_back(scene.camera);
-    scene.camera->SetActive(false);
-    CameraFollow* follow = scene.camera->AddComponent<CameraFollow>();
-    scene.parts->follow = follow;
-    follow->state = scene.state;
-    follow->player = engine::Ref<engine::GameObject>(ballObject);
-    follow->offset_y = FromAsset<V::Float>("camera.offset.y");
-    follow->offset_z = FromAsset<V::Float>("camera.offset.z");
-    follow->factor_x = FromAsset<V::Float>("camera.factor.x");
+    engine::GameObject* input = BuildSteeringAndScore(scene, scene.parts->roots, *ball);
+    scene.parts->follow = BuildCamera(scene, scene.parts->roots, ballObject);
     input->SetActive(true);
     scene.camera->SetActive(true);
     // Bars that follow the music and the score in 3D digits, riding with the camera.
@@ -673,33 +729,7 @@ PlayScene PlayScene::Build(AudioWrapper* music) {
     BuildSpectrumBars(*scene.camera, visualsLook);
     RunScreensWiring::ShowScoreOn(BuildScoreText(*scene.camera, visualsLook, scene.score->currentScore));
 
-    // The platforms under a recycling view that follows the ball's platform index, a few
-    // platforms behind it; every object redraws when a song loads, on the pre-run screen and when
-    // the ball waits for a revive.
-    engine::GameObject* ringObject = engine::GameObject::Create("PlatformRing");
-    scene.parts->roots.push_back(ringObject);
-    ringObject->SetActive(false);
-    RecycleView* view = ringObject->AddComponent<RecycleView>();
-    view->InitPool(int(scene.platforms.size()));
-    for (size_t i = 0; i < scene.platforms.size(); ++i)
-        view->pool[i] = RItem(&scene.platforms[i]->gameObject(), scene.platforms[i]);
-    view->refreshOnStart = true;
-    RecycleView_SetPosition* binding = ringObject->AddComponent<RecycleView_SetPosition>();
-    scene.parts->platformRing = binding;
-    binding->view = view;
-    binding->state = scene.state;
-    binding->intPosition = ball->currentNote;
-    binding->offset.constValue = -float(std::max(1, ValueOf(Get<IntAsset>("pool.platforms.behind"))));
-    RevivePlatformToCentre* revive = ringObject->AddComponent<RevivePlatformToCentre>();
-    revive->items = scene.platforms;
-    revive->state = scene.state;
-    TrackUpkeep* upkeep = ringObject->AddComponent<TrackUpkeep>();
-    scene.parts->upkeep = upkeep;
-    upkeep->services = &services;
-    upkeep->state = scene.state;
-    upkeep->musicNotes = Get<IntAsset>("run.music.notes");
-    ringObject->SetActive(true);
-
+    BuildPlatformRing(scene, *scene.parts, *ball);
     ballObject->SetActive(true);
     return scene;
 }
