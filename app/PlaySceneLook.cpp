@@ -218,7 +218,9 @@ PlaySceneLookValues PlaySceneLookValues::Load() {
     return v;
 }
 
-void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& look) {
+namespace {
+
+void ApplyLight(const PlayScene& scene, const PlaySceneLookValues& look) {
     engine::RenderSettings& settings = engine::RenderSettings::Current();
     settings.backgroundTop = look.backgroundTop;
     settings.backgroundBottom = look.backgroundBottom;
@@ -234,8 +236,10 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     light->intensity = look.sunIntensity;
     sun->transform().localEulerAngles(look.sunAngles);
     AddSpectrumLight(*light, PlayVisualsLook::Load());
+}
 
-    // The camera: the scene's following camera, or one of our own looking down the track.
+// The camera: the scene's following camera, or one of our own looking down the track.
+void ApplyCamera(const PlayScene& scene, const PlaySceneLookValues& look) {
     engine::GameObject* cameraObject = scene.camera;
     if (!cameraObject) {
         cameraObject = engine::GameObject::Create("PlayCamera");
@@ -248,76 +252,91 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     if (!camera) camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = look.fieldOfView;
     camera->farClipPlane = look.farClip;
+}
 
-    // The ball: a sphere whose bottom rests on the ball's point, so it sits on the platforms.
-    if (scene.ball) {
-        engine::GameObject& root = scene.ball->gameObject();
-        engine::GameObject* body = root.children().empty() ? &root : root.children().front();
-        engine::GameObject* shape = engine::GameObject::Create("Shape", body);
-        shape->transform().localPosition({0.0f, 0.5f, 0.0f});
-        auto material = engine::Material::Lit(look.ballColor);
-        material->emission = look.ballEmission;
-        Show(shape, engine::Mesh::Sphere(0.5f, 28, 18), material);
-        // The glow's shells, each a little wider than the last, around the ball's shape.
-        if (engine::GameObject* glow = body->FindChild("Glow")) {
-            glow->transform().localPosition({0.0f, 0.5f, 0.0f});
-            auto glowMaterial = engine::Material::Transparent(glm::vec4(glm::vec3(look.ballColor), 0.2f));
-            float radius = 0.5f;
-            for (engine::GameObject* stage : glow->children()) {
-                radius += 0.12f;
-                Show(stage, engine::Mesh::Sphere(radius, 20, 12), glowMaterial)->castShadows = false;
-            }
+// The ball: a sphere whose bottom rests on the ball's point, so it sits on the platforms.
+void DressBall(const PlayScene& scene, const PlaySceneLookValues& look) {
+    if (!scene.ball) return;
+    engine::GameObject& root = scene.ball->gameObject();
+    engine::GameObject* body = root.children().empty() ? &root : root.children().front();
+    engine::GameObject* shape = engine::GameObject::Create("Shape", body);
+    shape->transform().localPosition({0.0f, 0.5f, 0.0f});
+    auto material = engine::Material::Lit(look.ballColor);
+    material->emission = look.ballEmission;
+    Show(shape, engine::Mesh::Sphere(0.5f, 28, 18), material);
+    // The glow's shells, each a little wider than the last, around the ball's shape.
+    if (engine::GameObject* glow = body->FindChild("Glow")) {
+        glow->transform().localPosition({0.0f, 0.5f, 0.0f});
+        auto glowMaterial = engine::Material::Transparent(glm::vec4(glm::vec3(look.ballColor), 0.2f));
+        float radius = 0.5f;
+        for (engine::GameObject* stage : glow->children()) {
+            radius += 0.12f;
+            Show(stage, engine::Mesh::Sphere(radius, 20, 12), glowMaterial)->castShadows = false;
         }
     }
+}
 
-    auto platformMesh = PlatformMesh(look);
-    auto platformMaterial = engine::Material::Lit(look.platformColor, true);
-    platformMaterial->emission = look.platformEmission;
-    auto flyingMesh = engine::Mesh::Gem(look.flyingRadius, look.flyingRadius * 0.8f);
-    auto flyingMaterial = engine::Material::Lit(look.flyingColor);
+// The meshes and materials every platform shares.
+struct PlatformParts {
+    std::shared_ptr<engine::Mesh> platformMesh, flyingMesh, endRing;
+    std::shared_ptr<engine::Material> platformMaterial, flyingMaterial, endMaterial;
+};
+
+PlatformParts MakePlatformParts(const PlaySceneLookValues& look) {
+    PlatformParts parts;
+    parts.platformMesh = PlatformMesh(look);
+    parts.platformMaterial = engine::Material::Lit(look.platformColor, true);
+    parts.platformMaterial->emission = look.platformEmission;
+    parts.flyingMesh = engine::Mesh::Gem(look.flyingRadius, look.flyingRadius * 0.8f);
+    parts.flyingMaterial = engine::Material::Lit(look.flyingColor);
     // The song's last platform stands in a golden ring, just under its top.
-    auto endRing = engine::Mesh::Cylinder(look.platformRadius * 1.3f, 0.08f, 32);
-    auto endMaterial = engine::Material::Lit(look.starColor);
-    endMaterial->emission = glm::vec4(glm::vec3(look.starColor) * 0.5f, 0.0f);
-    for (PilarControl* platform : scene.platforms) {
-        for (engine::Transform* part : platform->childrenMeshes)
-            if (part) Show(&part->gameObject(), platformMesh, platformMaterial);
-        if (engine::GameObject* jumpMark = platform->gameObject().FindChild("JumpMark"))
-            if (engine::GameObject* end = jumpMark->FindChild("End")) {
-                end->transform().localPosition({0.0f, -0.1f, 0.0f});
-                Show(end, endRing, endMaterial)->castShadows = false;
-            }
-        if (engine::GameObject* marker = platform->gameObject().FindChild("Marker"))
-            for (std::size_t i = 0; i < marker->children().size(); ++i) {
-                engine::GameObject* star = marker->children()[i];
-                star->transform().localPosition(
-                    {(static_cast<float>(i) - 1.0f) * look.starSize * 1.1f, 0.25f, 0.0f});
-                engine::SpriteRenderer* sprite = star->AddComponent<engine::SpriteRenderer>();
-                sprite->sprite = "star";
-                sprite->color = look.starColor;
-                sprite->size = glm::vec2(look.starSize);
-                sprite->billboard = true;
-            }
-        if (platform->flyingPilar && platform->flyingPilar->pilar)
-            Show(&platform->flyingPilar->pilar->gameObject(), flyingMesh, flyingMaterial);
-        if (platform->flyingPilar && platform->flyingPilar->eff)
-            Burst(platform->flyingPilar->eff, look.flyingColor, look.hitCount);
-        if (platform->effect) Burst(platform->effect, look.hitColor, look.hitCount);
-        if (platform->perfectEff) {
-            Burst(platform->perfectEff, look.perfectColor, look.hitCount + 6);
-            // The word over the platform, rising and fading as the burst does.
-            engine::GameObject* cue = engine::GameObject::Create("PerfectCue", platform->perfectEff);
-            cue->transform().localPosition({0.0f, 1.2f, 0.0f});
-            auto* label = cue->AddComponent<engine::TextLabel3D>();
-            label->text = "Perfect";
-            label->color = look.perfectColor;
-            label->characterSize = 0.45f;
-            cue->AddComponent<RisingCue>();
-        }
-        if (platform->starEffect) Burst(platform->starEffect, look.starColor, look.hitCount);
-    }
+    parts.endRing = engine::Mesh::Cylinder(look.platformRadius * 1.3f, 0.08f, 32);
+    parts.endMaterial = engine::Material::Lit(look.starColor);
+    parts.endMaterial->emission = glm::vec4(glm::vec3(look.starColor) * 0.5f, 0.0f);
+    return parts;
+}
 
-    // The scenery: pale crystals and tall spires in the fog beside the track.
+// A platform's meshes, its end ring, stars, flying body and bursts.
+void DressPlatform(PilarControl& platform, const PlatformParts& parts, const PlaySceneLookValues& look) {
+    for (engine::Transform* part : platform.childrenMeshes)
+        if (part) Show(&part->gameObject(), parts.platformMesh, parts.platformMaterial);
+    if (engine::GameObject* jumpMark = platform.gameObject().FindChild("JumpMark"))
+        if (engine::GameObject* end = jumpMark->FindChild("End")) {
+            end->transform().localPosition({0.0f, -0.1f, 0.0f});
+            Show(end, parts.endRing, parts.endMaterial)->castShadows = false;
+        }
+    if (engine::GameObject* marker = platform.gameObject().FindChild("Marker"))
+        for (std::size_t i = 0; i < marker->children().size(); ++i) {
+            engine::GameObject* star = marker->children()[i];
+            star->transform().localPosition(
+                {(static_cast<float>(i) - 1.0f) * look.starSize * 1.1f, 0.25f, 0.0f});
+            engine::SpriteRenderer* sprite = star->AddComponent<engine::SpriteRenderer>();
+            sprite->sprite = "star";
+            sprite->color = look.starColor;
+            sprite->size = glm::vec2(look.starSize);
+            sprite->billboard = true;
+        }
+    if (platform.flyingPilar && platform.flyingPilar->pilar)
+        Show(&platform.flyingPilar->pilar->gameObject(), parts.flyingMesh, parts.flyingMaterial);
+    if (platform.flyingPilar && platform.flyingPilar->eff)
+        Burst(platform.flyingPilar->eff, look.flyingColor, look.hitCount);
+    if (platform.effect) Burst(platform.effect, look.hitColor, look.hitCount);
+    if (platform.perfectEff) {
+        Burst(platform.perfectEff, look.perfectColor, look.hitCount + 6);
+        // The word over the platform, rising and fading as the burst does.
+        engine::GameObject* cue = engine::GameObject::Create("PerfectCue", platform.perfectEff);
+        cue->transform().localPosition({0.0f, 1.2f, 0.0f});
+        auto* label = cue->AddComponent<engine::TextLabel3D>();
+        label->text = "Perfect";
+        label->color = look.perfectColor;
+        label->characterSize = 0.45f;
+        cue->AddComponent<RisingCue>();
+    }
+    if (platform.starEffect) Burst(platform.starEffect, look.starColor, look.hitCount);
+}
+
+// The scenery (pale crystals and tall spires in the fog beside the track) and the diamond.
+void DressSceneryAndDiamond(const PlayScene& scene, const PlaySceneLookValues& look) {
     if (scene.decor) {
         auto crystal = engine::Mesh::Gem(0.9f, 1.6f);
         auto spire = engine::Mesh::Gem(0.45f, 4.5f);
@@ -332,7 +351,9 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
         engine::GameObject* gem = engine::GameObject::Create("Gem", scene.diamond);
         Show(gem, engine::Mesh::Gem(look.diamondRadius, look.diamondRadius * 1.6f), material);
     }
+}
 
+void AddLabelsAndUpkeep(const PlayScene& scene, const PlaySceneLookValues& look) {
     // The progress, a plain label in the top corner.
     engine::GameObject* canvasObject = engine::GameObject::Create("PlayLabels");
     scene.Adopt(canvasObject);
@@ -356,4 +377,17 @@ void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& loo
     upkeep->progress = MakeLabel(canvasObject, "Progress", {1.0f, 1.0f}, engine::Label::Alignment::TopRight,
                                  look, look.labelSize * 0.8f);
     PlaySceneTheme::Follow(scene);
+}
+
+} // namespace
+
+void PlaySceneLook::Apply(const PlayScene& scene, const PlaySceneLookValues& look) {
+    ApplyLight(scene, look);
+    ApplyCamera(scene, look);
+    DressBall(scene, look);
+    const PlatformParts parts = MakePlatformParts(look);
+    for (PilarControl* platform : scene.platforms)
+        DressPlatform(*platform, parts, look);
+    DressSceneryAndDiamond(scene, look);
+    AddLabelsAndUpkeep(scene, look);
 }
