@@ -2,7 +2,8 @@
 // holding one tile; goal: under 20 µs per touch frame):
 //   TouchFrame            what pointer routing does each frame a finger is down: the kept
 //                         layout is checked and hit-tested (nothing changed since the last frame)
-//   TouchFrameAfterMove   the same when one tile moved since: a fresh walk and layout
+//   TouchFrameAfterMove   the same when one tile moved since: the kept walk laid out again,
+//                         the moved tile placed afresh
 //   HitTestOverDrawList   the hit test alone over a built list
 // The finger is on the rectangle drawn first, so every one above it is looked at.
 #include <benchmark/benchmark.h>

@@ -250,6 +250,8 @@ void World::Retire(Component* c) {
 
 void World::DestroyNow(Component* c) {
     if (c->destroying) return;
+    // Counted as a UI change too, so no kept UI list is read after it.
+    Transform::NoteUiStructureChange();
     Retire(c);
     State& s = S();
     if (c->startIndex >= 0) s.startQueue[static_cast<std::size_t>(c->startIndex)] = nullptr;
@@ -261,6 +263,8 @@ void World::DestroyNow(Component* c) {
 
 void World::DestroyNow(GameObject* o) {
     if (o->dying) return;
+    // Counted as a UI change too, so no kept UI list is read after it.
+    Transform::NoteUiStructureChange();
     Ref<GameObject> self(o);
     // Mark the whole tree first so that nothing below is found or re-activated meanwhile.
     std::vector<GameObject*> tree{o};
@@ -426,6 +430,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, Component::Overrid
 void GameObject::SetActive(bool value) {
     if (activeSelfFlag == value) return;
     activeSelfFlag = value;
+    Transform::NoteHierarchyChange();
     World::Refresh(this);
 }
 
@@ -480,6 +485,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         sceneId = scene;
     transformValue.parentTransform = parent ? &parent->transformValue : nullptr;
     transformValue.Touch();
+    Transform::NoteHierarchyChange();
     if (worldPositionStays) {
         transformValue.position(worldPos);
         transformValue.rotation(worldRot);
@@ -505,6 +511,7 @@ void GameObject::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
     // The draw order changed.
     transformValue.Touch();
+    Transform::NoteHierarchyChange();
 }
 
 // ---- Component -----------------------------------------------------------------------------
@@ -538,6 +545,7 @@ void Component::StopAllTasks() {
 void Component::Destroy(Component* component) {
     if (!component || component->pendingDestroy) return;
     component->pendingDestroy = true;
+    Transform::NoteHierarchyChange(); // no longer found
     S().doomedComponents.emplace_back(component);
 }
 

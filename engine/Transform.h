@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -82,21 +83,40 @@ public:
     void MarkUiRect() { uiRect = true; }
     static std::uint64_t UiChanges() { return shared.uiChanges; }
     static void NoteUiChange() { ++shared.uiChanges; }
+    // A UI rectangle's own placement or layout values changed: counted, and kept on the
+    // transform until the UI lays the rectangle out again (TakeUiMoved clears it).
+    void NoteUiMove() {
+        uiMoved = true;
+        ++shared.uiChanges;
+    }
+    bool TakeUiMoved() { return std::exchange(uiMoved, false); }
+    // Changes to which rectangles the UI walks and in what order count apart too, so the UI can
+    // lay the same rectangles out again without walking the scene while only placements change:
+    // a rectangle that appears, is shown or hidden and any object destroyed
+    // (NoteUiStructureChange, counted in both), and any object shown, hidden, reparented or
+    // reordered (NoteHierarchyChange).
+    static std::uint64_t UiStructureChanges() { return shared.uiStructureChanges; }
+    static void NoteUiStructureChange() {
+        ++shared.uiChanges;
+        ++shared.uiStructureChanges;
+    }
+    static void NoteHierarchyChange() { ++shared.uiStructureChanges; }
 
 private:
     friend class GameObject;
     void Touch() {
-        if (uiRect) ++shared.uiChanges;
+        if (uiRect) NoteUiMove();
         if (watchedBelow > 0 && !listed) {
             listed = true;
             shared.moved.push_back(this);
         }
     }
     glm::mat4 LocalMatrix() const;
-    // Class-wide: the Moved() list and the count behind UiChanges().
+    // Class-wide: the Moved() list and the counts behind UiChanges() and UiStructureChanges().
     struct Shared {
         std::vector<Transform*> moved;
         std::uint64_t uiChanges = 0;
+        std::uint64_t uiStructureChanges = 0;
     };
     static Shared shared;
     GameObject* owner;
@@ -107,6 +127,7 @@ private:
     int watchedBelow = 0;                 // watched transforms at or below this one
     bool listed = false;                  // on the Moved() list
     bool uiRect = false;                  // counted in UiChanges()
+    bool uiMoved = false;                 // since the UI last laid it out
 };
 
 } // namespace engine

@@ -37,7 +37,7 @@ void RectTransform::offsetMax(glm::vec2 value) {
 
 void RectTransform::Awake() {
     transform().MarkUiRect();
-    Transform::NoteUiChange();
+    Transform::NoteUiStructureChange();
 }
 
 void RectTransform::Stretch() {
@@ -46,17 +46,6 @@ void RectTransform::Stretch() {
 
 void RectTransform::Place(glm::vec2 anchorAndPivot, glm::vec2 position, glm::vec2 size) {
     Place(anchorAndPivot, anchorAndPivot, position, size, anchorAndPivot);
-}
-
-void RectTransform::LayoutIn(const UiSpace& parentSpace, const UiRect& parent, UiSpace& space,
-                             UiRect& rect) const {
-    glm::vec2 from = parent.min + anchorMinValue * parent.size();
-    glm::vec2 to = parent.min + anchorMaxValue * parent.size();
-    glm::vec2 size = (to - from) + sizeDeltaValue;
-    glm::vec2 pivotAt = from + (to - from) * pivotValue + anchoredPosition();
-    rect = UiRect{-size * pivotValue, size * (glm::vec2(1.0f) - pivotValue)};
-    space.origin = parentSpace.ToScreen(pivotAt);
-    space.scale = parentSpace.scale * glm::vec2(transform().localScale());
 }
 
 namespace {

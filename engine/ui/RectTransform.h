@@ -19,6 +19,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/UiRect.h"
 
@@ -89,8 +90,18 @@ public:
     // Children outside this rectangle are neither drawn nor hit (a scroll area's viewport).
     bool clipsChildren = false;
 
-    // Lays out a child rectangle inside this one, given this rectangle's own space and rect.
-    void LayoutIn(const UiSpace& parentSpace, const UiRect& parentRect, UiSpace& space, UiRect& rect) const;
+    // Lays out this rectangle inside its parent's, given the parent's own space and rect (inline:
+    // the UI's layout pass runs it for every rectangle).
+    void LayoutIn(const UiSpace& parentSpace, const UiRect& parentRect, UiSpace& space, UiRect& rect) const {
+        const Transform& placement = gameObject().transform();
+        const glm::vec2 from = parentRect.min + anchorMinValue * parentRect.size();
+        const glm::vec2 to = parentRect.min + anchorMaxValue * parentRect.size();
+        const glm::vec2 size = (to - from) + sizeDeltaValue;
+        const glm::vec2 pivotAt = from + (to - from) * pivotValue + glm::vec2(placement.localPosition());
+        rect = UiRect{-size * pivotValue, size * (glm::vec2(1.0f) - pivotValue)};
+        space.origin = parentSpace.ToScreen(pivotAt);
+        space.scale = parentSpace.scale * glm::vec2(placement.localScale());
+    }
 
     // The UI components on this object, so the UI walk reads them without searching.
     Graphic* graphic = nullptr;
@@ -98,15 +109,15 @@ public:
     Selectable* selectable = nullptr;
 
     void Awake() override;
-    void OnEnable() override { Transform::NoteUiChange(); }
-    void OnDisable() override { Transform::NoteUiChange(); }
+    void OnEnable() override { Transform::NoteUiStructureChange(); }
+    void OnDisable() override { Transform::NoteUiStructureChange(); }
 
 private:
-    // Layout values change through here, so the UI knows its laid-out rectangles are stale.
-    static void Changed(glm::vec2& field, glm::vec2 value) {
+    // Layout values change through here, so the UI knows this rectangle is laid out stale.
+    void Changed(glm::vec2& field, glm::vec2 value) {
         if (field == value) return;
         field = value;
-        Transform::NoteUiChange();
+        gameObject().transform().NoteUiMove();
     }
     glm::vec2 anchorMinValue{0.5f};
     glm::vec2 anchorMaxValue{0.5f};

@@ -205,6 +205,35 @@ TEST_F(UiLayoutTest, HitTestsSeeEveryLayoutChange) {
              b.gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
          },
          ""},
+        {"front moved with a child laid out over it",
+         [this](RectTransform&, RectTransform& f) {
+             Rect("Inner", &f.gameObject())->gameObject().AddComponent<Image>();
+             ASSERT_EQ(Ui::Raycast({540, 960})->name(), "Inner");
+             f.anchoredPosition({400, 0});
+         },
+         "Back"},
+        // Rectangles that come and go are found by the next walk of the scene.
+        {"a rectangle added over front",
+         [this](RectTransform&, RectTransform& f) {
+             Rect("Cover", &f.gameObject())->gameObject().AddComponent<Image>();
+         },
+         "Cover"},
+        {"a rectangle over front destroyed",
+         [this](RectTransform&, RectTransform& f) {
+             RectTransform* cover = Rect("Cover", &f.gameObject());
+             cover->gameObject().AddComponent<Image>();
+             ASSERT_EQ(Ui::Raycast({540, 960}), &cover->gameObject());
+             GameObject::Destroy(&cover->gameObject());
+             Engine::Step();
+         },
+         "Front"},
+        {"front moved under a plain holder behind back",
+         [this](RectTransform&, RectTransform& f) {
+             GameObject* holder = GameObject::Create("Holder", canvasObject);
+             holder->SetAsFirstSibling();
+             f.gameObject().SetParent(holder, false);
+         },
+         "Back"},
         // The centre of the old screen is now off every rectangle.
         {"screen resized", [this](RectTransform&, RectTransform&) { Screen(2160, 3840); }, ""},
     };
