@@ -30,7 +30,9 @@ public:
     static bool installed();
 
     // Every visible graphic of the enabled canvases, back to front. The list is rebuilt by each
-    // call and stays valid until the next build (this or LaidOutList).
+    // call (colours, switches and groups read afresh; the scene walked again only when its
+    // rectangles appeared, went or moved in the hierarchy, and only the rectangles that moved
+    // placed again) and stays valid until the next build (this or LaidOutList).
     static const std::vector<UiDrawItem>& BuildDrawList();
     // The last list built, while nothing that lays it out has changed since (no rectangle moved,
     // resized, appeared or went, no canvas rescaled, no hit or clip switch flipped); otherwise
