@@ -88,6 +88,8 @@ function(orbalo_test_binary name)
   add_executable(${name} ${ARG_SOURCES} ${registration})
   target_compile_options(${name} PRIVATE ${ORBALO_WARNINGS})
   target_link_libraries(${name} PRIVATE orbalo_test_support ${ARG_LIBS} GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300
+  # Listing the tests takes a tenth of a second; a loaded machine with the sanitizers can take
+  # many times the default 5 s, and a listing that times out stops the whole test run.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
