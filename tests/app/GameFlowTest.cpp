@@ -29,36 +29,15 @@
 #include "screens/ExitGamePopup.h"
 #include "screens/ToastMessage.h"
 #include "screens/ToastMessageHelper.h"
-#include "tests/support/FreshRuntime.h"
+#include "tests/app/WholeGameFixture.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-class GameFlow : public testsupport::FreshRuntime {
+// The whole game in this process, with the run and journal helpers these tests share.
+class GameFlow : public wholegame::WholeGame {
 protected:
-    void SetUp() override {
-        FreshRuntime::SetUp();
-        static bool wired = [] {
-            engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
-            return true;
-        }();
-        (void)wired;
-    }
-    void TearDown() override {
-        game.reset();
-        FreshRuntime::TearDown();
-    }
-    // A start of the game on this test's data folder (a restart when one ran before).
-    Game& Start(GameOptions options = {}) {
-        game.reset();
-        engine::Runtime::Reset();
-        engine::Paths::SetDataDir(dataDir);
-        engine::Time::UseSimulatedClock(1.0 / 60.0);
-        game = std::make_unique<Game>(options);
-        EXPECT_TRUE(game->StartUp());
-        return *game;
-    }
     // Opens, loads and plays song `index` (from 0).
     RunReport Play(int32_t index) {
         std::string why;
@@ -77,7 +56,6 @@ protected:
             records.push_back(nlohmann::json::parse(line));
         return records;
     }
-    std::unique_ptr<Game> game;
 };
 
 TEST_F(GameFlow, TheFirstLaunchPlaysTheFirstSongThenTheMenuAndTheRunsBuildOnEachOtherAcrossARestart) {

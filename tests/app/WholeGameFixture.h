@@ -33,14 +33,19 @@ protected:
         game.reset();
         FreshRuntime::TearDown();
     }
-    // Starts the game with `balance` diamonds, opens and loads song `index` (from 0).
-    Game& StartAndLoad(GameOptions options, int32_t index = 0) {
+    // A start of the game on this test's data folder (a restart when one ran before).
+    Game& Start(GameOptions options = {}) {
         game.reset();
         engine::Runtime::Reset();
         engine::Paths::SetDataDir(dataDir);
         engine::Time::UseSimulatedClock(1.0 / 60.0);
         game = std::make_unique<Game>(std::move(options));
         EXPECT_TRUE(game->StartUp());
+        return *game;
+    }
+    // Starts the game with `balance` diamonds, opens and loads song `index` (from 0).
+    Game& StartAndLoad(GameOptions options, int32_t index = 0) {
+        Start(std::move(options));
         game->player->playerDiamond->Value(balance);
         std::string why;
         EXPECT_TRUE(game->MakePlayable(index, why)) << why;
