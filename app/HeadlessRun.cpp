@@ -135,7 +135,13 @@ void PreparePlayer(const HeadlessRunOptions& options, engine::HeadlessInput& tou
 void WaitForWholeSwing(HandDevice& device, bool native) {
     const double speed = std::max(0.01, double(ValueOf(Named<FloatAsset>("pilar.moving.speed"))));
     const double swing = 2.0 / speed, step = engine::Time::simulatedStep();
-    for (int wait = 0; wait < 60 * 60 && std::fmod(engine::Time::timeAsDouble(), swing) > step / 2; ++wait) {
+    // The clock sums its steps, so a swing's start can fall a hair before the frame that reaches
+    // it: count the distance to the nearest start, on either side.
+    auto offSwing = [&] {
+        const double into = std::fmod(engine::Time::timeAsDouble(), swing);
+        return std::min(into, swing - into);
+    };
+    for (int wait = 0; wait < 60 * 60 && offSwing() > step / 2; ++wait) {
         device.Advance(step, native);
         engine::Engine::Step();
     }
