@@ -28,7 +28,7 @@ build() {
     release) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
               -DORBALO_BUILD_BENCH="${ORBALO_BUILD_BENCH:-ON}" ;;
     asan) cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORBALO_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-            -DORBALO_BUILD_BENCH=OFF -DORBALO_BUILD_TOOLS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" ;;
+            -DORBALO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" ;;
     *) echo "unknown build kind: $kind" >&2; exit 2 ;;
   esac
   cmake --build "$dir" -j "$JOBS"
