@@ -23,11 +23,7 @@ class WholeGame : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
         FreshRuntime::SetUp();
-        static bool wired = [] {
-            engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
-            return true;
-        }();
-        (void)wired;
+        testsupport::DriveHttpEachFrame();
     }
     void TearDown() override {
         game.reset();

@@ -38,11 +38,7 @@ class Import : public LocalSongsTest {
 protected:
     void SetUp() override {
         LocalSongsTest::SetUp();
-        static bool wired = [] {
-            engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
-            return true;
-        }();
-        (void)wired;
+        testsupport::DriveHttpEachFrame();
         StartGame();
     }
     // The game as it starts: the catalog read with the player's own songs behind it.

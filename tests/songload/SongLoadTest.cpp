@@ -79,11 +79,7 @@ class SongLoad : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
         FreshRuntime::SetUp();
-        static bool wired = [] {
-            engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
-            return true;
-        }();
-        (void)wired;
+        testsupport::DriveHttpEachFrame();
         server.emplace();
         server->SetBody("song.mp3", BuiltIn("sunrise_hop.mp3"));
         server->SetBody("song.bin", BuiltIn("sunrise_hop.bin"));

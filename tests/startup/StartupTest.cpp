@@ -43,9 +43,7 @@ class StartupTest : public testsupport::FreshRuntime {
 protected:
     void SetUp() override {
         FreshRuntime::SetUp();
-        static bool httpDriven = false;
-        if (!httpDriven) engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
-        httpDriven = true;
+        testsupport::DriveHttpEachFrame();
     }
     // A new run of the game on the same data folder.
     void Restart() {

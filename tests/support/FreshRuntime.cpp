@@ -2,11 +2,21 @@
 
 #include <random>
 
+#include "engine/Engine.h"
 #include "engine/Paths.h"
 #include "engine/Runtime.h"
+#include "engine/net/Http.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
+
+void DriveHttpEachFrame() {
+    static const bool added = [] {
+        engine::Engine::AddSystem(engine::FramePhase::Early, [] { engine::Http::Update(); });
+        return true;
+    }();
+    (void)added;
+}
 
 fs::path MakeTempDir(const std::string& prefix) {
     static std::mt19937_64 rng{std::random_device{}()};

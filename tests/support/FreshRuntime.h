@@ -12,6 +12,10 @@ protected:
     std::filesystem::path dataDir;
 };
 
+// Lets HTTP requests answer during the frames: adds the HTTP update to the frame loop, once per
+// test process (the systems of the frame loop outlive a runtime reset).
+void DriveHttpEachFrame();
+
 // A new empty folder under the system's temporary folder, removed by the caller.
 std::filesystem::path MakeTempDir(const std::string& prefix);
 
